@@ -1,0 +1,354 @@
+// The fast form of the pass table.
+//
+// Running 382 replace-all passes one after the other gives the same text as
+// this: take every occurrence of every pattern in the *input* line, then
+// accept them pass by pass in table order, and within one pass from left to
+// right, skipping any occurrence that overlaps one already accepted; finally
+// put each accepted occurrence's replacement in its place. That holds because
+// no pattern can match across or inside a replacement made by an earlier or
+// the same pass, and no replacement is empty, so a pass only ever sees the
+// input's own bytes where it matches (the tests check those table properties).
+//
+// Occurrences that overlap nobody are accepted at once. Overlapping ones form
+// small clusters (":?:" against ":?", "a]" against "]") that are settled
+// locally, so the whole line is converted in one scan, linear in its length.
+#include "pass_table.h"
+#include "tagforge_core.h"
+
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tagforge {
+
+namespace {
+
+constexpr bool IsAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Every pattern holds ':', ';', '[', ']' or ')', and the scan below only looks
+// at those bytes. A pattern that does not start with one of the first four is
+// found from the byte after its first: "8)" from ')', the no-break space of
+// "\xA0[/list]" from '[', and "C]" from ']'.
+constexpr bool StartsAtTrigger(std::string_view p) {
+    const auto first = static_cast<unsigned char>(p[0]);
+    if (first == ':' || first == ';' || first == '[' || first == ']')
+        return true;
+    if (p.size() < 2)
+        return false;
+    const char second = p[1];
+    return (first == '8' && second == ')') || (first == 0xA0 && second == '[') ||
+           (IsAsciiAlnum(first) && second == ']');
+}
+
+constexpr bool EveryPatternIsFound() {
+    for (const Pass& pass : kPassTable)
+        if (pass.pattern.empty() || !StartsAtTrigger(pass.pattern))
+            return false;
+    return true;
+}
+static_assert(EveryPatternIsFound(), "a pattern the scan would never look at");
+
+// ---- A trie of all patterns, built by the compiler. ----
+
+constexpr std::size_t CountPatternBytes() {
+    std::size_t total = 0;
+    for (const Pass& pass : kPassTable)
+        total += pass.pattern.size();
+    return total;
+}
+
+constexpr std::size_t kMaxNodes = CountPatternBytes() + 1;
+constexpr std::uint16_t kNoNode = 0;  // the root is nobody's child
+constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
+
+struct LinkedTrie {
+    std::array<std::uint16_t, kMaxNodes> firstChild{};
+    std::array<std::uint16_t, kMaxNodes> nextSibling{};
+    std::array<unsigned char, kMaxNodes> byte{};
+    std::array<std::int16_t, kMaxNodes> pass{};
+    std::size_t count = 1;
+};
+
+constexpr LinkedTrie BuildLinkedTrie() {
+    LinkedTrie t;
+    t.pass.fill(-1);
+    for (std::size_t p = 0; p < kPassTable.size(); ++p) {
+        std::uint16_t node = 0;
+        for (const char ch : kPassTable[p].pattern) {
+            const auto b = static_cast<unsigned char>(ch);
+            std::uint16_t prev = kNoNode;
+            std::uint16_t child = t.firstChild[node];
+            while (child != kNoNode && t.byte[child] < b) {
+                prev = child;
+                child = t.nextSibling[child];
+            }
+            if (child == kNoNode || t.byte[child] != b) {
+                const auto added = static_cast<std::uint16_t>(t.count++);
+                t.byte[added] = b;
+                t.nextSibling[added] = child;
+                if (prev == kNoNode)
+                    t.firstChild[node] = added;
+                else
+                    t.nextSibling[prev] = added;
+                child = added;
+            }
+            node = child;
+        }
+        t.pass[node] = static_cast<std::int16_t>(p);
+    }
+    return t;
+}
+
+constexpr std::size_t CountChildren(const LinkedTrie& t, std::size_t node) {
+    std::size_t n = 0;
+    for (std::uint16_t c = t.firstChild[node]; c != kNoNode; c = t.nextSibling[c])
+        ++n;
+    return n;
+}
+
+constexpr std::size_t CountDenseNodes() {
+    const LinkedTrie t = BuildLinkedTrie();
+    std::size_t dense = 0;
+    for (std::size_t n = 0; n < t.count; ++n)
+        dense += CountChildren(t, n) >= kDenseFrom;
+    return dense;
+}
+
+constexpr std::size_t kDenseNodes = CountDenseNodes();
+
+// Nodes numbered breadth first, so a node's children are consecutive and
+// sorted by byte; busy nodes also get a direct 256-entry row.
+struct Trie {
+    std::array<std::uint16_t, kMaxNodes> childBegin{};
+    std::array<std::uint16_t, kMaxNodes> childCount{};
+    std::array<unsigned char, kMaxNodes> byte{};
+    std::array<std::int16_t, kMaxNodes> pass{};
+    std::array<std::int16_t, kMaxNodes> denseRow{};
+    std::array<std::array<std::uint16_t, 256>, kDenseNodes> dense{};
+};
+
+constexpr Trie BuildTrie() {
+    const LinkedTrie linked = BuildLinkedTrie();
+    std::array<std::uint16_t, kMaxNodes> order{};  // breadth-first order of linked nodes
+    std::size_t queued = 1;
+    Trie t;
+    t.denseRow.fill(-1);
+    std::size_t rows = 0;
+    for (std::size_t id = 0; id < linked.count; ++id) {
+        const std::uint16_t old = order[id];
+        t.byte[id] = linked.byte[old];
+        t.pass[id] = linked.pass[old];
+        t.childBegin[id] = static_cast<std::uint16_t>(queued);
+        for (std::uint16_t c = linked.firstChild[old]; c != kNoNode; c = linked.nextSibling[c])
+            order[queued++] = c;
+        t.childCount[id] = static_cast<std::uint16_t>(queued - t.childBegin[id]);
+    }
+    for (std::size_t id = 0; id < linked.count; ++id) {
+        if (t.childCount[id] < kDenseFrom)
+            continue;
+        t.denseRow[id] = static_cast<std::int16_t>(rows);
+        for (std::uint16_t c = t.childBegin[id]; c < t.childBegin[id] + t.childCount[id]; ++c)
+            t.dense[rows][t.byte[c]] = c;
+        ++rows;
+    }
+    return t;
+}
+
+constexpr Trie kTrie = BuildTrie();
+
+inline std::uint16_t Child(std::uint16_t node, unsigned char b) {
+    if (const int row = kTrie.denseRow[node]; row >= 0)
+        return kTrie.dense[static_cast<std::size_t>(row)][b];
+    const std::uint16_t end = kTrie.childBegin[node] + kTrie.childCount[node];
+    for (std::uint16_t c = kTrie.childBegin[node]; c < end; ++c) {
+        if (kTrie.byte[c] == b)
+            return c;
+        if (kTrie.byte[c] > b)
+            break;
+    }
+    return kNoNode;
+}
+
+// ---- Finding the bytes that can take part in a match. ----
+
+constexpr std::array<bool, 256> MakeTriggerSet() {
+    std::array<bool, 256> set{};
+    for (const unsigned char c : {':', ';', '[', ']', ')'})
+        set[c] = true;
+    return set;
+}
+constexpr std::array<bool, 256> kTrigger = MakeTriggerSet();
+
+inline std::size_t NextTrigger(const unsigned char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i open = _mm_set1_epi8('[');
+    const __m128i close = _mm_set1_epi8(']');
+    const __m128i paren = _mm_set1_epi8(')');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, semicolon)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                         _mm_cmpeq_epi8(v, paren)));
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && !kTrigger[s[i]])
+        ++i;
+    return i;
+}
+
+struct Occurrence {
+    std::size_t start;
+    std::size_t end;
+    std::int16_t pass;
+    bool accepted;
+};
+
+class LineConverter {
+public:
+    explicit LineConverter(std::string_view line)
+        : in_(reinterpret_cast<const unsigned char*>(line.data())), size_(line.size()) {}
+
+    std::string Run() {
+        for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
+             i = NextTrigger(in_, i + 1, size_)) {
+            switch (in_[i]) {
+            case '[':
+                if (i > 0 && in_[i - 1] == 0xA0)
+                    Walk(i - 1);
+                Walk(i);
+                break;
+            case ']':
+                if (i > 0 && IsAsciiAlnum(in_[i - 1]))
+                    Walk(i - 1);
+                Walk(i);
+                break;
+            case ')':
+                if (i > 0 && in_[i - 1] == '8')
+                    Walk(i - 1);
+                break;
+            default:  // ':' and ';'
+                Walk(i);
+                break;
+            }
+        }
+        if (!cluster_.empty())
+            Settle();
+        Copy(size_);
+        return std::move(out_);
+    }
+
+private:
+    // Records every pattern that occurs at `start`. Starts arrive in
+    // ascending order, which keeps clusters in order too.
+    void Walk(std::size_t start) {
+        std::uint16_t node = 0;
+        for (std::size_t i = start; i < size_; ++i) {
+            node = Child(node, in_[i]);
+            if (node == kNoNode)
+                return;
+            if (const std::int16_t pass = kTrie.pass[node]; pass >= 0)
+                Add({start, i + 1, pass, false});
+        }
+    }
+
+    void Add(const Occurrence& occ) {
+        if (!cluster_.empty() && occ.start >= clusterEnd_)
+            Settle();
+        cluster_.push_back(occ);
+        if (occ.end > clusterEnd_)
+            clusterEnd_ = occ.end;
+    }
+
+    // Decides a cluster of mutually overlapping occurrences and writes it out.
+    void Settle() {
+        if (cluster_.size() == 1) {
+            Emit(cluster_.front());
+        } else {
+            OrderByPass();
+            const std::size_t base = cluster_.front().start;
+            taken_.assign(clusterEnd_ - base, 0);
+            for (const std::uint32_t k : order_) {
+                Occurrence& occ = cluster_[k];
+                bool free = true;
+                for (std::size_t b = occ.start; b < occ.end && free; ++b)
+                    free = taken_[b - base] == 0;
+                if (!free)
+                    continue;
+                occ.accepted = true;
+                for (std::size_t b = occ.start; b < occ.end; ++b)
+                    taken_[b - base] = 1;
+            }
+            for (const Occurrence& occ : cluster_)
+                if (occ.accepted)
+                    Emit(occ);
+        }
+        cluster_.clear();
+        clusterEnd_ = 0;
+    }
+
+    // Fills order_ with the cluster's indexes by pass, left to right within
+    // a pass (the cluster is already in left-to-right order; the sort is stable).
+    void OrderByPass() {
+        const std::size_t n = cluster_.size();
+        order_.resize(n);
+        if (n <= 32) {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                std::uint32_t j = k;
+                while (j > 0 && cluster_[order_[j - 1]].pass > cluster_[k].pass) {
+                    order_[j] = order_[j - 1];
+                    --j;
+                }
+                order_[j] = k;
+            }
+            return;
+        }
+        std::array<std::uint32_t, kPassTable.size() + 1> first{};
+        for (const Occurrence& occ : cluster_)
+            ++first[static_cast<std::size_t>(occ.pass) + 1];
+        for (std::size_t p = 1; p < first.size(); ++p)
+            first[p] += first[p - 1];
+        for (std::uint32_t k = 0; k < n; ++k)
+            order_[first[static_cast<std::size_t>(cluster_[k].pass)]++] = k;
+    }
+
+    void Emit(const Occurrence& occ) {
+        Copy(occ.start);
+        out_.append(kPassTable[static_cast<std::size_t>(occ.pass)].replacement);
+        copied_ = occ.end;
+    }
+
+    // Copies the input bytes not yet written, up to `upTo`.
+    void Copy(std::size_t upTo) {
+        if (out_.capacity() == 0)
+            out_.reserve(size_ + size_ / 2 + 64);
+        out_.append(reinterpret_cast<const char*>(in_) + copied_, upTo - copied_);
+        copied_ = upTo;
+    }
+
+    const unsigned char* in_;
+    std::size_t size_;
+    std::size_t copied_ = 0;
+    std::string out_;
+    std::vector<Occurrence> cluster_;
+    std::size_t clusterEnd_ = 0;
+    std::vector<std::uint32_t> order_;
+    std::vector<unsigned char> taken_;
+};
+
+}  // namespace
+
+std::string ConvertLine(std::string_view line) {
+    return LineConverter(line).Run();
+}
+
+}  // namespace tagforge

@@ -1,0 +1,26 @@
+// The converter's C++ core, shared by the library's exports, the tests and
+// the benchmarks. Callers outside this folder use tagforge.h instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tagforge {
+
+// Replaces every occurrence of `pattern` in `text`, leftmost first, going on
+// after the end of each match. An empty pattern or text gives `text` back.
+// For every pass of the table this equals the rescanning form that searches
+// again from the start after each replacement (the table's invariants rule
+// out any difference).
+std::string ReplaceAll(std::string_view text, std::string_view pattern,
+                       std::string_view replacement);
+
+// One line through all 382 passes, in a single left-to-right scan. The result
+// is byte-identical to running ReplaceAll pass after pass.
+std::string ConvertLine(std::string_view line);
+
+// The fixed head and tail of the preview page.
+std::string_view PageHead();
+std::string_view PageTail();
+
+}  // namespace tagforge

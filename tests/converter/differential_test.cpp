@@ -1,0 +1,147 @@
+// The fast converter against the pass-by-pass reference, on many generated
+// lines and on pathological shapes.
+#include "reference.h"
+#include "tagforge_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tagforge {
+namespace {
+
+std::size_t LineCount() {
+    const char* env = std::getenv("TAGFORGE_DIFF_LINES");
+    return env != nullptr ? std::strtoull(env, nullptr, 10) : 200000;
+}
+
+// Pieces that make the converter's cases meet: whole patterns, their
+// beginnings and ends, and the bytes around them.
+std::vector<std::string> Tokens() {
+    std::vector<std::string> tokens;
+    for (const Pass& pass : kPassTable) {
+        const std::string p(pass.pattern);
+        tokens.push_back(p);
+        if (p.size() > 1) {
+            tokens.push_back(p.substr(0, p.size() - 1));
+            tokens.push_back(p.substr(1));
+        }
+    }
+    for (int n = 0; n <= 150; n += 7)
+        tokens.push_back(":" + std::to_string(n) + ":");
+    for (const char* t : {":6:", ":138:", ":1000:", ":", ";", ")", "8", "[", "]", "[]", "[[", "]]",
+                          "\xA0", "\xA0[/list]", " ", "a", "Z", "0", "9", "/", "=", "#", "-", "|",
+                          "http://", "<br>", "\xEF\xF0\xE8\xE2\xE5\xF2", "\r", "\n"})
+        tokens.emplace_back(t);
+    tokens.emplace_back(std::string(1, '\0'));
+    return tokens;
+}
+
+std::string RandomLine(std::mt19937_64& rng, const std::vector<std::string>& tokens, std::size_t pieces) {
+    std::string line;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const std::uint64_t pick = rng();
+        if (pick % 8 == 0) {
+            line.push_back(static_cast<char>(rng() & 0xFF));  // any byte, NUL and 0x80-0xFF too
+        } else {
+            line += tokens[pick % tokens.size()];
+        }
+    }
+    return line;
+}
+
+void ExpectSameAsReference(const std::string& line) {
+    const std::string fast = ConvertLine(line);
+    ASSERT_EQ(fast, reference::PassByPass(line)) << "line: " << ::testing::PrintToString(line);
+    ASSERT_EQ(fast.find(']'), std::string::npos);
+    ASSERT_EQ(fast.find("[]"), std::string::npos);
+}
+
+TEST(Differential, GeneratedLinesMatchThePassByPassReference) {
+    const std::vector<std::string> tokens = Tokens();
+    std::mt19937_64 rng(20261217);
+    const std::size_t lines = LineCount();
+    for (std::size_t i = 0; i < lines; ++i) {
+        const std::string line = RandomLine(rng, tokens, rng() % 24);
+        ExpectSameAsReference(line);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// The rescanning replace-all the table is defined with and the one-scan form
+// the reference uses agree on every pass.
+TEST(Differential, RescanningAndScanningReplaceAllAgree) {
+    const std::vector<std::string> tokens = Tokens();
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = RandomLine(rng, tokens, rng() % 16);
+        ASSERT_EQ(reference::PassByPass(line), reference::PassByPassRescanning(line))
+            << ::testing::PrintToString(line);
+    }
+}
+
+TEST(Differential, LongLinesMatchTheReference) {
+    const std::vector<std::string> tokens = Tokens();
+    std::mt19937_64 rng(7);
+    std::string line;
+    while (line.size() < (1u << 20))
+        line += RandomLine(rng, tokens, 64);
+    ExpectSameAsReference(line);
+}
+
+struct Shape {
+    const char* name;
+    std::string unit;
+    std::size_t repeat;
+};
+
+class Pathological : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Pathological, MatchesTheReferenceAndKeepsItsShape) {
+    const Shape& shape = GetParam();
+    std::string line;
+    for (std::size_t i = 0; i < shape.repeat; ++i)
+        line += shape.unit;
+    ExpectSameAsReference(line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Pathological,
+    ::testing::Values(Shape{"unclosed quotes", "[quote]", 100000},
+                      Shape{"chained numbered codes", ":1", 300000},
+                      Shape{"chained colour closings", "a]", 300000},
+                      Shape{"closing brackets", "]", 1u << 20},
+                      Shape{"opening brackets", "[", 1u << 20},
+                      Shape{"nested empty brackets", "[[]]", 200000},
+                      Shape{"colons", ":", 1u << 20},
+                      Shape{"overlapping question codes", ":?:?", 200000},
+                      Shape{"unordered list ends", "\xA0\xA0[/list]", 100000}),
+    [](const ::testing::TestParamInfo<Shape>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST(Pathological, AChainOfCodesIsSettledLikeThePasses) {
+    // Neighbouring ":1:" share a colon: the pass takes every second one from
+    // the left, and the "1" between them stays text.
+    std::string line;
+    for (int i = 0; i < 1000; ++i)
+        line += ":1";
+    line += ":";
+    const std::string html = ConvertLine(line);
+    std::string expected;
+    for (int i = 0; i < 500; ++i)
+        expected += "<img src=\"../allsmilies/001.gif\" border=\"0\">1";
+    expected += ":";
+    EXPECT_EQ(html, expected);
+}
+
+}  // namespace
+}  // namespace tagforge

@@ -1,0 +1,15 @@
+#!/bin/sh
+# The shared library defines exactly its three exports and carries its version.
+set -u
+lib=$1
+fail() { echo "FAIL: $*"; exit 1; }
+
+defined=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
+[ "$defined" = "Hvost Shapka bbcode2html " ] || fail "dynamic symbols: $defined"
+for name in bbcode2html Shapka Hvost; do
+    nm -D --defined-only "$lib" | grep -q " T $name\$" || fail "$name is not a function"
+done
+readelf -p .tagforge_version "$lib" | grep -q "FileVersion=1.0.0.0;ProductVersion=1.0.0.0" \
+    || fail "version 1.0.0.0 missing"
+readelf -d "$lib" | grep -q "SONAME.*\[libtagforge.so\]" || fail "soname is not libtagforge.so"
+echo ok

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs everything Quillmark needs to build, run and test on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+# Later work adds package names to the lists below, nothing else.
+set -eu
+
+BUILD="build-essential cmake ninja-build pkg-config binutils"
+QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-webengine-dev libqt6webenginecore6-bin qt6-webengine-dev-tools
+    fonts-dejavu-core"
+TEST="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev llvm
+      xvfb xauth"
+TOOLS="python3-pil fonts-noto-color-emoji imagemagick"
+
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO=sudo
+else
+    SUDO=
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $TEST $TOOLS
