@@ -54,14 +54,16 @@ def smiley_link(code, folder, name, with_title=True):
 
 # ---------------------------------------------------------------- smileys
 
-PANEL_COLUMNS = 6
+PANEL_COLUMNS = 5
 
 
 def proimg_default():
     rows = [r for r in SMILIES if r[1] == "smilies"]
     out = [HEAD.format(title="")]
-    out.append('<table width="100%" border="0" cellspacing="1" '
-               'cellpadding="3">\n')
+    # No width="100%": the text browser would then show a needless
+    # horizontal scroll bar in the narrow panel.
+    out.append('<table align="center" border="0" cellspacing="1" '
+               'cellpadding="6">\n')
     for i in range(0, len(rows), PANEL_COLUMNS):
         out.append("<tr>")
         chunk = rows[i:i + PANEL_COLUMNS]
@@ -157,14 +159,13 @@ HELP = [
          '<font color="#FF8000">оранжевый</font>'),
     ]),
     ("Шрифт", [
-        ("[font=%s][/font]" % name,
-         "Шрифт %s." % name,
+        ("[font=%s][/font]" % name, "",
          '<span style="font-family: %s;">Пример текста</span>' % name)
         for name in FONTS
     ]),
     ("Размер шрифта", [
         ("[size=%d][/size]" % n,
-         "Размер %d: %d пунктов." % (n, pt),
+         "%d пунктов:" % pt,
          '<span style="font-size: %dpt;">Aa</span>' % min(pt, 18))
         for n, pt in SIZES
     ]),
@@ -236,14 +237,20 @@ def bbcode_help():
     out.append('<table width="100%" border="1" cellspacing="0" '
                'cellpadding="3" bordercolor="#8394B2">\n')
     for section, rows in HELP:
-        out.append('<tr><td colspan="3" bgcolor="#DDE6F2"><b>%s</b></td>'
+        out.append('<tr><td colspan="2" bgcolor="#DDE6F2"><b>%s</b></td>'
                    '</tr>\n' % section)
         for code, what, sample in rows:
-            out.append('<tr><td nowrap><a href="%s">%s</a></td>'
-                       '<td><font size="2">%s</font></td><td>%s</td></tr>\n'
+            text = ""
+            if what:
+                text = '<font size="2">%s</font>' % html.escape(what,
+                                                                quote=False)
+                if sample:
+                    text += " "
+            # The sample stays outside <font size>, which would override it.
+            text += sample
+            out.append('<tr><td><a href="%s">%s</a></td><td>%s</td></tr>\n'
                        % (attr(code), html.escape(code, quote=False),
-                          html.escape(what, quote=False),
-                          sample or "&nbsp;"))
+                          text or "&nbsp;"))
     out.append("</table>\n")
     out.append('<p><font size="2">Смайлы вставляются щелчком по панели '
                'смайлов слева от редактора или в окне «Смайлы форума».'
