@@ -161,6 +161,38 @@ constexpr Trie BuildTrie() {
 
 constexpr Trie kTrie = BuildTrie();
 
+constexpr std::int16_t FindPass(std::string_view pattern) {
+    for (std::size_t p = 0; p < kPassTable.size(); ++p)
+        if (kPassTable[p].pattern == pattern)
+            return static_cast<std::int16_t>(p);
+    return -1;
+}
+
+// The pass of "C]" for each byte C (-1 where there is none), and of "]".
+constexpr std::array<std::int16_t, 256> MakeClosePasses() {
+    std::array<std::int16_t, 256> passes{};
+    for (int c = 0; c < 256; ++c) {
+        const char pattern[2] = {static_cast<char>(c), ']'};
+        passes[static_cast<std::size_t>(c)] = FindPass(std::string_view(pattern, 2));
+    }
+    return passes;
+}
+constexpr std::array<std::int16_t, 256> kClosePass = MakeClosePasses();
+constexpr std::int16_t kBracketPass = FindPass("]");
+static_assert(kBracketPass >= 0);
+
+// No pattern other than "]" begins with "]", and none but "C]" has "]" second,
+// so the two lookups above find everything a "]" can start.
+constexpr bool OnlyClosingPatternsAroundABracket() {
+    for (const Pass& pass : kPassTable) {
+        const std::string_view p = pass.pattern;
+        if ((p[0] == ']' && p.size() != 1) || (p.size() > 1 && p[1] == ']' && p.size() != 2))
+            return false;
+    }
+    return true;
+}
+static_assert(OnlyClosingPatternsAroundABracket());
+
 inline std::uint16_t Child(std::uint16_t node, unsigned char b) {
     if (const int row = kTrie.denseRow[node]; row >= 0)
         return kTrie.dense[static_cast<std::size_t>(row)][b];
@@ -211,7 +243,10 @@ struct Occurrence {
     std::size_t end;
     std::int16_t pass;
     bool accepted;
+    bool rejected;
 };
+
+constexpr std::size_t kSmallCluster = 8;
 
 class LineConverter {
 public:
@@ -228,9 +263,10 @@ public:
                 Walk(i);
                 break;
             case ']':
-                if (i > 0 && IsAsciiAlnum(in_[i - 1]))
-                    Walk(i - 1);
-                Walk(i);
+                // Only "C]" and "]" itself can start here or just before.
+                if (i > 0 && kClosePass[in_[i - 1]] >= 0)
+                    Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
+                Add({i, i + 1, kBracketPass, false, false});
                 break;
             case ')':
                 if (i > 0 && in_[i - 1] == '8')
@@ -257,7 +293,7 @@ private:
             if (node == kNoNode)
                 return;
             if (const std::int16_t pass = kTrie.pass[node]; pass >= 0)
-                Add({start, i + 1, pass, false});
+                Add({start, i + 1, pass, false, false});
         }
     }
 
@@ -273,6 +309,8 @@ private:
     void Settle() {
         if (cluster_.size() == 1) {
             Emit(cluster_.front());
+        } else if (cluster_.size() <= kSmallCluster) {
+            SettleSmall();
         } else {
             OrderByPass();
             const std::size_t base = cluster_.front().start;
@@ -294,6 +332,39 @@ private:
         }
         cluster_.clear();
         clusterEnd_ = 0;
+    }
+
+    // The usual cluster: a tag's own occurrence and the "]" and "C]" ones
+    // inside it. Pick the earliest pass (leftmost among equals) that overlaps
+    // nothing picked so far, until none is left.
+    void SettleSmall() {
+        std::array<std::size_t, kSmallCluster> picked{};
+        std::size_t pickedCount = 0;
+        for (;;) {
+            Occurrence* best = nullptr;
+            for (Occurrence& occ : cluster_) {
+                if (occ.accepted || occ.rejected)
+                    continue;
+                if (best == nullptr || occ.pass < best->pass)
+                    best = &occ;
+            }
+            if (best == nullptr)
+                break;
+            bool free = true;
+            for (std::size_t k = 0; k < pickedCount && free; ++k) {
+                const Occurrence& other = cluster_[picked[k]];
+                free = best->end <= other.start || other.end <= best->start;
+            }
+            if (free) {
+                best->accepted = true;
+                picked[pickedCount++] = static_cast<std::size_t>(best - cluster_.data());
+            } else {
+                best->rejected = true;
+            }
+        }
+        for (const Occurrence& occ : cluster_)
+            if (occ.accepted)
+                Emit(occ);
     }
 
     // Fills order_ with the cluster's indexes by pass, left to right within

@@ -1,0 +1,153 @@
+// Converter throughput, printed, never asserted: the single-scan converter,
+// the pass-by-pass reference and a plain memcpy of the same bytes, in one run.
+//   (a) a forum-like corpus of about 12 MB in lines of 50 to 2,000 bytes
+//   (b) a dense corpus made almost only of codes and brackets
+//   (c) one line of 1 MB
+#include "reference.h"
+#include "tagforge_core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Windows-1251 Russian words.
+const char* const kWords[] = {
+    "\xEF\xF0\xE8\xE2\xE5\xF2", "\xEA\xE0\xEA", "\xE4\xE5\xEB\xE0", "\xF1\xEF\xE0\xF1\xE8\xE1\xEE",
+    "\xF4\xEE\xF0\xF3\xEC", "\xF1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5", "\xE2\xEE\xEF\xF0\xEE\xF1",
+    "\xEE\xF2\xE2\xE5\xF2", "\xE2\xF7\xE5\xF0\xE0", "\xF1\xE5\xE3\xEE\xE4\xED\xFF", "\xED\xE5",
+    "\xE8", "\xE2", "\xED\xE0", "\xF7\xF2\xEE", "\xFD\xF2\xEE", "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0",
+    "\xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0", "\xF2\xE5\xEA\xF1\xF2", "\xF1\xF2\xF0\xEE\xEA\xE0",
+    "\xF5\xEE\xF0\xEE\xF8\xEE", "\xEF\xEE\xE6\xE0\xEB\xF3\xE9", "\xF2\xEE\xE6\xE5", "\xEC\xFB",
+};
+
+const char* const kMarkup[] = {
+    "[b]", "[/b]", "[i]", "[/i]", "[u]", "[/u]", "[quote]", "[/quote]", "[code]", "[/code]",
+    "[color=red]", "[color=#3366CC]", "[/color]", "[size=4]", "[/size]", "[font=Verdana]", "[/font]",
+    "[url=http://example.org/topic]", "[/url]", "[img]http://example.org/pic.png[/img]",
+    ":)", ";)", ":D", ":lol:", ":cry:", ":40:", ":101:", "[list][*]", "\xA0[/list]", "[center]", "[/center]",
+};
+
+std::vector<std::string> ForumCorpus(std::size_t bytes) {
+    std::mt19937_64 rng(1);
+    std::vector<std::string> lines;
+    std::size_t total = 0;
+    while (total < bytes) {
+        const std::size_t length = 50 + rng() % 1951;
+        std::string line;
+        while (line.size() < length) {
+            if (rng() % 12 == 0)
+                line += kMarkup[rng() % std::size(kMarkup)];
+            else
+                line += kWords[rng() % std::size(kWords)];
+            line += rng() % 16 == 0 ? ", " : " ";
+            if (rng() % 40 == 0)
+                line += ". ";
+        }
+        total += line.size();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> DenseCorpus(std::size_t bytes) {
+    std::mt19937_64 rng(2);
+    std::vector<std::string> lines;
+    std::size_t total = 0;
+    while (total < bytes) {
+        std::string line;
+        while (line.size() < 400) {
+            const auto& pass = tagforge::kPassTable[rng() % tagforge::kPassTable.size()];
+            line += pass.pattern;
+            if (rng() % 3 == 0)
+                line += "]:[";
+        }
+        total += line.size();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::size_t Bytes(const std::vector<std::string>& lines) {
+    std::size_t n = 0;
+    for (const auto& l : lines)
+        n += l.size();
+    return n;
+}
+
+// Best of `runs` timings, in seconds.
+template <typename F>
+double Best(int runs, F&& work) {
+    double best = 1e30;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+struct Figures {
+    double fast;
+    double reference;
+    double copy;
+};
+
+Figures Measure(const char* name, const std::vector<std::string>& lines, int runs) {
+    const double mb = static_cast<double>(Bytes(lines)) / 1e6;
+    std::size_t sink = 0;
+    const double fast = Best(runs, [&] {
+        for (const auto& l : lines)
+            sink += tagforge::ConvertLine(l).size();
+    });
+    const double reference = Best(std::max(1, runs / 3), [&] {
+        for (const auto& l : lines)
+            sink += tagforge::reference::PassByPass(l).size();
+    });
+    std::vector<char> target(Bytes(lines));
+    const double copy = Best(runs, [&] {
+        std::size_t at = 0;
+        for (const auto& l : lines) {
+            std::memcpy(target.data() + at, l.data(), l.size());
+            at += l.size();
+        }
+        sink += static_cast<std::size_t>(target[at / 2]);
+    });
+    std::printf("%-28s %8.2f MB  fast %9.1f MB/s  reference %7.1f MB/s  memcpy %9.1f MB/s\n", name, mb,
+                mb / fast, mb / reference, mb / copy);
+    std::printf("%-28s fast/reference %6.1fx   fast/memcpy 1/%.1f   ns per byte %.3f   (sink %zu)\n", "",
+                reference / fast, fast / copy, fast * 1e9 / (mb * 1e6), sink % 10);
+    return {fast, reference, copy};
+}
+
+}  // namespace
+
+int main() {
+    const auto forum = ForumCorpus(12u << 20);
+    const auto dense = DenseCorpus(4u << 20);
+    std::vector<std::string> oneLine(1);
+    for (const auto& l : forum) {
+        if (oneLine[0].size() >= (1u << 20))
+            break;
+        oneLine[0] += l;
+        oneLine[0] += ' ';
+    }
+
+    const Figures a = Measure("(a) forum-like corpus", forum, 5);
+    const Figures b = Measure("(b) dense codes and brackets", dense, 5);
+    const Figures c = Measure("(c) one line of 1 MB", oneLine, 9);
+    const double perByteA = a.fast / static_cast<double>(Bytes(forum));
+    const double perByteC = c.fast / static_cast<double>(Bytes(oneLine));
+    std::printf("\ntargets: (a) fast >= memcpy/10 and >= 20x reference; (b) >= 10x reference; "
+                "(c) time per byte <= 2x (a)'s\n");
+    std::printf("(a) 1/%.1f of memcpy, %.1fx reference; (b) %.1fx reference; (c) %.2fx (a)'s time per byte\n",
+                a.fast / a.copy, a.reference / a.fast, b.reference / b.fast, perByteC / perByteA);
+    return 0;
+}
