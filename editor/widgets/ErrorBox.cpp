@@ -1,0 +1,31 @@
+#include "widgets/ErrorBox.h"
+
+#include "platform/FileError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+std::function<void(const QString&)>& TestHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+}  // namespace
+
+void ShowErrorBox(QWidget* parent, const QString& message) {
+    if (TestHandler()) {
+        TestHandler()(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, parent);
+    box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+void ShowErrorBox(QWidget* parent, const FileError& error) {
+    ShowErrorBox(parent, error.message());
+}
+
+void SetErrorBoxHandlerForTesting(std::function<void(const QString&)> handler) {
+    TestHandler() = std::move(handler);
+}
