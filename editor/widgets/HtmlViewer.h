@@ -1,0 +1,94 @@
+// The HTML viewer of the smiley panel, the palette, the all-smileys and help
+// window: a QTextBrowser that shows local Windows-1251 HTML fragments and
+// reports clicks the way the windows need them.
+//
+// Link targets are reported raw, exactly as the HREF attribute spells them:
+// smiley codes such as ":)" or "8)" and BBCode such as "[font=Arial Black][/font]"
+// are not URLs and would not survive QUrl, so QTextBrowser's anchorClicked is
+// not used.
+//
+// Events are Qt signals; connect them with the default (direct) connection,
+// since hotSpotClick passes its handled flag by reference.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QTextBrowser>
+
+class HtmlViewer : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    enum class ScrollBars { None, VerticalOnly, Both };
+
+    // Appearance and behaviour; the defaults are the viewer's own, each window
+    // changes what it needs and calls ApplySettings once.
+    struct Settings {
+        bool singleBorder = true;
+        QColor background = Qt::white;
+        QString fontName = QStringLiteral("Times New Roman");
+        QString preFontName = QStringLiteral("Courier New");
+        int fontSize = 12;  // points
+        QColor fontColor = Qt::black;
+        QColor hotSpotColor = QColor(0x1C, 0x3F, 0x94);  // links
+        QColor overLinkColor = QColor(0x1C, 0x3F, 0x94);  // link under the pointer
+        bool noSelect = false;  // true: the user cannot select text
+        ScrollBars scrollBars = ScrollBars::Both;  // both: as needed
+        int marginWidth = 10;  // left and right, pixels
+        int marginHeight = 10;  // top and bottom, pixels
+        Qt::CursorShape cursor = Qt::IBeamCursor;
+    };
+
+    explicit HtmlViewer(QWidget* parent = nullptr);
+
+    void ApplySettings(const Settings& settings);
+    const Settings& settings() const { return settings_; }
+
+    // Reads the file (Windows-1251, or UTF-8 with a byte-order mark) and
+    // shows it as HTML; relative pictures and links resolve against the
+    // file's folder. A file that cannot be read raises FileError naming
+    // fileName as given, and the shown document stays as it was.
+    void LoadFromFile(const QString& fileName);
+    // The file shown, as it was given to LoadFromFile; empty before the first load.
+    const QString& CurrentFile() const { return currentFile_; }
+
+    // The title text of the picture under the pointer, as of the last pointer
+    // event over the viewer: its TITLE when not empty, else its ALT without
+    // trailing CR and LF, else empty (also when no picture is there).
+    QString TitleUnderPointer() const;
+
+    // The viewer keeps no navigation history: following a link replaces the
+    // document, and there is no going back.
+
+signals:
+    // A link was clicked with the left button. src is the HREF as written.
+    // handled is false on entry; left false, the viewer follows "#name"
+    // anchors and local HTML documents and pictures itself, and ignores
+    // anything else. It never starts an external program.
+    void hotSpotClick(const QString& src, bool& handled);
+    // Any mouse button was released over a picture. pos is in viewport coordinates.
+    void imageClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // The pointer moved over a picture.
+    void imageOver(Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // The pointer moved over the viewer, picture or not.
+    void mouseMoved(Qt::KeyboardModifiers modifiers, const QPoint& pos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool IsImageAt(const QPoint& viewportPos) const;
+    QString TitleAt(const QPoint& viewportPos) const;
+    void ShowHtml(const QString& html, const QString& folder);
+    void ApplyDocumentDefaults();
+    void FollowLink(const QString& src);
+
+    Settings settings_;
+    QString currentFile_;
+    QString currentFolder_;
+    QPoint pointer_{-1, -1};
+    QString anchorOnPress_;
+};
