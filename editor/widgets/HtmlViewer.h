@@ -32,7 +32,7 @@ public:
         int fontSize = 12;  // points
         QColor fontColor = Qt::black;
         QColor hotSpotColor = QColor(0x1C, 0x3F, 0x94);  // links
-        QColor overLinkColor = QColor(0x1C, 0x3F, 0x94);  // link under the pointer
+        QColor overLinkColor;  // the link under the pointer; invalid: not highlighted
         bool noSelect = false;  // true: the user cannot select text
         ScrollBars scrollBars = ScrollBars::Both;  // both: as needed
         int marginWidth = 10;  // left and right, pixels
@@ -85,10 +85,13 @@ private:
     void ShowHtml(const QString& html, const QString& folder);
     void ApplyDocumentDefaults();
     void FollowLink(const QString& src);
+    void HighlightLinkAt(const QPoint& viewportPos);
+    QPoint ToContents(const QPoint& viewportPos) const;
 
     Settings settings_;
     QString currentFile_;
     QString currentFolder_;
     QPoint pointer_{-1, -1};
     QString anchorOnPress_;
+    QString hoveredAnchor_;
 };
