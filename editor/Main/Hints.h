@@ -1,0 +1,17 @@
+// A hint with a vertical bar shows its first part as the tooltip and its
+// second in the status bar; without a bar it serves as both.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QWidget;
+
+struct HintParts {
+    QString tooltip;
+    QString status;
+};
+
+HintParts SplitHint(const QString& hint);
+void SetHint(QWidget* widget, const QString& hint);
+void SetHint(QAction* action, const QString& hint);

@@ -1,0 +1,20 @@
+// The one rule by which every insertion command changes the editor's text:
+// the selection is replaced by the opening, the selected text and the
+// closing; the caret ends after all of it and nothing stays selected.
+#pragma once
+
+#include <QString>
+
+struct EditorState {
+    QString text;
+    int selectionStart = 0;   // in characters
+    int selectionLength = 0;  // 0: just the caret
+};
+
+struct InsertionResult {
+    QString text;
+    int caret = 0;
+    QString inserted;  // what replaced the selection
+};
+
+InsertionResult ApplyInsertion(const EditorState& state, const QString& opening, const QString& closing);

@@ -1,0 +1,638 @@
+// The main window's construction, layout, start-up and exit. The commands
+// behind the controls are in MainCommands.cpp.
+#include "Main/Main.h"
+
+#include "Main/Hints.h"
+#include "Main/MainSettings.h"
+#include "Main/TagCommands.h"
+#include "TrayIcon/TrayIcon.h"
+#include "platform/FileError.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/HtmlViewer.h"
+#include "widgets/MemoEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The client area: the fixed outer size 802 x 606 less the frame and title.
+constexpr int kClientWidth = 794;
+constexpr int kClientHeight = 572;
+constexpr int kStatusBarHeight = 19;
+constexpr int kButtonSize = 25;
+
+QString AutosaveFile() { return programfolder::File("program\\Temp.txt"); }
+QString SmileyPanelFile() { return programfolder::File("Program/Proimg_default.mlt"); }
+
+QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setGeometry(place);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return bar;
+}
+
+void AddGap(QWidget* bar, int width) {
+    static_cast<QHBoxLayout*>(bar->layout())->addSpacing(width);
+}
+
+void AddToBar(QWidget* bar, QWidget* control) {
+    static_cast<QHBoxLayout*>(bar->layout())->addWidget(control);
+}
+
+void EndBar(QWidget* bar) {
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch(1);
+}
+
+QToolButton* MakeButton(const QString& name, const QString& icon, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setIconSize(QSize(16, 16));
+    button->setIcon(QIcon(":/icons/" + icon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+TForm1::Dialogs StandardDialogs() {
+    TForm1::Dialogs d;
+    d.openFile = [](QWidget* parent, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+    };
+    d.saveFile = [](QWidget* parent, const QString& proposed, const QString& filter) {
+        // No question before replacing a file: the command replaces it.
+        return QFileDialog::getSaveFileName(parent, QString(), proposed, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    d.chooseBrowser = [](QWidget* parent, const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    };
+    d.chooseFont = [](QWidget* parent, const QFont& initial) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, parent);
+        return ok ? std::optional<QFont>(font) : std::nullopt;
+    };
+    d.chooseColor = [](QWidget* parent, const QColor& initial) -> std::optional<QColor> {
+        const QColor color = QColorDialog::getColor(initial, parent);
+        return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    };
+    d.startProgram = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    return d;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      settings_(std::make_unique<IniFile>(programfolder::File("BBcode.ini"))),
+      dialogs_(StandardDialogs()) {
+    // The pictures live in this static library; make sure they are linked in.
+    Q_INIT_RESOURCE(quillmark);
+    setObjectName("Form1");
+    setWindowTitle("Quillmark");
+    setWindowIcon(QIcon(":/icons/quillmark.png"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setBackgroundRole(QPalette::Button);
+
+    fontDialogFont_ = QFont("Tahoma");
+    fontDialogFont_.setPointSize(10);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("ClientArea");
+    central->setMouseTracking(true);
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    BuildActions();
+
+    auto* coolBar2 = new QFrame(central);
+    coolBar2->setObjectName("CoolBar2");
+    coolBar2->setGeometry(0, 0, kClientWidth, 61);
+    coolBar2->setFrameShape(QFrame::StyledPanel);
+    BuildMenus();
+    auto* menuBand = MakeBar("MenulBar", coolBar2, QRect(2, 2, kClientWidth - 4, 27));
+    AddToBar(menuBand, mainMenu_);
+    EndBar(menuBand);
+    BuildSpeedBar(coolBar2);
+
+    BuildTagBars(central);
+    BuildSmileyPanel(central);
+
+    memo_ = new MemoEdit(central);
+    memo_->setObjectName("Memo");
+    memo_->setGeometry(240, 125, 548, 385);
+    QFont memoFont("Tahoma");
+    memoFont.setPointSize(10);
+    memo_->setFont(memoFont);
+    memo_->SetWordWrap(true);
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu1_->popup(memo_->viewport()->mapToGlobal(at)); });
+    connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
+    memo_->viewport()->installEventFilter(this);
+
+    auto* allSmiles = new ClickableLabel(u"Показать все смайлы"_qs, central);
+    allSmiles->setObjectName("AllSmailesLabel");
+    allSmiles->move(52, 516);
+    SetHint(allSmiles, u"Показать все смайлы форума"_qs);
+    connect(allSmiles, &ClickableLabel::clicked, this, &TForm1::AllSmailesLabelClick);
+
+    auto* bbHelp = new ClickableLabel(u"BB коды форума"_qs, central);
+    bbHelp->setObjectName("BBcodeHelpLabel");
+    bbHelp->move(68, 532);
+    SetHint(bbHelp, u"Информация по BB-кодам форума"_qs);
+    connect(bbHelp, &ClickableLabel::clicked, this, &TForm1::BBcodeHelpLabelClick);
+
+    previewBtn_ = new QPushButton(u"   Просмотр   "_qs, central);
+    previewBtn_->setObjectName("PreviewBtn");
+    previewBtn_->setGeometry(468, 520, 75, 25);
+    SetHint(previewBtn_, u"Просмотреть результаты"_qs);
+    connect(previewBtn_, &QPushButton::clicked, this, &TForm1::PreviewBtnClick);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar");
+    status->setFixedHeight(kStatusBarHeight);
+    status->setSizeGripEnabled(false);
+    setStatusBar(status);
+
+    BuildTray();
+
+    // Main-menu keys work whichever control of this window has the focus.
+    qApp->installEventFilter(this);
+    // Logging out closes the program without a close: save as a close would.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveAutosave(); });
+
+    ApplyCreationSettings();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    FormDestroy();
+    WriteSettings();
+    settings_.reset();
+    // The tray component goes with the controls: it takes its icon away and
+    // shows the application again.
+    delete trayIcon_;
+    trayIcon_ = nullptr;
+}
+
+void TForm1::AttachWindows(TForm2* palette, TAboutBox* about, TForm4* preview, TForm3* smileys) {
+    form2_ = palette;
+    aboutBox_ = about;
+    form4_ = preview;
+    form3_ = smileys;
+}
+
+QAction* TForm1::MakeAction(const QString& name, const QString& caption, const QString& hint,
+                            const QKeySequence& shortcut, void (TForm1::*handler)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    SetHint(action, hint);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (handler != nullptr)
+        connect(action, &QAction::triggered, this, handler);
+    actions_.insert(name, action);
+    return action;
+}
+
+void TForm1::BuildActions() {
+    addAction(MakeAction("N_new", u"Создать"_qs, u"Создать новый файл|Создать новый файл"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::N_newClick));
+    addAction(MakeAction("N_open", u"Открыть"_qs, u"Открыть существующий файл"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N_openClick));
+    addAction(MakeAction("N_saveas", u"Сохранить..."_qs, u"Сохранение файла под текущим или новым именем"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N_saveasClick));
+    addAction(MakeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}, &TForm1::N_exitClick));
+    addAction(MakeAction("N_undo", u"Отмена"_qs, u"Отмена последней операции"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::N_undoClick));
+    addAction(MakeAction("N_cut", u"Вырезать"_qs, u"Удаление выделенных объектов в буфер обмена"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_X), &TForm1::N_cutClick));
+    addAction(MakeAction("N_copy", u"Копировать"_qs, u"Копирование выделенных объектов в буфер обмена"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N_copyClick));
+    addAction(MakeAction("N_paste", u"Вставить"_qs, u"Вставка объектов из буфера обмена"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::N_pasteClick));
+    addAction(MakeAction("N_clear", u"Удалить выбранное"_qs, u"Удаление выделенного текста"_qs,
+                         QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TForm1::N_clearClick));
+    addAction(MakeAction("N_selectall", u"Выделить всё"_qs, u"Выделение всех объектов в окне"_qs,
+                         QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::N_selectallClick));
+    addAction(MakeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}, &TForm1::FontClick));
+    addAction(MakeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {}, &TForm1::ColorClick));
+    addAction(MakeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}, &TForm1::BrowserClick));
+    addAction(MakeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs, {},
+                         &TForm1::N_contentClick));
+    addAction(MakeAction("N_about", u"О программе"_qs, u"Вызов диалога с информацией о программе"_qs, {},
+                         &TForm1::N_aboutClick));
+
+    // The context menu's twins run the same handlers; their keys are shown
+    // but the main menu's own keys do the work, so none is bound twice.
+    const struct {
+        const char* name;
+        const char* twin;
+    } twins[] = {{"P_undo", "N_undo"}, {"P_cut", "N_cut"}, {"P_copy", "N_copy"},
+                 {"P_paste", "N_paste"}, {"P_clear", "N_clear"}, {"P_selectall", "N_selectall"}};
+    for (const auto& [name, twinName] : twins) {
+        QAction* twin = actions_.value(twinName);
+        auto* action = new QAction(twin->text(), this);
+        action->setObjectName(name);
+        action->setShortcut(twin->shortcut());
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        if (QString(name) == "P_clear")
+            SetHint(action, u"Удаление выделенного текста"_qs);
+        connect(action, &QAction::triggered, twin, &QAction::trigger);
+        actions_.insert(name, action);
+    }
+}
+
+void TForm1::BuildMenus() {
+    mainMenu_ = new QMenuBar(this);
+    mainMenu_->setObjectName("MainMenu1");
+    mainMenu_->setNativeMenuBar(false);
+    QFont menuFont("Tahoma");
+    menuFont.setPointSize(8);
+    mainMenu_->setFont(menuFont);
+
+    auto addMenu = [this](const QString& name, const QString& caption, std::initializer_list<const char*> items) {
+        QMenu* menu = mainMenu_->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        menu->setToolTipsVisible(true);
+        for (const char* item : items) {
+            if (QString(item) == "-")
+                menu->addSeparator();
+            else
+                menu->addAction(actions_.value(item));
+        }
+    };
+    addMenu("N_file", u"Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
+    addMenu("N_edit", u"Правка"_qs,
+            {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
+    addMenu("optio", u"Опции"_qs, {"Font", "Color", "Browser"});
+    addMenu("N_help", u"Справка"_qs, {"N_content", "N_about"});
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName("PopupMenu1");
+    for (const char* item : {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"}) {
+        if (QString(item) == "-")
+            popupMenu1_->addSeparator();
+        else
+            popupMenu1_->addAction(actions_.value(item));
+    }
+}
+
+void TForm1::BuildSpeedBar(QWidget* coolBar) {
+    QWidget* bar = MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kButtonSize + 2));
+    auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
+        QToolButton* button = MakeButton(name, icon, bar);
+        QAction* bound = actions_.value(action);
+        bound->setIcon(QIcon(":/icons/" + icon));
+        button->setDefaultAction(bound);
+        AddToBar(bar, button);
+    };
+    actionButton("ToolButton27", "N_open", "open.png");
+    actionButton("ToolButton28", "N_saveas", "save.png");
+    AddGap(bar, 8);
+    actionButton("ToolButton30", "N_cut", "cut.png");
+    actionButton("ToolButton31", "N_copy", "copy.png");
+    actionButton("ToolButton32", "N_paste", "paste.png");
+    AddGap(bar, 8);
+    QToolButton* browser = MakeButton("ToolButton36", "browser.png", bar);
+    SetHint(browser, u"Запустить браузер"_qs);
+    actions_.value("Browser")->setIcon(QIcon(":/icons/browser.png"));
+    connect(browser, &QToolButton::clicked, this, &TForm1::ToolButton36Click);
+    AddToBar(bar, browser);
+    EndBar(bar);
+    actionButton("ToolButton38", "N_exit", "exit.png");
+}
+
+QToolButton* TForm1::AddTagButton(QWidget* bar, const QString& control) {
+    const TagCommand* command = FindTagCommand(control);
+    QToolButton* button = MakeButton(control, command->icon, bar);
+    SetHint(button, command->hint);
+    connect(button, &QToolButton::clicked, this,
+            [this, command] { WrapSelection(command->opening, command->closing); });
+    AddToBar(bar, button);
+    return button;
+}
+
+void TForm1::BuildTagBars(QWidget* central) {
+    auto* coolBar1 = new QFrame(central);
+    coolBar1->setObjectName("CoolBar1");
+    coolBar1->setGeometry(241, 61, 549, 61);
+    coolBar1->setFrameShape(QFrame::StyledPanel);
+
+    QWidget* upper = MakeBar("ToolBar1", coolBar1, QRect(8, 4, 532, kButtonSize));
+    fontBox_ = new QComboBox(upper);
+    fontBox_->setObjectName("ComboBox1");
+    fontBox_->setFixedWidth(136);
+    sizeBox_ = new QComboBox(upper);
+    sizeBox_->setObjectName("ComboBox2");
+    sizeBox_->setFixedWidth(82);
+    for (auto [box, items, placeholder, hint] :
+         {std::tuple{fontBox_, FontNames(), u"Шрифт"_qs, u"Шрифт|Шрифт"_qs},
+          std::tuple{sizeBox_, FontSizes(), u"Размер"_qs, u"Размер"_qs}}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(placeholder);
+        box->setMaxVisibleItems(21);
+        SetHint(box, hint);
+        box->lineEdit()->installEventFilter(this);
+    }
+    connect(fontBox_, &QComboBox::activated, this, &TForm1::ComboBox1Click);
+    connect(sizeBox_, &QComboBox::activated, this, &TForm1::ComboBox2Click);
+    AddToBar(upper, fontBox_);
+    AddGap(upper, 8);
+    AddToBar(upper, sizeBox_);
+    for (const char* control : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton39"})
+        AddTagButton(upper, control);
+    AddGap(upper, 175);
+    wordWrapButton_ = MakeButton("SpeedButton1", "wordwrap.png", upper);
+    wordWrapButton_->setCheckable(true);
+    SetHint(wordWrapButton_, u"Перенос по словам"_qs);
+    connect(wordWrapButton_, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    AddToBar(upper, wordWrapButton_);
+    EndBar(upper);
+
+    QWidget* lower = MakeBar("ToolBar2", coolBar1, QRect(8, 32, 532, kButtonSize));
+    for (const char* control : {"ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10"})
+        AddTagButton(lower, control);
+    AddGap(lower, 8);
+    QToolButton* colour = MakeButton("ToolButton12", "fontcolor.png", lower);
+    SetHint(colour, u"Цвет шрифта"_qs);
+    connect(colour, &QToolButton::clicked, this, &TForm1::ToolButton12Click);
+    AddToBar(lower, colour);
+    AddGap(lower, 8);
+    for (const char* control : {"ToolButton13", "ToolButton15", "ToolButton16"})
+        AddTagButton(lower, control);
+    AddGap(lower, 8);
+    for (const char* control : {"ToolButton18", "ToolButton19", "ToolButton20", "ToolButton21", "ToolButton22"})
+        AddTagButton(lower, control);
+    AddGap(lower, 104);
+    for (const char* control : {"ToolButton24", "ToolButton25", "ToolButton26"})
+        AddTagButton(lower, control);
+    EndBar(lower);
+}
+
+void TForm1::BuildSmileyPanel(QWidget* central) {
+    auto* label = new ClickableLabel(u"Смайлы"_qs, central);
+    label->setObjectName("SmailLabel");
+    label->move(92, 68);
+    SetHint(label, u"Основные смайлы"_qs);
+    connect(label, &ClickableLabel::clicked, this, &TForm1::SmailLabelClick);
+
+    smailViewer_ = new HtmlViewer(central);
+    smailViewer_->setObjectName("SmailViewer");
+    smailViewer_->setGeometry(2, 85, 233, 425);
+    HtmlViewer::Settings look;
+    look.background = Qt::white;
+    look.fontName = "Times New Roman";
+    look.preFontName = "Courier New";
+    look.noSelect = false;
+    smailViewer_->ApplySettings(look);
+    connect(smailViewer_, &HtmlViewer::hotSpotClick, this, &TForm1::SmailViewerHotSpotClick);
+    connect(smailViewer_, &HtmlViewer::imageOver, this, [this] { SmailViewerImageOver(); });
+}
+
+void TForm1::BuildTray() {
+    popupMenu2_ = new QMenu(this);
+    popupMenu2_->setObjectName("PopupMenu2");
+    auto* restore = popupMenu2_->addAction(u"Восстановить"_qs);
+    restore->setObjectName("N9");
+    connect(restore, &QAction::triggered, this, &TForm1::N9Click);
+    auto* about = popupMenu2_->addAction(u"О программе"_qs);
+    about->setObjectName("N11");
+    connect(about, &QAction::triggered, this, &TForm1::N_aboutClick);
+    auto* exit = popupMenu2_->addAction(u"Выход"_qs);
+    exit->setObjectName("N10");
+    connect(exit, &QAction::triggered, this, &TForm1::N_exitClick);
+
+    trayIcon_ = CreateProgramTrayIcon(this, popupMenu2_);
+}
+
+void TForm1::ApplyCreationSettings() {
+    CreationSettings defaults;
+    defaults.left = 200;
+    defaults.top = 112;
+    const CreationSettings s = ReadCreationSettings(*settings_, defaults);
+    // The size is fixed; only the place is taken from the file.
+    move(s.left, s.top);
+    charSet_ = s.charSet;
+    fontColor_ = s.fontColor;
+    editorColor_ = s.editorColor;
+    QFont font = memo_->font();
+    if (s.fontSize > 0)
+        font.setPointSize(s.fontSize);
+    memo_->setFont(font);
+    ApplyEditorColors();
+}
+
+void TForm1::ApplyEditorColors() {
+    const QPalette system = QApplication::palette();
+    QPalette p = memo_->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Text, ColorFromNumber(fontColor_, system));
+        p.setColor(group, QPalette::Base, ColorFromNumber(editorColor_, system));
+    }
+    memo_->setPalette(p);
+    memo_->SetHideSelection(memo_->HideSelection());  // the selection colours follow the new palette
+}
+
+// Each step runs even when one before it failed: a missing smiley panel must
+// not cost the user the text of the last session.
+void TForm1::FormCreate() {
+    try {
+        smailViewer_->LoadFromFile(SmileyPanelFile());
+    } catch (const FileError& error) {
+        ShowErrorBox(this, error);
+    }
+
+    SetHint(findChild<QToolButton*>("ToolButton13"), LinkButtonHint());
+    SetHint(findChild<QToolButton*>("ToolButton15"), EmailButtonHint());
+
+    setAcceptDrops(true);
+
+    const QString autosave = AutosaveFile();
+    if (QFileInfo::exists(autosave)) {
+        try {
+            memo_->SetText(textfile::Read(autosave));
+        } catch (const FileError& error) {
+            autosaveRestoreFailed_ = true;
+            ShowErrorBox(this, error);
+        }
+    }
+
+    wordWrapButton_->setChecked(ReadWordWrap(*settings_));
+    ApplyWordWrap();
+}
+
+void TForm1::FormDestroy() { setAcceptDrops(false); }
+
+void TForm1::WriteSettings() {
+    ExitSettings s;
+    // Sent to the tray, the application is minimised but the window itself
+    // counts as normal.
+    const bool inTray = trayIcon_ != nullptr && trayIcon_->Visible();
+    const Qt::WindowStates state = windowState();
+    s.windowState = inTray ? 0 : (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
+    s.stateNormal = s.windowState == 0;
+    s.top = pos().y();
+    s.left = pos().x();
+    s.charSet = charSet_;
+    s.fontColor = fontColor_;
+    s.fontSize = memo_->font().pointSize();
+    s.fontStyle = FontStyleBits(memo_->font());
+    s.editorColor = editorColor_;
+    s.wordWrap = wordWrapButton_->isChecked();
+    try {
+        WriteExitSettings(*settings_, s);
+    } catch (const FileError& error) {
+        // The rest of the writes would fail alike; the program still ends.
+        ShowErrorBox(nullptr, error);
+    }
+}
+
+void TForm1::ApplyWordWrap() { memo_->SetWordWrap(wordWrapButton_->isChecked()); }
+
+bool TForm1::SaveAutosave() {
+    // An autosave that could not be read stays, unless the user has written
+    // something since.
+    if (autosaveRestoreFailed_ && !memo_->document()->isModified())
+        return true;
+    try {
+        textfile::Write(AutosaveFile(), memo_->Text());
+        return true;
+    } catch (const FileError& error) {
+        ShowErrorBox(this, error);
+        return false;
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // The window stays open with its text until the text is safe.
+    if (!SaveAutosave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    switch (ReadWindowState(*settings_)) {
+    case 0:
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    case 1:
+        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        break;
+    case 2:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            LoadDroppedFile(url.toLocalFile());
+            return;  // the first file only
+        }
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // The pointer on the window's bare surface: from now on the editor
+        // shows its selection also without the focus.
+        if (watched == centralWidget())
+            memo_->SetHideSelection(false);
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // A file dropped on the editor is a file dropped on the window.
+        if (watched == memo_->viewport() && acceptDrops()) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                drop->acceptProposedAction();
+                if (event->type() == QEvent::Drop)
+                    dropEvent(drop);
+                return true;
+            }
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        // The main menu's keys run its commands whichever control of this
+        // window has the focus: the editor's and the boxes' own bindings for
+        // the same keys (Shift+Del cuts in a text field) give way to them.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || widget->window() != this)
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* action : actions()) {
+            if (action->shortcut().isEmpty() || action->shortcut() != pressed)
+                continue;
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+            } else {
+                action->trigger();
+            }
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,61 @@
+#include "widgets/MemoEdit.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    ApplySelectionPalette();
+}
+
+QString MemoEdit::SelText() const {
+    // The document marks paragraph ends with U+2029; the text has '\n'.
+    return textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void MemoEdit::SetSelText(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void MemoEdit::SetWordWrap(bool wrap) {
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+bool MemoEdit::WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+void MemoEdit::SetHideSelection(bool hide) {
+    hideSelection_ = hide;
+    ApplySelectionPalette();
+}
+
+void MemoEdit::ApplySelectionPalette() {
+    // Without the focus the palette's inactive group paints the selection.
+    QPalette p = palette();
+    const QPalette standard = QPalette();
+    if (hideSelection_) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, standard.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   standard.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    setPalette(p);
+}
+
+QString MemoEdit::Text() const { return toPlainText(); }
+
+void MemoEdit::SetText(const QString& text) { setPlainText(text); }
+
+void MemoEdit::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved();
+    QPlainTextEdit::mouseMoveEvent(event);
+}

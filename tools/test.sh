@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs what Quillmark needs, builds it and runs every test:
+#   1. the whole project, tests and benchmarks built, ctest;
+#   2. the converter again under AddressSanitizer and UBSan, ctest;
+#   3. the converter's libFuzzer target (clang), a short fuzz run.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/tools/install-deps.sh"
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BUILD_EDITOR=OFF -DQUILLMARK_BUILD_BENCH=OFF
+cmake --build "$root/build-asan" -j "$jobs"
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON \
+    -DQUILLMARK_BUILD_EDITOR=OFF -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_BENCH=OFF
+cmake --build "$root/build-fuzz" -j "$jobs"
+ctest --test-dir "$root/build-fuzz" --output-on-failure
