@@ -1,0 +1,11 @@
+// The preview page file: the editor's text converted to the forum's HTML and
+// framed as a forum post, written where the preview window reads it.
+#pragma once
+
+#include <QString>
+
+// Converts the editor's text ('\n' line breaks; CR and CR LF are taken alike)
+// and writes the whole page to pagePath, creating or replacing the file.
+// Raises FileError naming the file and the system's reason when it cannot be
+// written; an existing page is then left as it was.
+void WritePreviewPage(const QString& editorText, const QString& pagePath);
