@@ -5,6 +5,7 @@
 #include "widgets/LinkTarget.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -45,6 +46,10 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     viewport()->setMouseTracking(true);
+    // A right click is a click like any other (the palette takes colours with
+    // it), not a request for QTextBrowser's menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    viewport()->setContextMenuPolicy(Qt::NoContextMenu);
     ApplySettings(settings_);
 }
 
@@ -139,8 +144,11 @@ QString HtmlViewer::TitleUnderPointer() const {
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
     pointer_ = event->position().toPoint();
+    pressPos_ = pointer_;
     anchorOnPress_ = event->button() == Qt::LeftButton ? anchorAt(pointer_) : QString();
     QTextBrowser::mousePressEvent(event);
+    // Keep the press, whatever the button, so that its release comes back here.
+    event->accept();
 }
 
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
@@ -160,8 +168,8 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
 
     const QString pressed = std::exchange(anchorOnPress_, QString());
     if (event->button() != Qt::LeftButton || pressed.isEmpty()) return;
-    // Pressing on a link and releasing elsewhere (or after selecting) is no click.
-    if (anchorAt(pos) != pressed || textCursor().hasSelection()) return;
+    // Pressing on a link and releasing elsewhere, or dragging to select, is no click.
+    if (anchorAt(pos) != pressed || (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) return;
     bool handled = false;
     emit hotSpotClick(pressed, handled);
     if (!handled) FollowLink(pressed);

@@ -92,6 +92,7 @@ private:
     QString currentFile_;
     QString currentFolder_;
     QPoint pointer_{-1, -1};
+    QPoint pressPos_;
     QString anchorOnPress_;
     QString hoveredAnchor_;
 };
