@@ -1,0 +1,26 @@
+#include "platform/FileError.h"
+
+namespace {
+
+QString composeMessage(FileError::Operation operation, const QString& fileName, const QString& reason)
+{
+    const QString head = operation == FileError::Operation::Read
+                             ? QStringLiteral(u"Не удаётся прочитать файл «%1».").arg(fileName)
+                             : QStringLiteral(u"Не удаётся записать файл «%1».").arg(fileName);
+    return reason.isEmpty() ? head : head + u'\n' + reason;
+}
+
+}  // namespace
+
+FileError::FileError(Operation operation, const QString& fileName, const QString& reason)
+    : std::runtime_error(composeMessage(operation, fileName, reason).toStdString()),
+      operation_(operation),
+      fileName_(fileName),
+      reason_(reason)
+{
+}
+
+QString FileError::message() const
+{
+    return composeMessage(operation_, fileName_, reason_);
+}

@@ -1,0 +1,282 @@
+#include "platform/IniFile.h"
+
+#include "platform/AtomicWrite.h"
+#include "platform/Cp1251.h"
+#include "platform/FileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype kMaxStringLength = 2047;
+
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(bytes.mid(start, i - start));
+            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+// The file as raw lines, so that a write leaves every line it does not
+// touch byte for byte as it was.
+// Reading never fails: a file that is missing or cannot be read has no keys.
+// A write must not take an unreadable file for an empty one and overwrite it,
+// so it asks for the reason.
+std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* failure)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return QList<QByteArray>();
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (failure)
+            *failure = file.errorString();
+        return std::nullopt;
+    }
+    return splitLines(bytes);
+}
+
+std::optional<QString> sectionName(const QByteArray& line)
+{
+    const QString text = cp1251::Decode(line).trimmed();
+    if (!text.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(u']');
+    return text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+struct KeyLine {
+    QString key;
+    QString value;
+};
+
+std::optional<KeyLine> keyLine(const QByteArray& line)
+{
+    const QString text = cp1251::Decode(line);
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0 || text.trimmed().startsWith(u'['))
+        return std::nullopt;
+    return KeyLine{text.left(eq).trimmed(), text.mid(eq + 1)};
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a section is: the index of its header line and one past its last line.
+struct SectionSpan {
+    qsizetype header = -1;
+    qsizetype end = -1;
+};
+
+std::optional<SectionSpan> findSection(const QList<QByteArray>& lines, const QString& section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        qsizetype end = i + 1;
+        while (end < lines.size() && !sectionName(lines[end]))
+            ++end;
+        return SectionSpan{i, end};
+    }
+    return std::nullopt;
+}
+
+qsizetype findKey(const QList<QByteArray>& lines, const SectionSpan& span, const QString& key)
+{
+    for (qsizetype i = span.header + 1; i < span.end; ++i) {
+        const auto entry = keyLine(lines[i]);
+        if (entry && sameName(entry->key, key))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> rawValue(const QString& fileName, const QString& section, const QString& key)
+{
+    const auto loaded = loadLines(fileName, nullptr);
+    if (!loaded)
+        return std::nullopt;
+    const auto span = findSection(*loaded, section);
+    if (!span)
+        return std::nullopt;
+    const qsizetype index = findKey(*loaded, *span, key);
+    if (index < 0)
+        return std::nullopt;
+    return keyLine((*loaded)[index])->value;
+}
+
+QString unquote(const QString& value)
+{
+    QString text = value.trimmed();
+    if (text.size() >= 2) {
+        const QChar first = text.front();
+        if ((first == u'"' || first == u'\'') && text.back() == first)
+            text = text.mid(1, text.size() - 2);
+    }
+    return text;
+}
+
+int digitValue(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    return -1;
+}
+
+// Decimal with an optional sign, or 0x hexadecimal of up to 32 bits taken as
+// a signed number (so 0xFF000008 reads as the colour -16777208).
+std::optional<int> parseInteger(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    const bool hex = text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X');
+    if (hex)
+        text = text.mid(2);
+    if (text.isEmpty())
+        return std::nullopt;
+    const int base = hex ? 16 : 10;
+    qint64 magnitude = 0;
+    for (QChar ch : text) {
+        const int digit = digitValue(ch.unicode());
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFLL)
+            return std::nullopt;
+    }
+    if (hex) {
+        const auto bits = static_cast<qint32>(static_cast<quint32>(magnitude));
+        return negative ? static_cast<int>(-static_cast<qint64>(bits)) : bits;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// A line break inside a name or value would split its line in two.
+QString oneLine(const QString& text)
+{
+    QString result = text;
+    result.remove(u'\r');
+    result.remove(u'\n');
+    return result;
+}
+
+void saveLines(const QString& fileName, const QList<QByteArray>& lines)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    atomicwrite::WriteWholeFile(fileName, bytes);
+}
+
+}  // namespace
+
+IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const auto value = rawValue(fileName_, section, key);
+    if (!value)
+        return defaultValue;
+    return parseInteger(unquote(*value)).value_or(defaultValue);
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const auto value = rawValue(fileName_, section, key);
+    if (!value)
+        return defaultValue;
+    return unquote(*value).left(kMaxStringLength);
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    QString failure;
+    auto loaded = loadLines(fileName_, &failure);
+    if (!loaded)
+        throw FileError(FileError::Operation::Write, fileName_, failure);
+    QList<QByteArray>& lines = *loaded;
+
+    const QString sectionText = oneLine(section);
+    const QString keyText = oneLine(key);
+    const QByteArray valueBytes = cp1251::EncodeLossy(oneLine(value));
+
+    if (const auto span = findSection(lines, sectionText)) {
+        const qsizetype index = findKey(lines, *span, keyText);
+        if (index >= 0) {
+            // Keep the key as the file spells it; only the value changes.
+            const QByteArray& old = lines[index];
+            lines[index] = old.left(old.indexOf('=') + 1) + valueBytes;
+        } else {
+            // After the section's last non-blank line, so that blank lines
+            // before the next section stay where they are.
+            qsizetype at = span->end;
+            while (at > span->header + 1 && lines[at - 1].trimmed().isEmpty())
+                --at;
+            lines.insert(at, cp1251::EncodeLossy(keyText) + '=' + valueBytes);
+        }
+    } else {
+        lines.append('[' + cp1251::EncodeLossy(sectionText) + ']');
+        lines.append(cp1251::EncodeLossy(keyText) + '=' + valueBytes);
+    }
+    saveLines(fileName_, lines);
+}
+
+void FlushIniFile(const QString& fileName)
+{
+    // IniFile writes every change to the file as it is made and keeps no
+    // cache, so there is nothing left to write out here.
+    Q_UNUSED(fileName);
+}

@@ -1,0 +1,348 @@
+#include "platform/FileError.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A settings file as another program might have left it: mixed case, blanks
+// round '=', quotes, hex, Windows-1251 text.
+const QByteArray kFixture =
+    "[Position]\r\n"
+    "Top=112\r\n"
+    "left = 200\r\n"
+    "[editor]\r\n"
+    "FontSize=0x0C\r\n"
+    "CharSet=abc\r\n"
+    "Empty=\r\n"
+    "FontColor=-16777208\r\n"
+    "EditorColor=0xFF000005\r\n"
+    "Huge=99999999999\r\n"
+    "Trailing=12abc\r\n"
+    "Plus=+7\r\n"
+    "Padded=  42  \r\n"
+    "QuotedNumber=\"12\"\r\n"
+    "WordWpap=5\r\n"
+    "Off=0\r\n"
+    "Quoted=\"  a b  \"\r\n"
+    "Spaced=   hello world   \r\n"
+    "Unbalanced=\"abc\r\n"
+    "Mixed='abc\"\r\n"
+    "OnlyQuote=\"\r\n"
+    "Cyrillic=\xCF\xF0\xE8\xE2\xE5\xF2\r\n"
+    "NoEquals\r\n"
+    "[Browser]\r\n"
+    "Current='C:\\Program Files\\Opera\\opera.exe'\r\n";
+
+// Lifts the file-size limit again when a test that set it ends.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+}  // namespace
+
+class IniFileTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+private slots:
+    void readsIntegers_data();
+    void readsIntegers();
+    void readsBooleans_data();
+    void readsBooleans();
+    void readsStrings_data();
+    void readsStrings();
+    void cutsLongStringsAt2047();
+    void missingFileGivesDefaultsAndStaysMissing();
+    void firstExitCreatesSectionsAndKeysInWriteOrder();
+    void writeReplacesKeyInSectionOfOtherCase();
+    void writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone();
+    void writesWindows1251();
+    void lineBreaksInValueDoNotSplitTheLine();
+    void twoObjectsSeeEachOthersWrites();
+    void writeIntoMissingFolderRaisesWriteError();
+    void failedWriteLeavesOldFileWhole();
+    void unreadableFileIsNotOverwritten();
+};
+
+void IniFileTest::readsIntegers_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("decimal") << "Position" << "Top" << 112;
+    QTest::newRow("section and key in other case") << "POSITION" << "LEFT" << 200;
+    QTest::newRow("0x hexadecimal") << "Editor" << "FontSize" << 12;
+    QTest::newRow("letters give default") << "Editor" << "CharSet" << -1;
+    QTest::newRow("empty value gives default") << "Editor" << "Empty" << -1;
+    QTest::newRow("missing key gives default") << "Editor" << "Nothing" << -1;
+    QTest::newRow("missing section gives default") << "Nowhere" << "Top" << -1;
+    QTest::newRow("negative colour") << "Editor" << "FontColor" << -16777208;
+    QTest::newRow("hex colour beyond int is signed") << "Editor" << "EditorColor" << -16777211;
+    QTest::newRow("out of range gives default") << "Editor" << "Huge" << -1;
+    QTest::newRow("trailing letters give default") << "Editor" << "Trailing" << -1;
+    QTest::newRow("plus sign") << "Editor" << "Plus" << 7;
+    QTest::newRow("blanks round the number") << "Editor" << "Padded" << 42;
+    QTest::newRow("quoted number") << "Editor" << "QuotedNumber" << 12;
+    QTest::newRow("line without '=' is no key") << "Editor" << "NoEquals" << -1;
+}
+
+void IniFileTest::readsIntegers()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, expected);
+    writeBytes(path("read.ini"), kFixture);
+    QCOMPARE(IniFile(path("read.ini")).ReadInteger(section, key, -1), expected);
+}
+
+void IniFileTest::readsBooleans_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("any non-zero is true") << "WordWpap" << false << true;
+    QTest::newRow("zero is false") << "Off" << true << false;
+    QTest::newRow("missing gives default true") << "Nothing" << true << true;
+    QTest::newRow("missing gives default false") << "Nothing" << false << false;
+    QTest::newRow("letters give default") << "CharSet" << true << true;
+    QTest::newRow("hex non-zero") << "FontSize" << false << true;
+}
+
+void IniFileTest::readsBooleans()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+    writeBytes(path("read.ini"), kFixture);
+    QCOMPARE(IniFile(path("read.ini")).ReadBool("editor", key, defaultValue), expected);
+}
+
+void IniFileTest::readsStrings_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("quotes removed, blanks inside kept") << "Editor" << "Quoted" << "  a b  ";
+    QTest::newRow("blanks round value dropped") << "Editor" << "Spaced" << "hello world";
+    QTest::newRow("unbalanced quote kept") << "Editor" << "Unbalanced" << "\"abc";
+    QTest::newRow("different quotes kept") << "Editor" << "Mixed" << "'abc\"";
+    QTest::newRow("single quote character kept") << "Editor" << "OnlyQuote" << "\"";
+    QTest::newRow("empty value is empty, not default") << "Editor" << "Empty" << "";
+    QTest::newRow("Windows-1251 text") << "Editor" << "Cyrillic" << QStringLiteral(u"Привет");
+    QTest::newRow("browser path with blanks") << "browser" << "current" << "C:\\Program Files\\Opera\\opera.exe";
+    QTest::newRow("missing gives default") << "Browser" << "Other" << "nil";
+}
+
+void IniFileTest::readsStrings()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    writeBytes(path("read.ini"), kFixture);
+    QCOMPARE(IniFile(path("read.ini")).ReadString(section, key, "nil"), expected);
+}
+
+void IniFileTest::cutsLongStringsAt2047()
+{
+    IniFile ini(path("long.ini"));
+    const QString value(3000, u'x');
+    ini.WriteString("S", "K", value);
+    QCOMPARE(ini.ReadString("S", "K", {}), value.left(2047));
+}
+
+void IniFileTest::missingFileGivesDefaultsAndStaysMissing()
+{
+    const IniFile ini(path("absent.ini"));
+    QCOMPARE(ini.ReadInteger("Position", "Top", 112), 112);
+    QCOMPARE(ini.ReadBool("Editor", "WordWpap", true), true);
+    QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("nil"));
+    QVERIFY(!QFile::exists(path("absent.ini")));
+    FlushIniFile(path("absent.ini"));
+    QVERIFY(!QFile::exists(path("absent.ini")));
+}
+
+void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder()
+{
+    const QString file = path("first.ini");
+    // The smileys window writes first, then the main window.
+    IniFile(file).WriteInteger("Position", "WindowState1", 0);
+    IniFile ini(file);
+    ini.WriteInteger("Position", "Top", 112);
+    ini.WriteInteger("Position", "Left", 200);
+    ini.WriteInteger("Position", "Width", 802);
+    ini.WriteInteger("Position", "Height", 606);
+    ini.WriteInteger("Position", "WindowState", 0);
+    ini.WriteInteger("Editor", "CharSet", 204);
+    ini.WriteInteger("Editor", "FontColor", -16777208);
+    ini.WriteInteger("Editor", "FontSize", 10);
+    ini.WriteInteger("Editor", "FontStyle", 0);
+    ini.WriteInteger("Editor", "EditorColor", -16777211);
+    ini.WriteBool("Editor", "WordWpap", true);
+    FlushIniFile(file);
+
+    QCOMPARE(readBytes(file),
+             QByteArray("[Position]\r\n"
+                        "WindowState1=0\r\n"
+                        "Top=112\r\n"
+                        "Left=200\r\n"
+                        "Width=802\r\n"
+                        "Height=606\r\n"
+                        "WindowState=0\r\n"
+                        "[Editor]\r\n"
+                        "CharSet=204\r\n"
+                        "FontColor=-16777208\r\n"
+                        "FontSize=10\r\n"
+                        "FontStyle=0\r\n"
+                        "EditorColor=-16777211\r\n"
+                        "WordWpap=1\r\n"));
+    QCOMPARE(ini.ReadInteger("position", "WindowState", -1), 0);
+    QCOMPARE(ini.ReadInteger("Editor", "FontColor", 0), -16777208);
+}
+
+void IniFileTest::writeReplacesKeyInSectionOfOtherCase()
+{
+    const QString file = path("case.ini");
+    writeBytes(file, "[position]\r\nTOP = 1\r\nLeft=2\r\n");
+    IniFile ini(file);
+    ini.WriteInteger("Position", "Top", 5);
+    ini.WriteBool("POSITION", "left", false);
+    QCOMPARE(readBytes(file), QByteArray("[position]\r\nTOP =5\r\nLeft=0\r\n"));
+}
+
+void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone()
+{
+    const QString file = path("insert.ini");
+    // Bare LF line ends, a comment, a blank line before the next section and
+    // a byte (0x98) Windows-1251 leaves undefined: all must survive.
+    writeBytes(file, "; kept\n[Position]\nTop=1\n\n[Editor]\nOdd=\x98\n");
+    IniFile ini(file);
+    ini.WriteInteger("Position", "Left", 2);
+    ini.WriteString("Browser", "Current", "'/usr/bin/firefox'");
+    QCOMPARE(readBytes(file),
+             QByteArray("; kept\r\n[Position]\r\nTop=1\r\nLeft=2\r\n\r\n[Editor]\r\nOdd=\x98\r\n"
+                        "[Browser]\r\nCurrent='/usr/bin/firefox'\r\n"));
+    QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("/usr/bin/firefox"));
+}
+
+void IniFileTest::writesWindows1251()
+{
+    const QString file = path("cp1251.ini");
+    IniFile ini(file);
+    ini.WriteString(QStringLiteral(u"Раздел"), QStringLiteral(u"Ключ"), QStringLiteral(u"Привет € ✓"));
+    // A character Windows-1251 lacks is written as '?', as the ANSI profile
+    // functions write it.
+    QCOMPARE(readBytes(file), QByteArray("[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?\r\n"));
+    QCOMPARE(ini.ReadString(QStringLiteral(u"раздел"), QStringLiteral(u"КЛЮЧ"), {}), QStringLiteral(u"Привет € ?"));
+}
+
+void IniFileTest::lineBreaksInValueDoNotSplitTheLine()
+{
+    const QString file = path("breaks.ini");
+    IniFile ini(file);
+    ini.WriteString("S", "A", "one\r\n[Evil]\nB=2\r");
+    ini.WriteInteger("S", "C", 3);
+    QCOMPARE(readBytes(file), QByteArray("[S]\r\nA=one[Evil]B=2\r\nC=3\r\n"));
+    QCOMPARE(ini.ReadString("S", "A", {}), QString("one[Evil]B=2"));
+    QCOMPARE(ini.ReadInteger("Evil", "B", -1), -1);
+}
+
+void IniFileTest::twoObjectsSeeEachOthersWrites()
+{
+    const QString file = path("shared.ini");
+    IniFile main(file);
+    IniFile help(file);
+    main.WriteInteger("Position", "Top", 10);
+    QCOMPARE(help.ReadInteger("Position", "Top", -1), 10);
+    help.WriteInteger("Position", "WindowState1", 2);
+    QCOMPARE(main.ReadInteger("Position", "WindowState1", -1), 2);
+    main.WriteInteger("Position", "Top", 11);
+    QCOMPARE(help.ReadInteger("Position", "Top", -1), 11);
+    QCOMPARE(help.ReadInteger("Position", "WindowState1", -1), 2);
+}
+
+void IniFileTest::writeIntoMissingFolderRaisesWriteError()
+{
+    // A regular file where the folder should be stops even root.
+    writeBytes(path("notafolder"), "x");
+    const QString file = path("notafolder") + "/BBcode.ini";
+    IniFile ini(file);
+    try {
+        ini.WriteInteger("Position", "Top", 1);
+        QFAIL("no error raised");
+    } catch (const FileError& error) {
+        QCOMPARE(error.operation(), FileError::Operation::Write);
+        QCOMPARE(error.fileName(), file);
+        QVERIFY(!error.reason().isEmpty());
+        QVERIFY(error.message().startsWith(QStringLiteral(u"Не удаётся записать файл «%1».\n").arg(file)));
+    }
+}
+
+void IniFileTest::failedWriteLeavesOldFileWhole()
+{
+    const QString file = path("full.ini");
+    const QByteArray old = "[Position]\r\nTop=1\r\n";
+    writeBytes(file, old);
+    IniFile ini(file);
+    {
+        // A full disk: no file may grow past 1 KiB.
+        FileSizeLimit limit(1024);
+        QVERIFY_THROWS_EXCEPTION(FileError, ini.WriteString("Position", "Long", QString(4000, u'x')));
+    }
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(ini.ReadInteger("Position", "Top", -1), 1);
+    QCOMPARE(QDir(dir_.path()).entryList({"full.ini*"}, QDir::Files | QDir::Hidden), QStringList{"full.ini"});
+}
+
+void IniFileTest::unreadableFileIsNotOverwritten()
+{
+    // A folder in the file's place cannot be read; a write must not take it
+    // for an empty file.
+    const QString file = path("folder.ini");
+    QVERIFY(QDir(dir_.path()).mkpath("folder.ini/inside"));
+    IniFile ini(file);
+    QCOMPARE(ini.ReadInteger("Position", "Top", 7), 7);
+    QVERIFY_THROWS_EXCEPTION(FileError, ini.WriteInteger("Position", "Top", 1));
+    QVERIFY(QDir(file + "/inside").exists());
+}
+
+QTEST_GUILESS_MAIN(IniFileTest)
+#include "inifile_test.moc"
