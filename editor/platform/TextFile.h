@@ -23,7 +23,10 @@ struct Encoded {
 };
 
 // Writing: Windows-1251 when every character has a byte there, otherwise
-// UTF-8 with a byte-order mark. '\n' becomes CR LF.
+// UTF-8 with a byte-order mark. '\n' becomes CR LF (so do CR LF and a lone
+// CR, should the text hold them). The rare text whose Windows-1251 bytes are
+// also valid UTF-8 ("ВЁ" is C2 A8, UTF-8 for "¨") is written as UTF-8 too,
+// so that Decode gives back what was written.
 Encoded Encode(const QString& text);
 
 // Reads a whole file. Raises FileError naming the file when it cannot.
