@@ -1,0 +1,34 @@
+// The colour palette: a small frameless window of colour swatches under the
+// main window's colour button. A click on a swatch wraps the editor's
+// selection in a colour tag and hides the palette again. Created hidden with
+// the main window and only shown and hidden afterwards.
+#pragma once
+
+#include <QWidget>
+
+class HtmlViewer;
+class TextInserter;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+
+public:
+    // mainWindow: the window the palette is placed against; inserter writes
+    // into its editor. Both outlive the palette.
+    TForm2(QWidget* mainWindow, TextInserter* inserter, QWidget* parent = nullptr);
+
+    // The colour button: show the palette in front and place it again
+    // against where the main window is now.
+    void Open();
+
+    HtmlViewer* PaletteViewer() const { return paletteViewer_; }
+
+private:
+    void FormCreate();
+    void Place();
+    void PaletteViewerImageClick();
+
+    QWidget* mainWindow_;
+    TextInserter* inserter_;
+    HtmlViewer* paletteViewer_;
+};
