@@ -1,0 +1,64 @@
+#include "Browser/PreviewWebPage.h"
+
+#include <QWebEngineSettings>
+
+bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
+                                const QUrl& current) {
+    if (target.isLocalFile())
+        return true;
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("about"))
+        return type == QWebEnginePage::NavigationTypeTyped;
+    // A jump to an anchor of the document on view.
+    return target.hasFragment() &&
+           target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+}
+
+namespace {
+
+// Stands in for a new window just long enough to learn where it was meant to
+// go, then hands the address to the preview's own page.
+class NewWindowCatcher : public QWebEnginePage {
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* preview)
+        : QWebEnginePage(profile, preview), preview_(preview) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (IsPreviewNavigationAllowed(url, type, preview_->url()))
+            preview_->load(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWebEnginePage* preview_;
+};
+
+}  // namespace
+
+PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Pictures of [img] tags live on the web.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // Otherwise a mail link would start the desktop's mail program.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // Pages and dropped files without a declared character set are the
+    // forum's Windows-1251.
+    s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+}
+
+bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    Q_UNUSED(isMainFrame);
+    return IsPreviewNavigationAllowed(url, type, this->url());
+}
+
+QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {
+    return new NewWindowCatcher(profile(), this);
+}

@@ -1,0 +1,443 @@
+// The preview window: the main window's preview button while it is open, how
+// it closes, where it shows, what its viewer shows (the converted page with
+// its style sheet and smileys, dropped files) and what the viewer refuses.
+#include "Browser/Browser.h"
+#include "Browser/PreviewPage.h"
+#include "Browser/PreviewWebPage.h"
+#include "Browser/WebEngineEnvironment.h"
+
+#include "platform/ProgramFolder.h"
+#include "widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 60000;
+
+bool CopyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString PlainText(QWebEnginePage* page) {
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString& result) {
+        text = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs))
+        qWarning("the web engine did not answer");
+    return text;
+}
+
+// Runs a script beside the page's own scripts (which are off in the preview),
+// so the test can look at the laid-out document.
+QVariant Evaluate(QWebEnginePage* page, const QString& script) {
+    QVariant value;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
+        value = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs))
+        qWarning("the web engine did not answer");
+    return value;
+}
+
+}  // namespace
+
+class BrowserTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir programDir_;
+    QStringList errors_;
+    QWidget* mainWindow_ = nullptr;
+    QPushButton* previewBtn_ = nullptr;
+    TForm4* form_ = nullptr;
+
+    QString PagePath() const { return programfolder::File(QStringLiteral("Program/Temp.html")); }
+
+    QAbstractButton* CloseBtn() const { return form_->findChild<QAbstractButton*>(QStringLiteral("CloseBtn")); }
+
+    // Writes the page from editor text and opens the window on it, as the
+    // preview command does.
+    bool Preview(const QString& editorText) {
+        WritePreviewPage(editorText, PagePath());
+        return ShowAndWaitForLoad();
+    }
+
+    bool ShowAndWaitForLoad() {
+        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        form_->show();
+        if (!loaded.wait(kLoadTimeoutMs) && loaded.isEmpty())
+            return false;
+        return loaded.constFirst().constFirst().toBool();
+    }
+
+    bool DropOnViewer(const QStringList& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        // The view takes drops in a child widget of its own; that is where
+        // the desktop delivers them.
+        QWidget* target = form_->HTMLpreview()->focusProxy();
+        if (target == nullptr)
+            target = form_->HTMLpreview();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(programDir_.isValid());
+        const QString source = QStringLiteral(QUILLMARK_SOURCE_DIR "/data/");
+        QDir root(programDir_.path());
+        QVERIFY(root.mkpath(QStringLiteral("Program")));
+        QVERIFY(root.mkpath(QStringLiteral("smilies")));
+        QVERIFY(CopyFile(source + QStringLiteral("Program/css_2.css"), root.filePath(QStringLiteral("Program/css_2.css"))));
+        QVERIFY(CopyFile(source + QStringLiteral("smilies/smile.gif"), root.filePath(QStringLiteral("smilies/smile.gif"))));
+        programfolder::OverrideForTesting(programDir_.path());
+        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+    }
+
+    void init() {
+        errors_.clear();
+        mainWindow_ = new QWidget;
+        mainWindow_->setObjectName(QStringLiteral("Form1"));
+        previewBtn_ = new QPushButton(QStringLiteral("Preview"), mainWindow_);
+        mainWindow_->resize(300, 200);
+        mainWindow_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
+        form_ = new TForm4(previewBtn_, mainWindow_);
+    }
+
+    void cleanup() {
+        delete mainWindow_;  // and the preview window with it
+        mainWindow_ = nullptr;
+        form_ = nullptr;
+    }
+
+    void cleanupTestCase() {
+        SetErrorBoxHandlerForTesting({});
+        programfolder::OverrideForTesting({});
+    }
+
+    void windowLayout() {
+        QCOMPARE(form_->windowTitle(), QStringLiteral(u"Quillmark - Просмотр"));
+        QCOMPARE(form_->size(), QSize(741, 446));
+        QCOMPARE(form_->minimumSize(), form_->maximumSize());
+        const Qt::WindowFlags flags = form_->windowFlags();
+        QVERIFY(flags.testFlag(Qt::Window));
+        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QAbstractButton* closeBtn = CloseBtn();
+        QVERIFY(closeBtn != nullptr);
+        QCOMPARE(closeBtn->text(), QStringLiteral(u"Закрыть"));
+        QCOMPARE(closeBtn->toolTip(), QStringLiteral(u"Закрыть окно"));
+        QCOMPARE(closeBtn->size(), QSize(75, 25));
+        QVERIFY(form_->findChild<QWidget*>(QStringLiteral("ToolBar1")) != nullptr);
+        auto* panel = form_->findChild<QFrame*>(QStringLiteral("Panel1"));
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->height(), 15);
+        QCOMPARE(form_->findChild<QWidget*>(QStringLiteral("CoolBar1"))->height(), 33);
+    }
+
+    void viewerStartsWithTheFirstShow() {
+        QVERIFY(form_->HTMLpreview() == nullptr);
+        QVERIFY(form_->findChild<QWebEngineView*>() == nullptr);
+        QVERIFY(Preview(QStringLiteral("text")));
+        QVERIFY(form_->HTMLpreview() != nullptr);
+        QCOMPARE(form_->HTMLpreview()->objectName(), QStringLiteral("HTMLpreview"));
+        QCOMPARE(form_->HTMLpreview()->window(), form_);
+    }
+
+    void previewButtonDisabledWhileOpen_data() {
+        QTest::addColumn<bool>("byCloseBtn");
+        QTest::newRow("CloseBtn") << true;
+        QTest::newRow("title-bar close") << false;
+    }
+
+    void previewButtonDisabledWhileOpen() {
+        QFETCH(bool, byCloseBtn);
+        QVERIFY(Preview(QStringLiteral("kept [b]text[/b]")));
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QVERIFY(!previewBtn_->isEnabled());
+
+        // Clicking back into the main window does not give the button back.
+        mainWindow_->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow_);
+        QVERIFY(!previewBtn_->isEnabled());
+
+        if (byCloseBtn) {
+            QTest::mouseClick(CloseBtn(), Qt::LeftButton);
+        } else {
+            // What the window manager sends when the title-bar button is pressed.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(form_->windowHandle(), &close);
+        }
+        QVERIFY(previewBtn_->isEnabled());
+        QVERIFY(!form_->isVisible());
+        // Hidden, not destroyed: the viewer keeps its document.
+        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("kept text")));
+    }
+
+    void missingPageFileIsReportedAndTheOldDocumentStays() {
+        QVERIFY(Preview(QStringLiteral("first page")));
+        form_->close();
+        QVERIFY(QFile::remove(PagePath()));
+
+        form_->show();
+        QTRY_COMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.constFirst().contains(PagePath()), qPrintable(errors_.constFirst()));
+        QVERIFY(form_->isVisible());
+        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("first page")));
+    }
+
+    void missingPageFileOnTheFirstShow() {
+        QFile::remove(PagePath());
+        form_->show();
+        QTRY_COMPARE(errors_.size(), 1);
+        QVERIFY(errors_.constFirst().contains(PagePath()));
+        QVERIFY(form_->isVisible());
+        QVERIFY(!previewBtn_->isEnabled() || !form_->isActiveWindow());
+    }
+
+    void showsTheConvertedPageAsAForumPost() {
+        QVERIFY(Preview(QStringLiteral(u"Начало :)\n"
+                                       "[offtopic]скрытый оффтоп[/offtopic]\n"
+                                       "[quote]цитируемый текст[/quote]\n"
+                                       "[code]int main();[/code]\n"
+                                       "Конец")));
+        QWebEnginePage* page = form_->HTMLpreview()->page();
+
+        const QString text = PlainText(page);
+        QVERIFY2(text.contains(QStringLiteral(u"Предварительный просмотр")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral(u"Цитата")));
+        QVERIFY(text.contains(QStringLiteral(u"цитируемый текст")));
+        QVERIFY(text.contains(QStringLiteral(u"Код")));
+        QVERIFY(text.contains(QStringLiteral(u"int main();")));
+        QVERIFY(text.contains(QStringLiteral(u"Конец")));
+        // Off-topic text is hidden by the page; only its button shows.
+        QVERIFY(!text.contains(QStringLiteral(u"скрытый оффтоп")));
+
+        // The style sheet beside the page took effect.
+        QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
+                     .toString(),
+                 QStringLiteral("rgb(228, 234, 242)"));
+        // The smiley from ../smilies/ was found and decoded.
+        QCOMPARE(Evaluate(page, QStringLiteral("document.images.length")).toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0")).toBool(),
+            kLoadTimeoutMs);
+    }
+
+    void pageScriptsDoNotRun() {
+        QVERIFY(Preview(QStringLiteral("<script>document.body.setAttribute('data-ran', 'yes')</script>")));
+        QCOMPARE(Evaluate(form_->HTMLpreview()->page(), QStringLiteral("document.body.getAttribute('data-ran')")),
+                 QVariant());
+        QVERIFY(!form_->HTMLpreview()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    }
+
+    void pageCannotLeaveForTheWeb() {
+        // The page itself asks to go elsewhere: refused, it stays on view.
+        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays")));
+        QTest::qWait(1000);
+        QCOMPARE(form_->HTMLpreview()->url(), QUrl::fromLocalFile(PagePath()));
+        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("stays")));
+    }
+
+    void pageMayGoToALocalDocument() {
+        const QString other = programDir_.filePath(QStringLiteral("Program/other.html"));
+        QVERIFY(WriteBytes(other, "<p>other document</p>"));
+        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=other.html\">")));
+        QTRY_COMPARE_WITH_TIMEOUT(form_->HTMLpreview()->url(), QUrl::fromLocalFile(other), kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("other document")),
+                                 kLoadTimeoutMs);
+    }
+
+    void navigationRules_data() {
+        QTest::addColumn<QUrl>("target");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("allowed");
+        const auto link = int(QWebEnginePage::NavigationTypeLinkClicked);
+        const auto typed = int(QWebEnginePage::NavigationTypeTyped);
+        const auto other = int(QWebEnginePage::NavigationTypeOther);
+        QTest::newRow("anchor in the page") << QUrl("file:///p/Program/Temp.html#top") << link << true;
+        QTest::newRow("local document") << QUrl("file:///p/Help.html") << link << true;
+        QTest::newRow("local picture") << QUrl("file:///p/smilies/smile.gif") << link << true;
+        QTest::newRow("web link") << QUrl("http://forum.example.org/") << link << false;
+        QTest::newRow("secure web link") << QUrl("https://example.org/#top") << link << false;
+        QTest::newRow("mail link") << QUrl("mailto:someone@example.org") << link << false;
+        QTest::newRow("script link") << QUrl("javascript:alert(1)") << link << false;
+        QTest::newRow("web redirect") << QUrl("http://example.org/") << other << false;
+        QTest::newRow("web page opened") << QUrl("http://example.org/") << typed << false;
+        QTest::newRow("dropped content") << QUrl("data:text/html,x") << typed << true;
+        QTest::newRow("data link") << QUrl("data:text/html,x") << link << false;
+    }
+
+    void navigationRules() {
+        QFETCH(QUrl, target);
+        QFETCH(int, type);
+        QFETCH(bool, allowed);
+        const QUrl current("file:///p/Program/Temp.html");
+        QCOMPARE(IsPreviewNavigationAllowed(target, QWebEnginePage::NavigationType(type), current), allowed);
+    }
+
+    void droppedFileReplacesTheDocument() {
+        QVERIFY(Preview(QStringLiteral("the preview page")));
+        QTemporaryDir dropDir;
+        const QString first = dropDir.filePath(QStringLiteral("notes.txt"));
+        const QString second = dropDir.filePath(QStringLiteral("second.html"));
+        QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
+                         dropDir.filePath(QStringLiteral("pic.gif"))));
+        // Windows-1251 text with markup and a picture beside it, whatever the extension.
+        QVERIFY(WriteBytes(first, "<b>\xEF\xF0\xE8\xE2\xE5\xF2</b>\r\nline two <img src=\"pic.gif\">"));
+        QVERIFY(WriteBytes(second, "<p>second file</p>"));
+
+        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QVERIFY(DropOnViewer({first, second}));
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QVERIFY(loaded.constFirst().constFirst().toBool());
+
+        QWebEnginePage* page = form_->HTMLpreview()->page();
+        const QString text = PlainText(page);
+        QVERIFY2(text.contains(QStringLiteral(u"привет line two")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("second file")));
+        QVERIFY(!text.contains(QStringLiteral("the preview page")));
+        QCOMPARE(Evaluate(page, QStringLiteral("document.querySelectorAll('b').length")).toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0")).toBool(),
+            kLoadTimeoutMs);
+        QVERIFY(errors_.isEmpty());
+
+        // A new preview shows the page file again.
+        form_->close();
+        QVERIFY(ShowAndWaitForLoad());
+        QVERIFY(PlainText(page).contains(QStringLiteral("the preview page")));
+    }
+
+    void droppedFileThatCannotBeReadKeepsTheDocument_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isFolder");
+        QTest::newRow("a folder") << QStringLiteral("folder") << true;
+        QTest::newRow("a vanished file") << QStringLiteral("gone.html") << false;
+    }
+
+    void droppedFileThatCannotBeReadKeepsTheDocument() {
+        QFETCH(QString, name);
+        QFETCH(bool, isFolder);
+        QVERIFY(Preview(QStringLiteral("the preview page")));
+        QTemporaryDir dropDir;
+        const QString path = dropDir.filePath(name);
+        if (isFolder)
+            QVERIFY(QDir(dropDir.path()).mkdir(name));
+
+        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QVERIFY(DropOnViewer({path}));
+        QTRY_COMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.constFirst().contains(path), qPrintable(errors_.constFirst()));
+        QTest::qWait(300);
+        QVERIFY(loaded.isEmpty());
+        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("the preview page")));
+    }
+
+    void dragWithoutFilesIsRefused() {
+        QVERIFY(Preview(QStringLiteral("the preview page")));
+        QMimeData mime;
+        mime.setText(QStringLiteral("http://example.org/"));
+        QWidget* target = form_->HTMLpreview()->focusProxy();
+        QVERIFY(target != nullptr);
+        QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void placementIsKeptBetweenShows() {
+        QVERIFY(Preview(QStringLiteral("x")));
+        const QRect screen = form_->screen()->availableGeometry();
+        QVERIFY2(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 2 &&
+                     qAbs(form_->frameGeometry().center().y() - screen.center().y()) <= 2,
+                 "first shown in the centre of the screen");
+
+        const QPoint moved = form_->pos() + QPoint(-7, 11);
+        form_->move(moved);
+        form_->close();
+        QVERIFY(ShowAndWaitForLoad());
+        QCOMPARE(form_->pos(), moved);
+
+        form_->showMaximized();
+        QTRY_VERIFY(form_->isMaximized());
+        QTRY_VERIFY(form_->width() > 741 || form_->height() > 446);
+        form_->close();
+        QVERIFY(ShowAndWaitForLoad());
+        QVERIFY(form_->isMaximized());
+
+        form_->showNormal();
+        QTRY_COMPARE(form_->size(), QSize(741, 446));
+    }
+
+    void environmentPlan_data() {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("sandboxSet");
+        QTest::addColumn<bool>("flagsSet");
+        QTest::addColumn<bool>("disablesSandbox");
+        QTest::addColumn<bool>("setsFlags");
+        QTest::newRow("user, nothing set") << false << false << false << false << true;
+        QTest::newRow("root, nothing set") << true << false << false << true << true;
+        QTest::newRow("root, both set by the user") << true << true << true << false << false;
+    }
+
+    void environmentPlan() {
+        QFETCH(bool, root);
+        QFETCH(bool, sandboxSet);
+        QFETCH(bool, flagsSet);
+        QFETCH(bool, disablesSandbox);
+        QFETCH(bool, setsFlags);
+        const auto plan = webengine::PlanEnvironment(root, sandboxSet, flagsSet);
+        QCOMPARE(plan.disableSandbox, disablesSandbox);
+        QCOMPARE(plan.chromiumFlags.has_value(), setsFlags);
+        if (setsFlags)
+            QVERIFY(plan.chromiumFlags->contains("--disable-background-networking"));
+    }
+};
+
+int main(int argc, char** argv) {
+    PrepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    BrowserTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "browser_test.moc"
