@@ -1,0 +1,41 @@
+// The all-smileys and BB-code help window: one viewer that shows either the
+// table of all the forum's smileys or the BB-code help. A click on a link
+// writes its target into the editor. The window keeps its normal, minimised
+// or maximised state in the settings file from one run to the next.
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <QWidget>
+
+class HtmlViewer;
+class TextInserter;
+
+class TForm3 : public QWidget {
+    Q_OBJECT
+
+public:
+    // inserter writes into the main window's editor and outlives this window.
+    explicit TForm3(TextInserter* inserter, QWidget* parent = nullptr);
+    // Writes the window's state to the settings file. A failed write is shown
+    // in the error box; the exit goes on.
+    ~TForm3() override;
+
+    // The main window's labels "Показать все смайлы" and "BB коды форума".
+    void OpenAllSmiles();
+    void OpenBBcodeHelp();
+
+    HtmlViewer* HTMLViewer() const { return htmlViewer_; }
+
+private:
+    void FormCreate();
+    void Open(const QString& caption, const QString& document);
+    void ShowAndApplySavedState();
+    void HTMLViewerMouseMove();
+    void HTMLViewerHotSpotClick(const QString& src, bool& handled);
+
+    // Opened before the controls are built (declared before them).
+    IniFile settings_;
+    TextInserter* inserter_;
+    HtmlViewer* htmlViewer_;
+};
