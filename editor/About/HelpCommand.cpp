@@ -1,0 +1,23 @@
+#include "About/HelpCommand.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+void ShowHelpNotFound(QWidget* parent) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QStringLiteral(u"Файл справки не найден!"), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("HelpNotFound"));
+    box.exec();
+}
+
+}  // namespace
+
+void OpenHelpFile(QWidget* parent, const DesktopOpener& opener) {
+    const QFileInfo help(QDir::current(), QString::fromLatin1(kHelpFileName));
+    if (!help.isFile() || !opener(QUrl::fromLocalFile(help.absoluteFilePath())))
+        ShowHelpNotFound(parent);
+}

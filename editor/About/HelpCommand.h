@@ -1,0 +1,15 @@
+// The help command: opens the help document with the desktop's program for
+// it. The document is named without a folder, so it is looked for in the
+// process's current directory, as a rule the folder the program was started
+// from.
+#pragma once
+
+#include "About/DesktopOpener.h"
+
+class QWidget;
+
+inline constexpr char kHelpFileName[] = "Help.html";
+
+// Shows "Файл справки не найден!" when the document is missing or nothing
+// could open it.
+void OpenHelpFile(QWidget* parent, const DesktopOpener& opener = OpenWithDesktop);

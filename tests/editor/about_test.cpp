@@ -1,0 +1,248 @@
+// The About box (texts, pictures, links handed to the desktop while the box
+// stays open) and the help command (the help document looked up in the
+// current directory).
+#include "About/About.h"
+#include "About/HelpCommand.h"
+
+#include "platform/Addresses.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Answers the next modal box that opens: keeps its text and buttons, presses OK.
+struct ModalBoxWatcher {
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    int seen = 0;
+
+    void Arm() {
+        QTimer::singleShot(0, [this] { Poll(); });
+    }
+
+private:
+    void Poll() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++seen;
+            text = box->text();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok) != nullptr ? box->button(QMessageBox::Ok)->click() : box->reject();
+            return;
+        }
+        QTimer::singleShot(10, [this] { Poll(); });
+    }
+};
+
+}  // namespace
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+private:
+    QList<QUrl> opened_;
+    DesktopOpener Recorder(bool result = true) {
+        return [this, result](const QUrl& url) {
+            opened_ << url;
+            return result;
+        };
+    }
+
+private slots:
+    void init() { opened_.clear(); }
+
+    void boxTexts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ProductName") << "ProductName" << QStringLiteral(u"Quillmark для");
+        QTest::newRow("ForumLabel") << "ForumLabel" << QString::fromLatin1(addresses::kForumHostCaption);
+        QTest::newRow("Version") << "Version" << QStringLiteral(u"Версия 2.1");
+        QTest::newRow("Comments") << "Comments"
+                                  << QStringLiteral(u"Программа для написания сообщений с использованием bbcode "
+                                                    u"и предосмотром во встроенном браузере.");
+        QTest::newRow("Label1") << "Label1" << QStringLiteral(u"Сайт :");
+        QTest::newRow("URLLabel") << "URLLabel" << QString::fromLatin1(addresses::kAuthorHostCaption);
+        QTest::newRow("Label2") << "Label2" << QStringLiteral("E-mail :");
+        QTest::newRow("MailLabel1") << "MailLabel1" << QStringLiteral("author@example.net");
+        QTest::newRow("MailLabel2") << "MailLabel2" << QStringLiteral("quillmark@example.net");
+    }
+
+    void boxTexts() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        TAboutBox box(nullptr, Recorder());
+        auto* label = box.findChild<QLabel*>(name);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), text);
+        // Every text fits the panel it stands in.
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(name));
+    }
+
+    void boxLayout() {
+        QWidget owner;
+        TAboutBox box(&owner, Recorder());
+        QCOMPARE(box.windowTitle(), QStringLiteral(u"О программе"));
+        QCOMPARE(box.size(), QSize(298, 247));
+        QVERIFY(box.isModal());
+        QVERIFY(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(box.findChild<QWidget*>("Panel1")->size(), QSize(281, 190));
+
+        auto* ok = box.findChild<QPushButton*>("OKButton");
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(ok->size(), QSize(75, 25));
+        QVERIFY(ok->isDefault());
+
+        auto* icon = box.findChild<QLabel*>("ProgramIcon");
+        QCOMPARE(icon->size(), QSize(51, 51));
+        QVERIFY(!icon->pixmap().isNull());
+        QCOMPARE(icon->toolTip(), QStringLiteral(u"Перейти на домашнюю страницу автора программы"));
+        auto* site = box.findChild<QLabel*>("SiteImage");
+        QCOMPARE(site->size(), QSize(35, 35));
+        QVERIFY(!site->pixmap().isNull());
+        QVERIFY(site->toolTip().contains(QStringLiteral("example.org")));
+
+        auto* comments = box.findChild<QLabel*>("Comments");
+        QVERIFY(comments->wordWrap());
+        QCOMPARE(comments->size(), QSize(140, 65));
+        QVERIFY(comments->heightForWidth(140) <= 65);
+
+        // The forum's name continues the product name's row.
+        auto* product = box.findChild<QLabel*>("ProductName");
+        auto* forum = box.findChild<QLabel*>("ForumLabel");
+        QVERIFY(forum->x() > product->geometry().right());
+        QVERIFY(forum->geometry().top() < product->geometry().bottom() &&
+                product->geometry().top() < forum->geometry().bottom());
+    }
+
+    void linkOpensItsAddressAndTheBoxStays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QUrl>("address");
+        QTest::newRow("ProgramIcon") << "ProgramIcon" << QUrl(addresses::kAuthorHomePage);
+        QTest::newRow("URLLabel") << "URLLabel" << QUrl(addresses::kAuthorHomePage);
+        QTest::newRow("MailLabel1") << "MailLabel1" << QUrl(addresses::kAuthorMail);
+        QTest::newRow("MailLabel2") << "MailLabel2" << QUrl(addresses::kSecondMail);
+        QTest::newRow("ForumLabel") << "ForumLabel" << QUrl(addresses::kForumHomePage);
+        QTest::newRow("SiteImage") << "SiteImage" << QUrl(addresses::kForumSiteFrontPage);
+    }
+
+    void linkOpensItsAddressAndTheBoxStays() {
+        QFETCH(QString, name);
+        QFETCH(QUrl, address);
+        QWidget owner;
+        owner.show();
+        // The desktop failing to open a link changes nothing either.
+        TAboutBox box(&owner, Recorder(false));
+        auto* link = box.findChild<QLabel*>(name);
+        QVERIFY(link != nullptr);
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+
+        bool visibleAfterClick = false;
+        QWidget* modalAfterClick = nullptr;
+        QTimer::singleShot(0, &box, [&] {
+            QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+            visibleAfterClick = box.isVisible();
+            modalAfterClick = QApplication::activeModalWidget();
+            QTest::mouseClick(box.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+
+        QCOMPARE(opened_, QList<QUrl>{address});
+        QVERIFY(visibleAfterClick);
+        QCOMPARE(modalAfterClick, &box);
+        QVERIFY(!box.isVisible());
+    }
+
+    void enterClosesTheBox() {
+        TAboutBox box(nullptr, Recorder());
+        QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Return); });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+        QVERIFY(opened_.isEmpty());
+    }
+
+    void placement() {
+        QWidget owner;
+        owner.setGeometry(100, 80, 600, 500);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TAboutBox box(&owner, Recorder());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(qAbs(box.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 2);
+        QVERIFY(qAbs(box.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 2);
+
+        const QPoint moved = box.pos() + QPoint(30, -20);
+        box.move(moved);
+        box.accept();
+        box.show();
+        QCOMPARE(box.pos(), moved);
+    }
+
+    void helpCommand_data() {
+        QTest::addColumn<bool>("helpPresent");
+        QTest::addColumn<bool>("openerSucceeds");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("reports");
+        QTest::newRow("present") << true << true << true << false;
+        QTest::newRow("missing") << false << true << false << true;
+        QTest::newRow("nothing can open it") << true << false << true << true;
+    }
+
+    void helpCommand() {
+        QFETCH(bool, helpPresent);
+        QFETCH(bool, openerSucceeds);
+        QFETCH(bool, opens);
+        QFETCH(bool, reports);
+        QTemporaryDir startDir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startDir.path()));
+        const QString helpPath = QDir(startDir.path()).filePath(QStringLiteral("Help.html"));
+        if (helpPresent) {
+            QFile help(helpPath);
+            QVERIFY(help.open(QIODevice::WriteOnly));
+        }
+
+        ModalBoxWatcher watcher;
+        watcher.Arm();
+        OpenHelpFile(nullptr, Recorder(openerSucceeds));
+        QDir::setCurrent(previous);
+
+        QCOMPARE(opened_.isEmpty(), !opens);
+        if (opens)
+            QCOMPARE(opened_.constFirst(), QUrl::fromLocalFile(QFileInfo(helpPath).absoluteFilePath()));
+        if (reports) {
+            QTRY_COMPARE(watcher.seen, 1);
+            QCOMPARE(watcher.text, QStringLiteral(u"Файл справки не найден!"));
+            QCOMPARE(watcher.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(watcher.seen, 0);
+        }
+    }
+
+    void helpInTheProgramFolderIsNotFoundFromElsewhere() {
+        // Looked up by its bare name: a help document elsewhere is no help.
+        QTemporaryDir programDir, startDir;
+        QFile help(QDir(programDir.path()).filePath(QStringLiteral("Help.html")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startDir.path()));
+        ModalBoxWatcher watcher;
+        watcher.Arm();
+        OpenHelpFile(nullptr, Recorder());
+        QDir::setCurrent(previous);
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(watcher.seen, 1);
+    }
+};
+
+QTEST_MAIN(AboutTest)
+#include "about_test.moc"
