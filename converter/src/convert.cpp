@@ -122,13 +122,18 @@ constexpr std::size_t CountDenseNodes() {
 constexpr std::size_t kDenseNodes = CountDenseNodes();
 
 // Nodes numbered breadth first, so a node's children are consecutive and
-// sorted by byte; busy nodes also get a direct 256-entry row.
+// sorted by byte; busy nodes also get a direct 256-entry row. A node's fields
+// sit together: a walk touches one cache line per step.
+struct TrieNode {
+    std::uint16_t childBegin = 0;
+    std::uint8_t childCount = 0;
+    unsigned char byte = 0;
+    std::int16_t pass = -1;      // pass whose pattern ends here, or -1
+    std::int16_t denseRow = -1;  // row in Trie::dense, or -1
+};
+
 struct Trie {
-    std::array<std::uint16_t, kMaxNodes> childBegin{};
-    std::array<std::uint16_t, kMaxNodes> childCount{};
-    std::array<unsigned char, kMaxNodes> byte{};
-    std::array<std::int16_t, kMaxNodes> pass{};
-    std::array<std::int16_t, kMaxNodes> denseRow{};
+    std::array<TrieNode, kMaxNodes> nodes{};
     std::array<std::array<std::uint16_t, 256>, kDenseNodes> dense{};
 };
 
@@ -137,23 +142,24 @@ constexpr Trie BuildTrie() {
     std::array<std::uint16_t, kMaxNodes> order{};  // breadth-first order of linked nodes
     std::size_t queued = 1;
     Trie t;
-    t.denseRow.fill(-1);
     std::size_t rows = 0;
     for (std::size_t id = 0; id < linked.count; ++id) {
         const std::uint16_t old = order[id];
-        t.byte[id] = linked.byte[old];
-        t.pass[id] = linked.pass[old];
-        t.childBegin[id] = static_cast<std::uint16_t>(queued);
+        TrieNode& node = t.nodes[id];
+        node.byte = linked.byte[old];
+        node.pass = linked.pass[old];
+        node.childBegin = static_cast<std::uint16_t>(queued);
         for (std::uint16_t c = linked.firstChild[old]; c != kNoNode; c = linked.nextSibling[c])
             order[queued++] = c;
-        t.childCount[id] = static_cast<std::uint16_t>(queued - t.childBegin[id]);
+        node.childCount = static_cast<std::uint8_t>(queued - node.childBegin);
     }
     for (std::size_t id = 0; id < linked.count; ++id) {
-        if (t.childCount[id] < kDenseFrom)
+        TrieNode& node = t.nodes[id];
+        if (node.childCount < kDenseFrom)
             continue;
-        t.denseRow[id] = static_cast<std::int16_t>(rows);
-        for (std::uint16_t c = t.childBegin[id]; c < t.childBegin[id] + t.childCount[id]; ++c)
-            t.dense[rows][t.byte[c]] = c;
+        node.denseRow = static_cast<std::int16_t>(rows);
+        for (std::uint16_t c = node.childBegin; c < node.childBegin + node.childCount; ++c)
+            t.dense[rows][t.nodes[c].byte] = c;
         ++rows;
     }
     return t;
@@ -193,14 +199,16 @@ constexpr bool OnlyClosingPatternsAroundABracket() {
 }
 static_assert(OnlyClosingPatternsAroundABracket());
 
-inline std::uint16_t Child(std::uint16_t node, unsigned char b) {
-    if (const int row = kTrie.denseRow[node]; row >= 0)
-        return kTrie.dense[static_cast<std::size_t>(row)][b];
-    const std::uint16_t end = kTrie.childBegin[node] + kTrie.childCount[node];
-    for (std::uint16_t c = kTrie.childBegin[node]; c < end; ++c) {
-        if (kTrie.byte[c] == b)
+inline std::uint16_t Child(std::uint16_t at, unsigned char b) {
+    const TrieNode& node = kTrie.nodes[at];
+    if (node.denseRow >= 0)
+        return kTrie.dense[static_cast<std::size_t>(node.denseRow)][b];
+    const std::uint16_t end = node.childBegin + node.childCount;
+    for (std::uint16_t c = node.childBegin; c < end; ++c) {
+        const unsigned char edge = kTrie.nodes[c].byte;
+        if (edge == b)
             return c;
-        if (kTrie.byte[c] > b)
+        if (edge > b)
             break;
     }
     return kNoNode;
@@ -248,6 +256,40 @@ struct Occurrence {
 
 constexpr std::size_t kSmallCluster = 8;
 
+// The occurrences of one cluster. Nearly every cluster is small, so they live
+// in the converter itself and the heap is touched only by long chains.
+class OccurrenceList {
+public:
+    void push_back(const Occurrence& occ) {
+        if (size_ < kInline) {
+            inline_[size_] = occ;
+        } else {
+            if (size_ == kInline)
+                spill_.assign(inline_.begin(), inline_.end());
+            spill_.push_back(occ);
+        }
+        ++size_;
+    }
+    void clear() {
+        if (size_ > kInline)
+            spill_.clear();
+        size_ = 0;
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    Occurrence* begin() { return size_ <= kInline ? inline_.data() : spill_.data(); }
+    Occurrence* end() { return begin() + size_; }
+    Occurrence* data() { return begin(); }
+    Occurrence& front() { return *begin(); }
+    Occurrence& operator[](std::size_t k) { return begin()[k]; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    std::array<Occurrence, kInline> inline_;
+    std::vector<Occurrence> spill_;
+    std::size_t size_ = 0;
+};
+
 class LineConverter {
 public:
     explicit LineConverter(std::string_view line)
@@ -292,7 +334,7 @@ private:
             node = Child(node, in_[i]);
             if (node == kNoNode)
                 return;
-            if (const std::int16_t pass = kTrie.pass[node]; pass >= 0)
+            if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
                 Add({start, i + 1, pass, false, false});
         }
     }
@@ -410,7 +452,7 @@ private:
     std::size_t size_;
     std::size_t copied_ = 0;
     std::string out_;
-    std::vector<Occurrence> cluster_;
+    OccurrenceList cluster_;
     std::size_t clusterEnd_ = 0;
     std::vector<std::uint32_t> order_;
     std::vector<unsigned char> taken_;
