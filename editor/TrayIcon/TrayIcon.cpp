@@ -131,3 +131,14 @@ QString TTrayIcon::TipFor(const QString& hint)
         --length;
     return hint.left(length);
 }
+
+TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu)
+{
+    auto* trayIcon = new TTrayIcon(mainWindow);
+    trayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    trayIcon->SetHint(QStringLiteral("Quillmark"));
+    trayIcon->SetIcon(QIcon(QStringLiteral(":/icons/quillmark.png")));
+    trayIcon->SetPopupMenu(trayMenu);
+    trayIcon->SetActOnMinimize(true);
+    return trayIcon;
+}

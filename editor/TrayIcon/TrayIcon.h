@@ -3,7 +3,7 @@
 // Hint as its tip there and hides the main window; a left press on the icon
 // brings the application back, a right press opens PopupMenu.
 //
-// Use, in the main window:
+// Use, in the main window (CreateProgramTrayIcon below does just this):
 //
 //     TrayIcon = new TTrayIcon(this);
 //     TrayIcon->setObjectName("TrayIcon");
@@ -12,7 +12,8 @@
 //     TrayIcon->SetPopupMenu(PopupMenu2);
 //     TrayIcon->SetActOnMinimize(true);
 //
-// As a child of the window it is destroyed with it, which removes the icon.
+// Its destruction removes the icon and brings a window it hid back; delete
+// it in the window's destructor, or leave it to the window as its child.
 // Setting Visible to false (the menu's "Восстановить") restores the window.
 //
 // Where the desktop has no notification area, an icon there could never be
@@ -86,3 +87,7 @@ private:
     QIcon icon_;
     QPointer<QMenu> popupMenu_;
 };
+
+// The main window's TrayIcon: hint "Quillmark", the program's icon, the tray
+// menu, minimise to the tray on. A child of the window.
+TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu);

@@ -125,6 +125,7 @@ private slots:
     void closedMainWindowStaysClosedWhenComponentGoes();
     void componentDestroyedWithItsWindowLeavesItAlone();
     void withoutNotificationAreaMainWindowStaysOnTaskbar();
+    void programInstanceIsSetUpAsTheMainWindowWantsIt();
 };
 
 void TrayIconTest::startsHiddenWithApplicationTitleAndMakesNoCall()
@@ -481,6 +482,19 @@ void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar()
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());
     QVERIFY(!tray.Visible());
+}
+
+void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt()
+{
+    QWidget window;
+    QMenu popupMenu2;
+    QPointer<TTrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
+    QCOMPARE(tray->parent(), &window);
+    QCOMPARE(window.findChild<TTrayIcon*>("TrayIcon"), tray.data());
+    QCOMPARE(tray->Hint(), QString("Quillmark"));
+    QCOMPARE(tray->PopupMenu(), &popupMenu2);
+    QVERIFY(tray->ActOnMinimize());
+    QVERIFY(!tray->Visible());
 }
 
 QTEST_MAIN(TrayIconTest)
