@@ -28,17 +28,30 @@ std::shared_ptr<WidgetApplicationShell> WidgetApplicationShell::ForWindow(QWidge
 WidgetApplicationShell::WidgetApplicationShell(QWidget* window) : window_(window)
 {
     window_->installEventFilter(this);
-    connect(window_, &QObject::destroyed, this, [this] { window_ = nullptr; });
+    connect(window_, &QObject::destroyed, this, [this] {
+        forget();
+        window_ = nullptr;
+    });
 }
 
 WidgetApplicationShell::~WidgetApplicationShell()
 {
     if (window_) {
         window_->removeEventFilter(this);
-        auto& registry = shells();
-        if (registry.value(window_).expired())
-            registry.remove(window_);
+        forget();
     }
+}
+
+void WidgetApplicationShell::forget()
+{
+    auto& registry = shells();
+    const auto it = registry.constFind(window_);
+    if (it == registry.constEnd())
+        return;
+    // Expired: this shell is being destroyed and was the registered one.
+    const auto registered = it->lock();
+    if (!registered || registered.get() == this)
+        registry.erase(it);
 }
 
 QString WidgetApplicationShell::Title() const

@@ -35,6 +35,8 @@ protected:
 
 private:
     void notifyIfStillMinimized();
+    // Takes this shell out of the registry of ForWindow.
+    void forget();
 
     // Cleared when the window starts its destruction (before its children
     // go), so that components destroyed with it leave it alone.

@@ -122,6 +122,7 @@ private slots:
     void menuOpensAboveThePointer();
     void activationReasonsMapToMouseMessages();
     void mainWindowGoesToTrayAndComesBack();
+    void componentsOnOneWindowShareOneMinimiseBinding();
     void closedMainWindowStaysClosedWhenComponentGoes();
     void componentDestroyedWithItsWindowLeavesItAlone();
     void withoutNotificationAreaMainWindowStaysOnTaskbar();
@@ -440,6 +441,21 @@ void TrayIconTest::mainWindowGoesToTrayAndComesBack()
     window.showMinimized();
     QTRY_VERIFY(tray.Visible());
     QVERIFY(!window.isVisible());
+}
+
+void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding()
+{
+    Rig rig;
+    QWidget window;
+    window.show();
+    TTrayIcon first(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+    first.SetActOnMinimize(true);
+    TTrayIcon second(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(!first.Visible());
+    QVERIFY(window.isVisible());
+    QCOMPARE(rig.take(), QStringList());
 }
 
 void TrayIconTest::closedMainWindowStaysClosedWhenComponentGoes()
