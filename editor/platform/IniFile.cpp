@@ -5,7 +5,6 @@
 #include "platform/FileError.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 
 #include <climits>
