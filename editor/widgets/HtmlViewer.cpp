@@ -84,15 +84,15 @@ void HtmlViewer::ApplySettings(const Settings& settings) {
     setHorizontalScrollBarPolicy(horizontal);
 
     viewport()->setCursor(settings.cursor);
-    ApplyDocumentDefaults();
-}
 
-void HtmlViewer::ApplyDocumentDefaults() {
-    // The default style sheet ranks below the page's own attributes and styles.
+    // Read by the next page loaded; ranks below the page's own attributes and styles.
     document()->setDefaultStyleSheet(
         QStringLiteral("pre, tt, code, kbd, samp { font-family: '%1'; } a { color: %2; }")
-            .arg(settings_.preFontName, settings_.hotSpotColor.name()));
+            .arg(settings.preFontName, settings.hotSpotColor.name()));
+    ApplyMargins();
+}
 
+void HtmlViewer::ApplyMargins() {
     QTextFrame* root = document()->rootFrame();
     QTextFrameFormat format = root->frameFormat();
     format.setLeftMargin(settings_.marginWidth);
@@ -112,13 +112,11 @@ void HtmlViewer::ShowHtml(const QString& html, const QString& folder) {
     currentFolder_ = folder;
     hoveredAnchor_.clear();
     setExtraSelections({});
-    setSearchPaths({folder});
+    // Pictures and style sheets named relative to the page.
     document()->setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
-    ApplyDocumentDefaults();
     setHtml(html);
-    // A new page starts with its own root frame; give it our margins again.
-    ApplyDocumentDefaults();
-    document()->setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
+    // A new page starts with a new root frame; give it our margins.
+    ApplyMargins();
 }
 
 QPoint HtmlViewer::ToContents(const QPoint& viewportPos) const {

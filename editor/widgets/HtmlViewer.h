@@ -83,7 +83,7 @@ private:
     bool IsImageAt(const QPoint& viewportPos) const;
     QString TitleAt(const QPoint& viewportPos) const;
     void ShowHtml(const QString& html, const QString& folder);
-    void ApplyDocumentDefaults();
+    void ApplyMargins();
     void FollowLink(const QString& src);
     void HighlightLinkAt(const QPoint& viewportPos);
     QPoint ToContents(const QPoint& viewportPos) const;

@@ -97,6 +97,7 @@ private slots:
     void pictureReleaseWithAnyButtonIsAnImageClick();
     void pointerOverPictureIsAnImageOver();
     void settingsReachTheView();
+    void linkUnderPointerIsHighlighted();
     void classifiesTargets_data();
     void classifiesTargets();
 
@@ -352,6 +353,27 @@ void HtmlViewerTest::settingsReachTheView() {
     MoveTo(*viewer_, LinkTo(*viewer_, ":)"));
     MoveTo(*viewer_, PlainText(*viewer_));
     QCOMPARE(viewer_->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void HtmlViewerTest::linkUnderPointerIsHighlighted() {
+    HtmlViewer::Settings settings;
+    settings.overLinkColor = Qt::red;
+    viewer_->ApplySettings(settings);
+    Show("page.html", R"html(<p>one <a href=":)">smile <b>wide</b></a> two <a href=":(">frown</a></p>)html");
+
+    MoveTo(*viewer_, LinkTo(*viewer_, ":)"));
+    QList<QTextEdit::ExtraSelection> lit = viewer_->extraSelections();
+    QCOMPARE(lit.size(), 1);
+    QCOMPARE(lit[0].cursor.selectedText(), QStringLiteral("smile wide"));  // the whole link, across its runs
+    QCOMPARE(lit[0].format.foreground().color(), QColor(Qt::red));
+
+    MoveTo(*viewer_, LinkTo(*viewer_, ":("));
+    lit = viewer_->extraSelections();
+    QCOMPARE(lit.size(), 1);
+    QCOMPARE(lit[0].cursor.selectedText(), QStringLiteral("frown"));
+
+    MoveTo(*viewer_, PlainText(*viewer_));
+    QVERIFY(viewer_->extraSelections().isEmpty());
 }
 
 void HtmlViewerTest::classifiesTargets_data() {
