@@ -1,5 +1,6 @@
 #include "widgets/HtmlViewer.h"
 
+#include "platform/Cp1251.h"
 #include "platform/FileError.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/LinkTarget.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QUrl>
@@ -21,8 +21,7 @@ namespace {
 // is the only other spelling we accept.
 QString DecodePage(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder decoder("windows-1251");
-    return decoder.decode(bytes);
+    return cp1251::Decode(bytes);
 }
 
 QByteArray ReadWhole(const QString& fileName) {
