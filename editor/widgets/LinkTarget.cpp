@@ -21,7 +21,7 @@ QString SchemeOf(const QString& src) {
 }
 
 Kind KindOfFile(const QString& path) {
-    static const QStringList documents = {"htm", "html", "shtml", "xhtml", "mlt", "txt"};
+    static const QStringList documents = {"htm", "html", "shtml", "xhtml", "mlt"};
     static const QStringList pictures = {"gif", "png", "jpg", "jpeg", "bmp", "ico"};
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (documents.contains(suffix)) return Kind::Document;
