@@ -8,6 +8,7 @@
 #include "Palette/Palette.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <memory>
 

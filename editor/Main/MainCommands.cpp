@@ -7,6 +7,7 @@
 #include "Browser/PreviewPage.h"
 #include "Main/Hints.h"
 #include "Main/InsertionRule.h"
+#include "Main/MainSettings.h"
 #include "Main/Main.h"
 #include "Main/TagCommands.h"
 #include "Palette/Palette.h"

@@ -51,7 +51,14 @@ void MemoEdit::ApplySelectionPalette() {
     setPalette(p);
 }
 
-QString MemoEdit::Text() const { return toPlainText(); }
+QString MemoEdit::Text() const {
+    // toPlainText() turns no-break spaces into plain ones, and the converter
+    // needs the one before the end of a bulleted list.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
 
 void MemoEdit::SetText(const QString& text) { setPlainText(text); }
 
