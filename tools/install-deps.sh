@@ -10,7 +10,7 @@ QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-dejavu-core"
 TEST="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev llvm
       xvfb xauth"
-TOOLS="python3-pil fonts-noto-color-emoji imagemagick"
+TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"
 
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo

@@ -4,9 +4,8 @@
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setCursor(Qt::PointingHandCursor);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    setPalette(p);
+    // A style sheet, because the widget style may paint labels in its own colour.
+    setStyleSheet(QStringLiteral("color: blue;"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     f.setBold(true);
