@@ -16,7 +16,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -438,6 +440,55 @@ private slots:
         auto next = Start();
         QCOMPARE(next->Memo()->font().family(), QString("Tahoma"));
         QCOMPARE(next->Memo()->font().pointSize(), 14);
+    }
+
+    void pointerOverASmileyShowsItsCode() {
+        auto form = Start();
+        form->show();
+        auto* panel = Find<HtmlViewer>(*form, "SmailViewer");
+        // The first picture of the panel and where it is drawn.
+        QTextCursor cursor(panel->document());
+        while (!cursor.atEnd() && !cursor.charFormat().isImageFormat())
+            cursor.movePosition(QTextCursor::NextCharacter);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(cursor.charFormat().isImageFormat());
+        const QString code = cursor.charFormat().toImageFormat().property(QTextFormat::ImageTitle).toString();
+        QVERIFY(!code.isEmpty());
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        const QRect before = panel->cursorRect(cursor);
+        QTest::mouseMove(panel->viewport(), before.center() + QPoint(4, 0));
+        QTRY_COMPARE(panel->toolTip(), code);
+        QCOMPARE(form->statusBar()->currentMessage(), code);
+        // Moving on to empty space keeps the last code.
+        QTest::mouseMove(panel->viewport(), QPoint(panel->viewport()->width() - 3, panel->viewport()->height() - 3));
+        QCOMPARE(panel->toolTip(), code);
+    }
+
+    void hintsShowTheirLongPartInTheStatusBar() {
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* combo = Find<QComboBox>(*form, "ComboBox1");
+        QCOMPARE(combo->toolTip(), u"Шрифт"_qs);
+        QStatusTipEvent tip(combo->statusTip());
+        QCoreApplication::sendEvent(combo, &tip);
+        QCOMPARE(form->statusBar()->currentMessage(), u"Шрифт"_qs);
+        auto* newItem = form->findChild<QAction*>("N_new");
+        QCOMPARE(newItem->toolTip(), u"Создать новый файл"_qs);
+        QCOMPARE(newItem->statusTip(), u"Создать новый файл"_qs);
+        QCOMPARE(newItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    }
+
+    void closingAHiddenWindowStillEndsTheProgram() {
+        // Exiting from the tray menu closes a window the tray has hidden.
+        auto form = Start();
+        form->show();
+        form->Memo()->SetText("from the tray");
+        QSignalSpy closed(form.get(), &TForm1::closed);
+        form->hide();
+        form->N_exitClick();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray("from the tray"));
     }
 
     void chosenBrowserIsStartedWithTheForumAddress() {
