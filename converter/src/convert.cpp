@@ -177,9 +177,11 @@ constexpr std::int16_t FindPass(std::string_view pattern) {
 // The pass of "C]" for each byte C (-1 where there is none), and of "]".
 constexpr std::array<std::int16_t, 256> MakeClosePasses() {
     std::array<std::int16_t, 256> passes{};
-    for (int c = 0; c < 256; ++c) {
-        const char pattern[2] = {static_cast<char>(c), ']'};
-        passes[static_cast<std::size_t>(c)] = FindPass(std::string_view(pattern, 2));
+    passes.fill(-1);
+    for (std::size_t p = 0; p < kPassTable.size(); ++p) {
+        const std::string_view pattern = kPassTable[p].pattern;
+        if (pattern.size() == 2 && pattern[1] == ']')
+            passes[static_cast<unsigned char>(pattern[0])] = static_cast<std::int16_t>(p);
     }
     return passes;
 }
