@@ -1,0 +1,259 @@
+// The preview command against the viewer alone, printed, never asserted.
+//   - start-up: process start and main() to the main window shown;
+//   - memory: this process and its web engine processes, before and after
+//     the first preview;
+//   - a message of 20,000 lines (about 1 MB) of forum-like text: the time from
+//     PreviewBtnClick to the page loaded in the viewer, the cold first preview
+//     and warm ones, beside the time the same viewer takes to load the same
+//     finished page file alone. The command is meant to add no more than its
+//     fixed 200 ms pause plus 20% to the viewer's own time.
+// Runs the program's windows over a copy of the program folder; needs a
+// display (xvfb-run -a).
+#include "About/About.h"
+#include "AllSmiel/AllSmiel.h"
+#include "Browser/Browser.h"
+#include "Browser/PreviewPage.h"
+#include "Browser/WebEngineEnvironment.h"
+#include "Main/Main.h"
+#include "Palette/Palette.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 20000;
+constexpr int kRuns = 5;
+
+// Seconds since boot at which this process started, from /proc.
+double ProcessAgeMs() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+long RssKb(const QString& pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The web engine's processes descend from this one.
+long DescendantsRssKb(int* count) {
+    QHash<QString, QString> parentOf;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (!pid.front().isDigit())
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        parentOf.insert(pid, QString::fromLatin1(s.mid(s.lastIndexOf(')') + 2).split(' ').value(1)));
+    }
+    const QString self = QString::number(getpid());
+    long total = 0;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        QString p = it.value();
+        for (int depth = 0; depth < 8 && !p.isEmpty() && p != QLatin1String("0"); ++depth) {
+            if (p == self) {
+                total += RssKb(it.key());
+                ++*count;
+                break;
+            }
+            p = parentOf.value(p);
+        }
+    }
+    return total;
+}
+
+void PrintMemory(const char* when) {
+    int processes = 0;
+    const long others = DescendantsRssKb(&processes);
+    std::printf("memory %-28s this process %7.1f MB   %d web engine processes %7.1f MB\n", when,
+                RssKb(QStringLiteral("self")) / 1024.0, processes, others / 1024.0);
+}
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// About 1 MB of forum-like text: Russian words, styles, quotes, code,
+// smileys, links and lists, no remote pictures (the machine has no network).
+QString ForumMessage() {
+    const QStringList words = QStringLiteral(u"привет как дела спасибо форум сообщение вопрос ответ вчера "
+                                             u"сегодня не и в на что это программа редактор текст строка")
+                                  .split(u' ');
+    const QStringList markup = {
+        QStringLiteral("[b]%1[/b]"), QStringLiteral("[i]%1[/i]"), QStringLiteral("[u]%1[/u]"),
+        QStringLiteral("[color=red]%1[/color]"), QStringLiteral("[size=4]%1[/size]"),
+        QStringLiteral("[font=Verdana]%1[/font]"), QStringLiteral("[url=http://forum.example.org/t]%1[/url]"),
+        QStringLiteral("%1 :)"), QStringLiteral("%1 ;)"), QStringLiteral(":lol: %1"), QStringLiteral("%1 :cry:"),
+        QStringLiteral("[quote]%1[/quote]"), QStringLiteral("[code]%1[/code]"), QStringLiteral("[s]%1[/s]"),
+    };
+    QString text;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int line = 0; line < kLines; ++line) {
+        const int count = 2 + int(next(7));
+        for (int w = 0; w < count; ++w) {
+            QString word = words[int(next(quint32(words.size())))];
+            if (next(3) == 0)
+                word = markup[int(next(quint32(markup.size())))].arg(word);
+            text += word;
+            text += u' ';
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs action, then waits for the preview window's next finished load.
+double TimeToLoaded(TForm4& form4, const std::function<void()>& action) {
+    QEventLoop loop;
+    bool ok = false;
+    const auto connection = QObject::connect(&form4, &TForm4::documentLoaded, &loop, [&](bool result) {
+        ok = result;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    loop.exec();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(connection);
+    if (!ok)
+        std::printf("  (the load did not finish well)\n");
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const double ageAtMain = ProcessAgeMs();
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+
+    PrepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QTemporaryDir programDir;
+    const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
+    for (const char* folder : {"Program", "smilies", "allsmilies"})
+        if (!CopyTree(dist + u'/' + QLatin1String(folder), programDir.filePath(QLatin1String(folder)))) {
+            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n", qPrintable(dist));
+            return 1;
+        }
+    programfolder::OverrideForTesting(programDir.path());
+    // The palette is named from the current directory, as when the program
+    // is started from its folder.
+    QDir::setCurrent(programDir.path());
+    // A failure is printed; a modal box would stop the run.
+    SetErrorBoxHandlerForTesting([](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
+
+    // The windows of the program, in its order.
+    auto form1 = std::make_unique<TForm1>();
+    auto form2 = std::make_unique<TForm2>(form1.get(), form1.get());
+    auto aboutBox = std::make_unique<TAboutBox>(form1.get());
+    auto form4 = std::make_unique<TForm4>(form1->PreviewBtn());
+    auto form3 = std::make_unique<TForm3>(form1.get());
+    form1->AttachWindows(form2.get(), aboutBox.get(), form4.get(), form3.get());
+    form1->show();
+    while (!form1->windowHandle() || !form1->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double shownAfterMain = sinceMain.nsecsElapsed() / 1e6;
+    std::printf("start-up   main() to main window shown %8.1f ms   process start to shown %8.1f ms\n",
+                shownAfterMain, ageAtMain + shownAfterMain);
+    QCoreApplication::processEvents();
+    PrintMemory("before the first preview:");
+
+    const QString message = ForumMessage();
+    form1->Memo()->setPlainText(message);
+    const QString pagePath = programfolder::File(QStringLiteral("Program/Temp.html"));
+    std::printf("message    %d lines, %.2f MB as Windows-1251\n", kLines,
+                textfile::ToConverterBytes(message).size() / 1048576.0);
+
+    const double cold = TimeToLoaded(*form4, [&] { form1->PreviewBtnClick(); });
+    std::printf("page       %.2f MB\n", QFileInfo(pagePath).size() / 1048576.0);
+    PrintMemory("after the first preview:");
+    std::printf("preview    first (web engine starts)       %8.1f ms\n", cold);
+
+    std::vector<double> command, viewer, write;
+    for (int run = 0; run < kRuns; ++run) {
+        form4->close();
+        QCoreApplication::processEvents();
+        command.push_back(TimeToLoaded(*form4, [&] { form1->PreviewBtnClick(); }));
+        viewer.push_back(TimeToLoaded(*form4, [&] { form4->HTMLpreview()->load(QUrl::fromLocalFile(pagePath)); }));
+        QElapsedTimer timer;
+        timer.start();
+        WritePreviewPage(form1->Memo()->toPlainText(), pagePath);
+        write.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double cmd = Median(command), view = Median(viewer);
+    std::printf("preview    PreviewBtnClick to page loaded  %8.1f ms (median of %d)\n", cmd, kRuns);
+    std::printf("           of which writing the page       %8.1f ms\n", Median(write));
+    std::printf("viewer     same page file loaded alone     %8.1f ms (median of %d)\n", view, kRuns);
+    std::printf("target     200 ms + 1.2 x viewer          %8.1f ms   -> %s\n", 200 + 1.2 * view,
+                cmd <= 200 + 1.2 * view ? "met" : "missed");
+    PrintMemory("after all previews:");
+
+    form4->close();
+    form3.reset();
+    form4.reset();
+    aboutBox.reset();
+    form2.reset();
+    form1.reset();
+    programfolder::OverrideForTesting({});
+    return 0;
+}
