@@ -1,5 +1,6 @@
 #include "Browser/PreviewWebPage.h"
 
+#include <QColor>
 #include <QWebEngineSettings>
 
 bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
@@ -52,6 +53,13 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     // Pages and dropped files without a declared character set are the
     // forum's Windows-1251.
     s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+    // For documents without a style sheet of their own: 14 points on a
+    // 96 dpi screen.
+    s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
+    s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("Times New Roman"));
+    s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("Courier New"));
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, 19);
+    setBackgroundColor(Qt::white);
 }
 
 bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {

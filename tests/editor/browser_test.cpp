@@ -230,7 +230,20 @@ private slots:
         QTRY_COMPARE(errors_.size(), 1);
         QVERIFY(errors_.constFirst().contains(PagePath()));
         QVERIFY(form_->isVisible());
-        QVERIFY(!previewBtn_->isEnabled() || !form_->isActiveWindow());
+        // Nothing shown before, nothing shown now.
+        QVERIFY(PlainText(form_->HTMLpreview()->page()).trimmed().isEmpty());
+    }
+
+    void mouseOverTheViewerGivesItTheFocus() {
+        QVERIFY(Preview(QStringLiteral("text")));
+        CloseBtn()->setFocus();
+        QTRY_VERIFY(CloseBtn()->hasFocus());
+        QWidget* surface = form_->HTMLpreview()->focusProxy();
+        QVERIFY(surface != nullptr);
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), surface->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &move);
+        QTRY_VERIFY(form_->HTMLpreview()->hasFocus());
     }
 
     void showsTheConvertedPageAsAForumPost() {
