@@ -97,16 +97,18 @@ private:
     }
 
     bool DropOnViewer(const QStringList& paths) {
+        // The view takes drops in a child widget of its own; that is where
+        // the desktop delivers them.
+        QWidget* target = form_->HTMLpreview()->focusProxy();
+        return Drop(target != nullptr ? target : form_->HTMLpreview(), paths);
+    }
+
+    bool Drop(QWidget* target, const QStringList& paths) {
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
         mime.setUrls(urls);
-        // The view takes drops in a child widget of its own; that is where
-        // the desktop delivers them.
-        QWidget* target = form_->HTMLpreview()->focusProxy();
-        if (target == nullptr)
-            target = form_->HTMLpreview();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
@@ -328,7 +330,14 @@ private slots:
         QCOMPARE(IsPreviewNavigationAllowed(target, QWebEnginePage::NavigationType(type), current), allowed);
     }
 
+    void droppedFileReplacesTheDocument_data() {
+        QTest::addColumn<bool>("onViewer");
+        QTest::newRow("dropped on the viewer") << true;
+        QTest::newRow("dropped on the window") << false;
+    }
+
     void droppedFileReplacesTheDocument() {
+        QFETCH(bool, onViewer);
         QVERIFY(Preview(QStringLiteral("the preview page")));
         QTemporaryDir dropDir;
         const QString first = dropDir.filePath(QStringLiteral("notes.txt"));
@@ -340,7 +349,7 @@ private slots:
         QVERIFY(WriteBytes(second, "<p>second file</p>"));
 
         QSignalSpy loaded(form_, &TForm4::documentLoaded);
-        QVERIFY(DropOnViewer({first, second}));
+        QVERIFY(onViewer ? DropOnViewer({first, second}) : Drop(form_, {first, second}));
         QVERIFY(loaded.wait(kLoadTimeoutMs));
         QVERIFY(loaded.constFirst().constFirst().toBool());
 
