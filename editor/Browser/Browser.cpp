@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -88,6 +89,8 @@ TForm4::TForm4(QAbstractButton* previewBtn, QWidget* parent)
     // No resizing by dragging; maximising lifts this (changeEvent).
     setFixedSize(kClientSize);
 }
+
+TForm4::~TForm4() = default;
 
 void TForm4::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
@@ -266,7 +269,22 @@ void TForm4::LoadDroppedFile(const QString& path) {
     if (previewdoc::FitsAsContent(bytes))
         page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType), previewdoc::BaseUrl(path));
     else
+        LoadLargeDocument(bytes, path);
+}
+
+void TForm4::LoadLargeDocument(const QByteArray& bytes, const QString& path) {
+    auto copyDir = std::make_unique<QTemporaryDir>();
+    const QString copyPath = copyDir->filePath(QStringLiteral("dropped.html"));
+    QFile copy(copyPath);
+    if (!copyDir->isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(path))) < bytes.size()) {
+        // Shown as the web engine takes the file by itself.
         page_->load(QUrl::fromLocalFile(path));
+        return;
+    }
+    copy.close();
+    page_->load(QUrl::fromLocalFile(copyPath));
+    largeCopy_ = std::move(copyDir);
 }
 
 void TForm4::ShowLoadError(const QString& message) {

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -14,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class QWebEngineView;
 class QMimeData;
+class QTemporaryDir;
 class PreviewWebPage;
 
 class TForm4 : public QWidget {
@@ -22,6 +24,7 @@ public:
     // previewBtn: the main window's preview button, disabled while this
     // window is open.
     explicit TForm4(QAbstractButton* previewBtn, QWidget* parent = nullptr);
+    ~TForm4() override;
 
     // The viewer; null until the window is first shown (the web engine's
     // processes start with it).
@@ -59,6 +62,7 @@ private:
     // True when the event was a drag or drop over the viewer, now handled.
     bool HandleDragEvent(QEvent* event);
     void ShowLoadError(const QString& message);
+    void LoadLargeDocument(const QByteArray& bytes, const QString& path);
 
     QAbstractButton* previewBtn_;
     QFrame* CoolBar1_;
@@ -68,6 +72,8 @@ private:
     QFrame* Panel1_;
     QWebEngineView* HTMLpreview_ = nullptr;
     PreviewWebPage* page_ = nullptr;
+    // Holds the copy of a large dropped document while it is on view.
+    std::unique_ptr<QTemporaryDir> largeCopy_;
 
     // Where the window was when it was last hidden; none before the first show.
     std::optional<QPoint> lastPosition_;

@@ -40,6 +40,10 @@ bool FitsAsContent(const QByteArray& bytes) {
     return bytes.toPercentEncoding().size() + kPrefix <= kMaxUrlChars;
 }
 
+QByteArray AsCopyFrom(const QByteArray& bytes, const QUrl& base) {
+    return "<meta charset=\"windows-1251\"><base href=\"" + base.toEncoded() + "\">" + bytes;
+}
+
 QString FirstDroppedFile(const QMimeData* mime) {
     if (mime == nullptr || mime->urls().isEmpty())
         return {};

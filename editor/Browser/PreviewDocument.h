@@ -26,6 +26,11 @@ QUrl BaseUrl(const QString& path);
 // travels as a data URL); bigger documents are opened from their file.
 bool FitsAsContent(const QByteArray& bytes);
 
+// A document too big to hand over as content is shown from a copy that
+// starts by declaring Windows-1251 (which wins over any later declaration)
+// and the original folder as the base of relative references.
+QByteArray AsCopyFrom(const QByteArray& bytes, const QUrl& base);
+
 // The MIME type a dropped file is shown with, whatever its extension.
 inline constexpr char kDroppedMimeType[] = "text/html;charset=windows-1251";
 

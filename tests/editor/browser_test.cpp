@@ -370,6 +370,30 @@ private slots:
         QVERIFY(PlainText(page).contains(QStringLiteral("the preview page")));
     }
 
+    void largeDroppedPageIsShownFromItsFile() {
+        // Too big to hand over as content once percent-encoded: opened from
+        // the file, still read as Windows-1251.
+        QVERIFY(Preview(QStringLiteral("the preview page")));
+        QTemporaryDir dropDir;
+        const QString path = dropDir.filePath(QStringLiteral("big.html"));
+        QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
+                         dropDir.filePath(QStringLiteral("pic.gif"))));
+        QVERIFY(WriteBytes(path, "<p>" + QByteArray(800000, '\xEF') + " end<img src=\"pic.gif\"></p>"));
+        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QVERIFY(DropOnViewer({path}));
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QVERIFY(loaded.constFirst().constFirst().toBool());
+        const QString text = PlainText(form_->HTMLpreview()->page());
+        QVERIFY2(text.startsWith(QString(10, QChar(0x043F))), qPrintable(text.left(12)));
+        QVERIFY(text.trimmed().endsWith(QStringLiteral(" end")));
+        // Relative references still start from the dropped file's folder.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(form_->HTMLpreview()->page(),
+                     QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0"))
+                .toBool(),
+            kLoadTimeoutMs);
+    }
+
     void droppedFileThatCannotBeReadKeepsTheDocument_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("isFolder");
