@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,49 +83,69 @@ std::size_t Bytes(const std::vector<std::string>& lines) {
     return n;
 }
 
-// Best of `runs` timings, in seconds.
-template <typename F>
-double Best(int runs, F&& work) {
-    double best = 1e30;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+double Seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 struct Figures {
-    double fast;
-    double reference;
-    double copy;
+    double fast;       // seconds, median
+    double reference;  // seconds, median
+    double copy;       // seconds, median
+    double fastOverReference;  // median of the rounds' ratios
+    double fastOverCopy;
 };
 
-Figures Measure(const char* name, const std::vector<std::string>& lines, int runs) {
+// The three are timed in interleaved rounds, and each ratio is the median of
+// the rounds' own ratios: a slow moment of a shared machine then slows all
+// three alike instead of skewing one figure.
+Figures Measure(const char* name, const std::vector<std::string>& lines, int rounds) {
     const double mb = static_cast<double>(Bytes(lines)) / 1e6;
     std::size_t sink = 0;
-    const double fast = Best(runs, [&] {
+    std::vector<char> target(Bytes(lines));
+    const auto fast = [&] {
         for (const auto& l : lines)
             sink += tagforge::ConvertLine(l).size();
-    });
-    const double reference = Best(std::max(1, runs / 3), [&] {
+    };
+    const auto reference = [&] {
         for (const auto& l : lines)
             sink += tagforge::reference::PassByPass(l).size();
-    });
-    std::vector<char> target(Bytes(lines));
-    const double copy = Best(runs, [&] {
+    };
+    const auto copy = [&] {
         std::size_t at = 0;
         for (const auto& l : lines) {
             std::memcpy(target.data() + at, l.data(), l.size());
             at += l.size();
         }
         sink += static_cast<std::size_t>(target[at / 2]);
-    });
+    };
+    fast();  // warm the caches and the allocator
+    std::vector<double> fastTimes, referenceTimes, copyTimes, overReference, overCopy;
+    for (int r = 0; r < rounds; ++r) {
+        const double f = Seconds(fast);
+        const double ref = Seconds(reference);
+        double c = 1e30;
+        for (int k = 0; k < 3; ++k)
+            c = std::min(c, Seconds(copy));
+        fastTimes.push_back(f);
+        referenceTimes.push_back(ref);
+        copyTimes.push_back(c);
+        overReference.push_back(ref / f);
+        overCopy.push_back(f / c);
+    }
+    const Figures figures{Median(fastTimes), Median(referenceTimes), Median(copyTimes), Median(overReference),
+                          Median(overCopy)};
     std::printf("%-28s %8.2f MB  fast %9.1f MB/s  reference %7.1f MB/s  memcpy %9.1f MB/s\n", name, mb,
-                mb / fast, mb / reference, mb / copy);
+                mb / figures.fast, mb / figures.reference, mb / figures.copy);
     std::printf("%-28s fast/reference %6.1fx   fast/memcpy 1/%.1f   ns per byte %.3f   (sink %zu)\n", "",
-                reference / fast, fast / copy, fast * 1e9 / (mb * 1e6), sink % 10);
-    return {fast, reference, copy};
+                figures.fastOverReference, figures.fastOverCopy, figures.fast * 1e9 / (mb * 1e6), sink % 10);
+    return figures;
 }
 
 }  // namespace
@@ -140,7 +161,7 @@ int main() {
         oneLine[0] += ' ';
     }
 
-    const Figures a = Measure("(a) forum-like corpus", forum, 5);
+    const Figures a = Measure("(a) forum-like corpus", forum, 7);
     const Figures b = Measure("(b) dense codes and brackets", dense, 5);
     const Figures c = Measure("(c) one line of 1 MB", oneLine, 9);
     const double perByteA = a.fast / static_cast<double>(Bytes(forum));
@@ -148,6 +169,6 @@ int main() {
     std::printf("\ntargets: (a) fast >= memcpy/10 and >= 20x reference; (b) >= 10x reference; "
                 "(c) time per byte <= 2x (a)'s\n");
     std::printf("(a) 1/%.1f of memcpy, %.1fx reference; (b) %.1fx reference; (c) %.2fx (a)'s time per byte\n",
-                a.fast / a.copy, a.reference / a.fast, b.reference / b.fast, perByteC / perByteA);
+                a.fastOverCopy, a.fastOverReference, b.fastOverReference, perByteC / perByteA);
     return 0;
 }

@@ -15,7 +15,9 @@
 #include "pass_table.h"
 #include "tagforge_core.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -189,6 +191,15 @@ constexpr std::array<std::int16_t, 256> kClosePass = MakeClosePasses();
 constexpr std::int16_t kBracketPass = FindPass("]");
 static_assert(kBracketPass >= 0);
 
+constexpr std::int16_t FirstClosePass() {
+    std::int16_t first = kBracketPass;
+    for (const std::int16_t pass : kClosePass)
+        if (pass >= 0 && pass < first)
+            first = pass;
+    return first;
+}
+constexpr std::int16_t kFirstClosePass = FirstClosePass();
+
 // No pattern other than "]" begins with "]", and none but "C]" has "]" second,
 // so the two lookups above find everything a "]" can start.
 constexpr bool OnlyClosingPatternsAroundABracket() {
@@ -307,6 +318,13 @@ public:
                 Walk(i);
                 break;
             case ']':
+                // A tag that ends with this "]" and overlaps nothing else
+                // takes it: every later occurrence starts after it, and "C]"
+                // and "]" come last in the table. The usual case, so it is
+                // settled without them.
+                if (cluster_.size() == 1 && cluster_.front().end == i + 1 &&
+                    cluster_.front().pass < kFirstClosePass)
+                    break;
                 // Only "C]" and "]" itself can start here or just before.
                 if (i > 0 && kClosePass[in_[i - 1]] >= 0)
                     Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
@@ -324,6 +342,7 @@ public:
         if (!cluster_.empty())
             Settle();
         Copy(size_);
+        out_.resize(written_);
         return std::move(out_);
     }
 
@@ -438,22 +457,34 @@ private:
 
     void Emit(const Occurrence& occ) {
         Copy(occ.start);
-        out_.append(kPassTable[static_cast<std::size_t>(occ.pass)].replacement);
+        Write(kPassTable[static_cast<std::size_t>(occ.pass)].replacement);
         copied_ = occ.end;
     }
 
     // Copies the input bytes not yet written, up to `upTo`.
     void Copy(std::size_t upTo) {
-        if (out_.capacity() == 0)
-            out_.reserve(size_ + size_ / 2 + 64);
-        out_.append(reinterpret_cast<const char*>(in_) + copied_, upTo - copied_);
+        Write({reinterpret_cast<const char*>(in_) + copied_, upTo - copied_});
         copied_ = upTo;
     }
+
+    // The output is written through a pointer into a string grown ahead of
+    // it, which spares the bookkeeping of append on every short piece.
+    void Write(std::string_view piece) {
+        const std::size_t n = piece.size();
+        if (n == 0)
+            return;
+        if (written_ + n > out_.size())
+            out_.resize(std::max(out_.size() * 2, written_ + n + size_ / 2 + 64));
+        std::memcpy(out_.data() + written_, piece.data(), n);
+        written_ += n;
+    }
+
 
     const unsigned char* in_;
     std::size_t size_;
     std::size_t copied_ = 0;
     std::string out_;
+    std::size_t written_ = 0;
     OccurrenceList cluster_;
     std::size_t clusterEnd_ = 0;
     std::vector<std::uint32_t> order_;
