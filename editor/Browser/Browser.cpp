@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -176,6 +178,25 @@ void TForm4::CreateViewer() {
     HTMLpreview_->setPage(page_);
     HTMLpreview_->setContextMenuPolicy(Qt::NoContextMenu);
     viewerHost_->layout()->addWidget(HTMLpreview_);
+
+    // The viewer's own look over whatever the page asks for: a vertical
+    // scroll bar always there, no text selection, a link under the pointer
+    // in red. It runs in the application's world, where the page's own
+    // scripts (which stay off) cannot reach it.
+    QWebEngineScript look;
+    look.setName(QStringLiteral("viewer-look"));
+    look.setWorldId(QWebEngineScript::ApplicationWorld);
+    look.setInjectionPoint(QWebEngineScript::DocumentReady);
+    look.setRunsOnSubFrames(true);
+    look.setSourceCode(QStringLiteral(
+        "(function () {"
+        "  var style = document.createElement('style');"
+        "  style.textContent = 'html { overflow-y: scroll; }'"
+        "    + ' body { -webkit-user-select: none; user-select: none; }'"
+        "    + ' a:hover { color: red !important; }';"
+        "  (document.head || document.documentElement).appendChild(style);"
+        "})();"));
+    page_->scripts().insert(look);
 
     // The view takes drops and mouse moves in a child widget of its own.
     HTMLpreview_->installEventFilter(this);

@@ -277,6 +277,16 @@ private slots:
             kLoadTimeoutMs);
     }
 
+    void viewerLookIsLaidOverThePage() {
+        QVERIFY(Preview(QStringLiteral("[url=http://example.org/]link[/url] short page")));
+        QWebEnginePage* page = form_->HTMLpreview()->page();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY")).toString(),
+            QStringLiteral("scroll"), kLoadTimeoutMs);
+        QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.body).webkitUserSelect")).toString(),
+                 QStringLiteral("none"));
+    }
+
     void pageScriptsDoNotRun() {
         QVERIFY(Preview(QStringLiteral("<script>document.body.setAttribute('data-ran', 'yes')</script>")));
         QCOMPARE(Evaluate(form_->HTMLpreview()->page(), QStringLiteral("document.body.getAttribute('data-ran')")),
