@@ -14,7 +14,6 @@
 
 int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmark");
     // Closing the main window ends the program, whatever else is open.
