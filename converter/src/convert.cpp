@@ -322,12 +322,16 @@ public:
                 // takes it: every later occurrence starts after it, and "C]"
                 // and "]" come last in the table. The usual case, so it is
                 // settled without them.
-                if (cluster_.size() == 1 && cluster_.front().end == i + 1 &&
-                    cluster_.front().pass < kFirstClosePass)
+                if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
                     break;
                 // Only "C]" and "]" itself can start here or just before.
-                if (i > 0 && kClosePass[in_[i - 1]] >= 0)
+                if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
                     Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
+                    // "C]" overlapping nothing before it wins over "]", the
+                    // very last pass, and nothing later can reach it.
+                    if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
+                        break;
+                }
                 Add({i, i + 1, kBracketPass, false, false});
                 break;
             case ')':
@@ -339,8 +343,7 @@ public:
                 break;
             }
         }
-        if (!cluster_.empty())
-            Settle();
+        Finish();
         Copy(size_);
         out_.resize(written_);
         return std::move(out_);
@@ -360,19 +363,49 @@ private:
         }
     }
 
+    // Most occurrences overlap nothing: one waits as pending_ until the next
+    // shows it alone, then goes straight out. Overlapping ones are gathered
+    // into cluster_ and settled together.
     void Add(const Occurrence& occ) {
-        if (!cluster_.empty() && occ.start >= clusterEnd_)
-            Settle();
+        if (!cluster_.empty()) {
+            if (occ.start >= clusterEnd_) {
+                Settle();
+                pending_ = occ;
+                hasPending_ = true;
+                return;
+            }
+            cluster_.push_back(occ);
+            if (occ.end > clusterEnd_)
+                clusterEnd_ = occ.end;
+            return;
+        }
+        if (!hasPending_) {
+            pending_ = occ;
+            hasPending_ = true;
+            return;
+        }
+        if (occ.start >= pending_.end) {
+            Emit(pending_);
+            pending_ = occ;
+            return;
+        }
+        cluster_.push_back(pending_);
         cluster_.push_back(occ);
-        if (occ.end > clusterEnd_)
-            clusterEnd_ = occ.end;
+        clusterEnd_ = std::max(pending_.end, occ.end);
+        hasPending_ = false;
+    }
+
+    void Finish() {
+        if (!cluster_.empty())
+            Settle();
+        else if (hasPending_)
+            Emit(pending_);
+        hasPending_ = false;
     }
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
     void Settle() {
-        if (cluster_.size() == 1) {
-            Emit(cluster_.front());
-        } else if (cluster_.size() <= kSmallCluster) {
+        if (cluster_.size() <= kSmallCluster) {
             SettleSmall();
         } else {
             OrderByPass();
@@ -485,6 +518,8 @@ private:
     std::size_t copied_ = 0;
     std::string out_;
     std::size_t written_ = 0;
+    Occurrence pending_{};
+    bool hasPending_ = false;
     OccurrenceList cluster_;
     std::size_t clusterEnd_ = 0;
     std::vector<std::uint32_t> order_;
