@@ -9,13 +9,11 @@
 //     fixed 200 ms pause plus 20% to the viewer's own time.
 // Runs the program's windows over a copy of the program folder; needs a
 // display (xvfb-run -a).
-#include "About/About.h"
-#include "AllSmiel/AllSmiel.h"
 #include "Browser/Browser.h"
 #include "Browser/PreviewPage.h"
 #include "Browser/WebEngineEnvironment.h"
 #include "Main/Main.h"
-#include "Palette/Palette.h"
+#include "Main/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "widgets/ErrorBox.h"
@@ -203,12 +201,9 @@ int main(int argc, char** argv) {
     SetErrorBoxHandlerForTesting([](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
 
     // The windows of the program, in its order.
-    auto form1 = std::make_unique<TForm1>();
-    auto form2 = std::make_unique<TForm2>(form1.get(), form1.get());
-    auto aboutBox = std::make_unique<TAboutBox>(form1.get());
-    auto form4 = std::make_unique<TForm4>(form1->PreviewBtn());
-    auto form3 = std::make_unique<TForm3>(form1.get());
-    form1->AttachWindows(form2.get(), aboutBox.get(), form4.get(), form3.get());
+    auto windows = std::make_unique<ProgramWindows>();
+    TForm1* form1 = windows->form1.get();
+    TForm4* form4 = windows->form4.get();
     form1->show();
     while (!form1->windowHandle() || !form1->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -237,7 +232,7 @@ int main(int argc, char** argv) {
         viewer.push_back(TimeToLoaded(*form4, [&] { form4->HTMLpreview()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
-        WritePreviewPage(form1->Memo()->toPlainText(), pagePath);
+        WritePreviewPage(form1->Memo()->Text(), pagePath);
         write.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double cmd = Median(command), view = Median(viewer);
@@ -249,11 +244,7 @@ int main(int argc, char** argv) {
     PrintMemory("after all previews:");
 
     form4->close();
-    form3.reset();
-    form4.reset();
-    aboutBox.reset();
-    form2.reset();
-    form1.reset();
+    windows.reset();
     programfolder::OverrideForTesting({});
     return 0;
 }
