@@ -15,12 +15,9 @@ const QString kSection = QStringLiteral("Position");
 const QString kStateKey = QStringLiteral("WindowState1");
 
 HtmlViewer::Settings ViewerSettings() {
+    // Otherwise the viewer's defaults: a thin border, white, "Times New
+    // Roman" and "Courier New", text that can be selected.
     HtmlViewer::Settings settings;
-    settings.singleBorder = true;
-    settings.background = Qt::white;
-    settings.fontName = QStringLiteral("Times New Roman");
-    settings.preFontName = QStringLiteral("Courier New");
-    settings.noSelect = false;
     settings.scrollBars = HtmlViewer::ScrollBars::VerticalOnly;
     return settings;
 }

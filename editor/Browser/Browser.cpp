@@ -1,10 +1,10 @@
 #include "Browser/Browser.h"
 
 #include "Browser/PreviewDocument.h"
+#include "Browser/PreviewPage.h"
 #include "Browser/PreviewWebPage.h"
 
 #include "platform/FileError.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/ErrorBox.h"
 
 #include <QAbstractButton>
@@ -137,7 +137,7 @@ void TForm4::FormShow() {
 
     if (HTMLpreview_ == nullptr)
         CreateViewer();
-    const QString pagePath = programfolder::File(QStringLiteral("Program/Temp.html"));
+    const QString pagePath = PreviewPageFile();
     try {
         previewdoc::CheckReadable(pagePath);
     } catch (const FileError& error) {

@@ -1,6 +1,7 @@
 #include "Browser/PreviewPage.h"
 
 #include "platform/FileError.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
 #include "preview_page.h"
@@ -27,4 +28,8 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath) {
         fail();
     if (!file.commit())
         fail();
+}
+
+QString PreviewPageFile() {
+    return programfolder::File(QStringLiteral("Program/Temp.html"));
 }

@@ -9,3 +9,6 @@
 // Raises FileError naming the file and the system's reason when it cannot be
 // written; an existing page is then left as it was.
 void WritePreviewPage(const QString& editorText, const QString& pagePath);
+
+// Where the preview command writes the page and the preview window reads it.
+QString PreviewPageFile();

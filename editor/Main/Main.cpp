@@ -45,7 +45,6 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kButtonSize = 25;
 
 QString AutosaveFile() { return programfolder::File("program\\Temp.txt"); }
-QString SmileyPanelFile() { return programfolder::File("Program/Proimg_default.mlt"); }
 
 QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
     auto* bar = new QWidget(parent);
@@ -419,12 +418,8 @@ void TForm1::BuildSmileyPanel(QWidget* central) {
     smailViewer_ = new HtmlViewer(central);
     smailViewer_->setObjectName("SmailViewer");
     smailViewer_->setGeometry(2, 85, 233, 425);
-    HtmlViewer::Settings look;
-    look.background = Qt::white;
-    look.fontName = "Times New Roman";
-    look.preFontName = "Courier New";
-    look.noSelect = false;
-    smailViewer_->ApplySettings(look);
+    // The viewer's own defaults are the panel's: a thin border, white,
+    // "Times New Roman" and "Courier New", text that can be selected.
     connect(smailViewer_, &HtmlViewer::hotSpotClick, this, &TForm1::SmailViewerHotSpotClick);
     connect(smailViewer_, &HtmlViewer::imageOver, this, [this] { SmailViewerImageOver(); });
 }
@@ -476,11 +471,7 @@ void TForm1::ApplyEditorColors() {
 // Each step runs even when one before it failed: a missing smiley panel must
 // not cost the user the text of the last session.
 void TForm1::FormCreate() {
-    try {
-        smailViewer_->LoadFromFile(SmileyPanelFile());
-    } catch (const FileError& error) {
-        ShowErrorBox(this, error);
-    }
+    SmailLabelClick();  // loads the smiley panel, reporting a missing file
 
     SetHint(findChild<QToolButton*>("ToolButton13"), LinkButtonHint());
     SetHint(findChild<QToolButton*>("ToolButton15"), EmailButtonHint());

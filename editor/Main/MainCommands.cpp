@@ -187,7 +187,7 @@ void TForm1::BBcodeHelpLabelClick() {
 
 void TForm1::PreviewBtnClick() {
     try {
-        WritePreviewPage(memo_->Text(), programfolder::File("Program/Temp.html"));
+        WritePreviewPage(memo_->Text(), PreviewPageFile());
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
         return;
@@ -207,7 +207,7 @@ void TForm1::BrowserClick() {
         ShowErrorBox(this, error);
         return;
     }
-    FlushIniFile(programfolder::File("BBcode.ini"));
+    FlushIniFile(settings_->fileName());
 }
 
 void TForm1::ToolButton36Click() {

@@ -15,11 +15,9 @@ namespace {
 const QString kPaletteFile = QStringLiteral("Program/palette.mlt");
 
 HtmlViewer::Settings ViewerSettings() {
+    // A thin border, white, "Times New Roman" and "Courier New" are the
+    // viewer's defaults.
     HtmlViewer::Settings settings;
-    settings.singleBorder = true;
-    settings.background = Qt::white;
-    settings.fontName = QStringLiteral("Times New Roman");
-    settings.preFontName = QStringLiteral("Courier New");
     settings.fontSize = 6;
     // Any text or link in the fragment is invisible on the white ground.
     settings.fontColor = Qt::white;
