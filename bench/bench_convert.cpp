@@ -21,19 +21,49 @@ using Clock = std::chrono::steady_clock;
 
 // Windows-1251 Russian words.
 const char* const kWords[] = {
-    "\xEF\xF0\xE8\xE2\xE5\xF2", "\xEA\xE0\xEA", "\xE4\xE5\xEB\xE0", "\xF1\xEF\xE0\xF1\xE8\xE1\xEE",
-    "\xF4\xEE\xF0\xF3\xEC", "\xF1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5", "\xE2\xEE\xEF\xF0\xEE\xF1",
-    "\xEE\xF2\xE2\xE5\xF2", "\xE2\xF7\xE5\xF0\xE0", "\xF1\xE5\xE3\xEE\xE4\xED\xFF", "\xED\xE5",
-    "\xE8", "\xE2", "\xED\xE0", "\xF7\xF2\xEE", "\xFD\xF2\xEE", "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0",
-    "\xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0", "\xF2\xE5\xEA\xF1\xF2", "\xF1\xF2\xF0\xEE\xEA\xE0",
-    "\xF5\xEE\xF0\xEE\xF8\xEE", "\xEF\xEE\xE6\xE0\xEB\xF3\xE9", "\xF2\xEE\xE6\xE5", "\xEC\xFB",
+    "\xEF\xF0\xE8\xE2\xE5\xF2",
+    "\xEA\xE0\xEA",
+    "\xE4\xE5\xEB\xE0",
+    "\xF1\xEF\xE0\xF1\xE8\xE1\xEE",
+    "\xF4\xEE\xF0\xF3\xEC",
+    "\xF1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5",
+    "\xE2\xEE\xEF\xF0\xEE\xF1",
+    "\xEE\xF2\xE2\xE5\xF2",
+    "\xE2\xF7\xE5\xF0\xE0",
+    "\xF1\xE5\xE3\xEE\xE4\xED\xFF",
+    "\xED\xE5",
+    "\xE8",
+    "\xE2",
+    "\xED\xE0",
+    "\xF7\xF2\xEE",
+    "\xFD\xF2\xEE",
+    "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0",
+    "\xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0",
+    "\xF2\xE5\xEA\xF1\xF2",
+    "\xF1\xF2\xF0\xEE\xEA\xE0",
+    "\xF5\xEE\xF0\xEE\xF8\xEE",
+    "\xEF\xEE\xE6\xE0\xEB\xF3\xE9",
+    "\xF2\xEE\xE6\xE5",
+    "\xEC\xFB",
 };
 
 const char* const kMarkup[] = {
-    "[b]", "[/b]", "[i]", "[/i]", "[u]", "[/u]", "[quote]", "[/quote]", "[code]", "[/code]",
-    "[color=red]", "[color=#3366CC]", "[/color]", "[size=4]", "[/size]", "[font=Verdana]", "[/font]",
-    "[url=http://example.org/topic]", "[/url]", "[img]http://example.org/pic.png[/img]",
-    ":)", ";)", ":D", ":lol:", ":cry:", ":40:", ":101:", "[list][*]", "\xA0[/list]", "[center]", "[/center]",
+    "[b]",         "[/b]",
+    "[i]",         "[/i]",
+    "[u]",         "[/u]",
+    "[quote]",     "[/quote]",
+    "[code]",      "[/code]",
+    "[color=red]", "[color=#3366CC]",
+    "[/color]",    "[size=4]",
+    "[/size]",     "[font=Verdana]",
+    "[/font]",     "[url=http://example.org/topic]",
+    "[/url]",      "[img]http://example.org/pic.png[/img]",
+    ":)",          ";)",
+    ":D",          ":lol:",
+    ":cry:",       ":40:",
+    ":101:",       "[list][*]",
+    "\xA0[/list]", "[center]",
+    "[/center]",
 };
 
 std::vector<std::string> ForumCorpus(std::size_t bytes) {
@@ -95,9 +125,9 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    double fast;       // seconds, median
-    double reference;  // seconds, median
-    double copy;       // seconds, median
+    double fast;               // seconds, median
+    double reference;          // seconds, median
+    double copy;               // seconds, median
     double fastOverReference;  // median of the rounds' ratios
     double fastOverCopy;
 };
@@ -139,12 +169,14 @@ Figures Measure(const char* name, const std::vector<std::string>& lines, int rou
         overReference.push_back(ref / f);
         overCopy.push_back(f / c);
     }
-    const Figures figures{Median(fastTimes), Median(referenceTimes), Median(copyTimes), Median(overReference),
-                          Median(overCopy)};
-    std::printf("%-28s %8.2f MB  fast %9.1f MB/s  reference %7.1f MB/s  memcpy %9.1f MB/s\n", name, mb,
-                mb / figures.fast, mb / figures.reference, mb / figures.copy);
-    std::printf("%-28s fast/reference %6.1fx   fast/memcpy 1/%.1f   ns per byte %.3f   (sink %zu)\n", "",
-                figures.fastOverReference, figures.fastOverCopy, figures.fast * 1e9 / (mb * 1e6), sink % 10);
+    const Figures figures{Median(fastTimes), Median(referenceTimes), Median(copyTimes),
+                          Median(overReference), Median(overCopy)};
+    std::printf("%-28s %8.2f MB  fast %9.1f MB/s  reference %7.1f MB/s  memcpy %9.1f MB/s\n", name,
+                mb, mb / figures.fast, mb / figures.reference, mb / figures.copy);
+    std::printf(
+        "%-28s fast/reference %6.1fx   fast/memcpy 1/%.1f   ns per byte %.3f   (sink %zu)\n", "",
+        figures.fastOverReference, figures.fastOverCopy, figures.fast * 1e9 / (mb * 1e6),
+        sink % 10);
     return figures;
 }
 
@@ -166,9 +198,12 @@ int main() {
     const Figures c = Measure("(c) one line of 1 MB", oneLine, 9);
     const double perByteA = a.fast / static_cast<double>(Bytes(forum));
     const double perByteC = c.fast / static_cast<double>(Bytes(oneLine));
-    std::printf("\ntargets: (a) fast >= memcpy/10 and >= 20x reference; (b) >= 10x reference; "
-                "(c) time per byte <= 2x (a)'s\n");
-    std::printf("(a) 1/%.1f of memcpy, %.1fx reference; (b) %.1fx reference; (c) %.2fx (a)'s time per byte\n",
-                a.fastOverCopy, a.fastOverReference, b.fastOverReference, perByteC / perByteA);
+    std::printf(
+        "\ntargets: (a) fast >= memcpy/10 and >= 20x reference; (b) >= 10x reference; "
+        "(c) time per byte <= 2x (a)'s\n");
+    std::printf(
+        "(a) 1/%.1f of memcpy, %.1fx reference; (b) %.1fx reference; (c) %.2fx (a)'s time per "
+        "byte\n",
+        a.fastOverCopy, a.fastOverReference, b.fastOverReference, perByteC / perByteA);
     return 0;
 }

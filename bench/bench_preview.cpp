@@ -78,7 +78,8 @@ long DescendantsRssKb(int* count) {
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray s = stat.readAll();
-        parentOf.insert(pid, QString::fromLatin1(s.mid(s.lastIndexOf(')') + 2).split(' ').value(1)));
+        parentOf.insert(pid,
+                        QString::fromLatin1(s.mid(s.lastIndexOf(')') + 2).split(' ').value(1)));
     }
     const QString self = QString::number(getpid());
     long total = 0;
@@ -118,15 +119,25 @@ bool CopyTree(const QString& from, const QString& to) {
 // About 1 MB of forum-like text: Russian words, styles, quotes, code,
 // smileys, links and lists, no remote pictures (the machine has no network).
 QString ForumMessage() {
-    const QStringList words = QStringLiteral(u"привет как дела спасибо форум сообщение вопрос ответ вчера "
-                                             u"сегодня не и в на что это программа редактор текст строка")
+    const QStringList words = QStringLiteral(
+                                  u"привет как дела спасибо форум сообщение вопрос ответ вчера "
+                                  u"сегодня не и в на что это программа редактор текст строка")
                                   .split(u' ');
     const QStringList markup = {
-        QStringLiteral("[b]%1[/b]"), QStringLiteral("[i]%1[/i]"), QStringLiteral("[u]%1[/u]"),
-        QStringLiteral("[color=red]%1[/color]"), QStringLiteral("[size=4]%1[/size]"),
-        QStringLiteral("[font=Verdana]%1[/font]"), QStringLiteral("[url=http://forum.example.org/t]%1[/url]"),
-        QStringLiteral("%1 :)"), QStringLiteral("%1 ;)"), QStringLiteral(":lol: %1"), QStringLiteral("%1 :cry:"),
-        QStringLiteral("[quote]%1[/quote]"), QStringLiteral("[code]%1[/code]"), QStringLiteral("[s]%1[/s]"),
+        QStringLiteral("[b]%1[/b]"),
+        QStringLiteral("[i]%1[/i]"),
+        QStringLiteral("[u]%1[/u]"),
+        QStringLiteral("[color=red]%1[/color]"),
+        QStringLiteral("[size=4]%1[/size]"),
+        QStringLiteral("[font=Verdana]%1[/font]"),
+        QStringLiteral("[url=http://forum.example.org/t]%1[/url]"),
+        QStringLiteral("%1 :)"),
+        QStringLiteral("%1 ;)"),
+        QStringLiteral(":lol: %1"),
+        QStringLiteral("%1 :cry:"),
+        QStringLiteral("[quote]%1[/quote]"),
+        QStringLiteral("[code]%1[/code]"),
+        QStringLiteral("[s]%1[/s]"),
     };
     QString text;
     quint32 seed = 7;
@@ -157,10 +168,11 @@ double Median(std::vector<double> values) {
 double TimeToLoaded(TForm4& form4, const std::function<void()>& action) {
     QEventLoop loop;
     bool ok = false;
-    const auto connection = QObject::connect(&form4, &TForm4::documentLoaded, &loop, [&](bool result) {
-        ok = result;
-        loop.quit();
-    });
+    const auto connection =
+        QObject::connect(&form4, &TForm4::documentLoaded, &loop, [&](bool result) {
+            ok = result;
+            loop.quit();
+        });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
@@ -189,8 +201,10 @@ int main(int argc, char** argv) {
     QTemporaryDir programDir;
     const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
     for (const char* folder : {"Program", "smilies", "allsmilies"})
-        if (!CopyTree(dist + u'/' + QLatin1String(folder), programDir.filePath(QLatin1String(folder)))) {
-            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n", qPrintable(dist));
+        if (!CopyTree(dist + u'/' + QLatin1String(folder),
+                      programDir.filePath(QLatin1String(folder)))) {
+            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n",
+                         qPrintable(dist));
             return 1;
         }
     programfolder::OverrideForTesting(programDir.path());
@@ -198,7 +212,8 @@ int main(int argc, char** argv) {
     // is started from its folder.
     QDir::setCurrent(programDir.path());
     // A failure is printed; a modal box would stop the run.
-    SetErrorBoxHandlerForTesting([](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
+    SetErrorBoxHandlerForTesting(
+        [](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
 
     // The windows of the program, in its order.
     auto windows = std::make_unique<ProgramWindows>();
@@ -208,8 +223,9 @@ int main(int argc, char** argv) {
     while (!form1->windowHandle() || !form1->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double shownAfterMain = sinceMain.nsecsElapsed() / 1e6;
-    std::printf("start-up   main() to main window shown %8.1f ms   process start to shown %8.1f ms\n",
-                shownAfterMain, ageAtMain + shownAfterMain);
+    std::printf(
+        "start-up   main() to main window shown %8.1f ms   process start to shown %8.1f ms\n",
+        shownAfterMain, ageAtMain + shownAfterMain);
     QCoreApplication::processEvents();
     PrintMemory("before the first preview:");
 
@@ -229,7 +245,8 @@ int main(int argc, char** argv) {
         form4->close();
         QCoreApplication::processEvents();
         command.push_back(TimeToLoaded(*form4, [&] { form1->PreviewBtnClick(); }));
-        viewer.push_back(TimeToLoaded(*form4, [&] { form4->HTMLpreview()->load(QUrl::fromLocalFile(pagePath)); }));
+        viewer.push_back(TimeToLoaded(
+            *form4, [&] { form4->HTMLpreview()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
         WritePreviewPage(form1->Memo()->Text(), pagePath);
@@ -238,7 +255,8 @@ int main(int argc, char** argv) {
     const double cmd = Median(command), view = Median(viewer);
     std::printf("preview    PreviewBtnClick to page loaded  %8.1f ms (median of %d)\n", cmd, kRuns);
     std::printf("           of which writing the page       %8.1f ms\n", Median(write));
-    std::printf("viewer     same page file loaded alone     %8.1f ms (median of %d)\n", view, kRuns);
+    std::printf("viewer     same page file loaded alone     %8.1f ms (median of %d)\n", view,
+                kRuns);
     std::printf("target     200 ms + 1.2 x viewer          %8.1f ms   -> %s\n", 200 + 1.2 * view,
                 cmd <= 200 + 1.2 * view ? "met" : "missed");
     PrintMemory("after all previews:");

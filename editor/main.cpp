@@ -1,7 +1,7 @@
 // Quillmark: creates the five windows in their order, runs the message loop
 // until the main window closes, then destroys them in the reverse order.
-#include "Browser/WebEngineEnvironment.h"
 #include "Main/Main.h"
+#include "Browser/WebEngineEnvironment.h"
 #include "Main/ProgramWindows.h"
 
 #include <QApplication>

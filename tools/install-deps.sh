@@ -8,7 +8,7 @@ BUILD="build-essential cmake ninja-build pkg-config binutils"
 QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-webengine-dev libqt6webenginecore6-bin qt6-webengine-dev-tools
     fonts-dejavu-core"
-TEST="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev llvm
+TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
       xvfb xauth"
 TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"
 

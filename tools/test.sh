@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs what Quillmark needs, builds it and runs every test:
+#   0. every C++ source formatted as .clang-format says;
 #   1. the whole project, tests and benchmarks built, ctest;
 #   2. the converter again under AddressSanitizer and UBSan, ctest;
 #   3. the converter's libFuzzer target (clang), a short fuzz run.
@@ -7,6 +8,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/tools/install-deps.sh"
+"$root/tools/check-format.sh"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$jobs"

@@ -52,18 +52,18 @@ extern "C" {
 #endif
 
 typedef struct TfString {
-    char *data;
+    char* data;
     size_t length;
 } TfString;
 
 /* Converts one line of BBCode (the caller appends "<br>" where it wants one). */
-TAGFORGE_API void bbcode2html(const TfString *line, TfString *result);
+TAGFORGE_API void bbcode2html(const TfString* line, TfString* result);
 
 /* The head of the preview page: 561 bytes, every line ending in CR LF. */
-TAGFORGE_API void Shapka(const TfString *arg, TfString *result);
+TAGFORGE_API void Shapka(const TfString* arg, TfString* result);
 
 /* The tail of the preview page: 90 bytes, starting with CR LF, no line end at its end. */
-TAGFORGE_API void Hvost(const TfString *arg, TfString *result);
+TAGFORGE_API void Hvost(const TfString* arg, TfString* result);
 
 #ifdef __cplusplus
 }

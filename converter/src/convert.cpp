@@ -65,7 +65,7 @@ constexpr std::size_t CountPatternBytes() {
 }
 
 constexpr std::size_t kMaxNodes = CountPatternBytes() + 1;
-constexpr std::uint16_t kNoNode = 0;  // the root is nobody's child
+constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
 constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
 
 struct LinkedTrie {
@@ -312,35 +312,35 @@ public:
         for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
              i = NextTrigger(in_, i + 1, size_)) {
             switch (in_[i]) {
-            case '[':
-                if (i > 0 && in_[i - 1] == 0xA0)
-                    Walk(i - 1);
-                Walk(i);
-                break;
-            case ']':
-                // A tag that ends with this "]" and overlaps nothing else
-                // takes it: every later occurrence starts after it, and "C]"
-                // and "]" come last in the table. The usual case, so it is
-                // settled without them.
-                if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
+                case '[':
+                    if (i > 0 && in_[i - 1] == 0xA0)
+                        Walk(i - 1);
+                    Walk(i);
                     break;
-                // Only "C]" and "]" itself can start here or just before.
-                if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
-                    Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
-                    // "C]" overlapping nothing before it wins over "]", the
-                    // very last pass, and nothing later can reach it.
-                    if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
+                case ']':
+                    // A tag that ends with this "]" and overlaps nothing else
+                    // takes it: every later occurrence starts after it, and "C]"
+                    // and "]" come last in the table. The usual case, so it is
+                    // settled without them.
+                    if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
                         break;
-                }
-                Add({i, i + 1, kBracketPass, false, false});
-                break;
-            case ')':
-                if (i > 0 && in_[i - 1] == '8')
-                    Walk(i - 1);
-                break;
-            default:  // ':' and ';'
-                Walk(i);
-                break;
+                    // Only "C]" and "]" itself can start here or just before.
+                    if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
+                        Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
+                        // "C]" overlapping nothing before it wins over "]", the
+                        // very last pass, and nothing later can reach it.
+                        if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
+                            break;
+                    }
+                    Add({i, i + 1, kBracketPass, false, false});
+                    break;
+                case ')':
+                    if (i > 0 && in_[i - 1] == '8')
+                        Walk(i - 1);
+                    break;
+                default:  // ':' and ';'
+                    Walk(i);
+                    break;
             }
         }
         Finish();
@@ -511,7 +511,6 @@ private:
         std::memcpy(out_.data() + written_, piece.data(), n);
         written_ += n;
     }
-
 
     const unsigned char* in_;
     std::size_t size_;

@@ -33,7 +33,11 @@ static_assert(kTail.size() == 90);
 
 }  // namespace
 
-std::string_view PageHead() { return kHead; }
-std::string_view PageTail() { return kTail; }
+std::string_view PageHead() {
+    return kHead;
+}
+std::string_view PageTail() {
+    return kTail;
+}
 
 }  // namespace tagforge

@@ -34,6 +34,7 @@ inline constexpr std::size_t kSmileyPassCount = 247;
 // First pass of each of the seven stages, and the end of the table.
 inline constexpr std::array<std::size_t, 8> kStageStart = {0, 247, 286, 304, 310, 311, 318, 382};
 
+// clang-format off
 inline constexpr std::array<Pass, 382> kPassTable = {{
     // Stage 1: Smiley codes to pictures.
     {"8)", "<img src=\"../smilies/shades.png\" border=\"0\">"},
@@ -431,5 +432,6 @@ inline constexpr std::array<Pass, 382> kPassTable = {{
     {"M]", "M;\">"},
     {"]", ">"},
 }};
+// clang-format on
 
 }  // namespace tagforge

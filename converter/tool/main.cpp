@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     }
 
     const std::string page = tagforge::BuildPreviewPage(message, parts);
-    if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() ||
+        std::fflush(stdout) != 0) {
         std::cerr << "tagforge: cannot write the page: " << std::strerror(errno) << "\n";
         return 1;
     }

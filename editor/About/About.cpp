@@ -33,8 +33,8 @@ Label* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, 
     return label;
 }
 
-ClickableLabel* MakePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
-                            const QString& hint) {
+ClickableLabel* MakePicture(QWidget* parent, const char* name, const QString& resource,
+                            const QRect& geometry, const QString& hint) {
     auto* picture = new ClickableLabel(QString(), parent);
     picture->setObjectName(QString::fromLatin1(name));
     picture->setPixmap(QPixmap(resource));
@@ -47,8 +47,9 @@ ClickableLabel* MakePicture(QWidget* parent, const char* name, const QString& re
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent, DesktopOpener opener)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
       opener_(std::move(opener)) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral(u"О программе"));
@@ -65,36 +66,46 @@ TAboutBox::TAboutBox(QWidget* parent, DesktopOpener opener)
     Panel1_->setGeometry(8, 8, 281, 190);
 
     ProgramIcon_ = MakePicture(Panel1_, "ProgramIcon", QStringLiteral(":/icons/about_program.png"),
-                               QRect(8, 8, 51, 51), QStringLiteral(u"Перейти на домашнюю страницу автора программы"));
+                               QRect(8, 8, 51, 51),
+                               QStringLiteral(u"Перейти на домашнюю страницу автора программы"));
 
-    ProductName_ = MakeLabel<QLabel>(Panel1_, "ProductName", QStringLiteral(u"Quillmark для"), 68, 8);
-    ForumLabel_ = MakeLabel<ClickableLabel>(Panel1_, "ForumLabel", QString::fromLatin1(addresses::kForumHostCaption),
+    ProductName_ =
+        MakeLabel<QLabel>(Panel1_, "ProductName", QStringLiteral(u"Quillmark для"), 68, 8);
+    ForumLabel_ = MakeLabel<ClickableLabel>(Panel1_, "ForumLabel",
+                                            QString::fromLatin1(addresses::kForumHostCaption),
                                             ProductName_->geometry().right() + 5, 8);
     // Both on one base line whatever the two fonts.
-    ForumLabel_->move(ForumLabel_->x(), ProductName_->y() + ProductName_->height() - ForumLabel_->height());
+    ForumLabel_->move(ForumLabel_->x(),
+                      ProductName_->y() + ProductName_->height() - ForumLabel_->height());
     Version_ = MakeLabel<QLabel>(Panel1_, "Version", QStringLiteral(u"Версия 2.1"), 68, 26);
 
-    Comments_ = new QLabel(QStringLiteral(u"Программа для написания сообщений с использованием bbcode и "
-                                          u"предосмотром во встроенном браузере."),
-                           Panel1_);
+    Comments_ =
+        new QLabel(QStringLiteral(u"Программа для написания сообщений с использованием bbcode и "
+                                  u"предосмотром во встроенном браузере."),
+                   Panel1_);
     Comments_->setObjectName(QStringLiteral("Comments"));
     Comments_->setWordWrap(true);
     Comments_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Comments_->setGeometry(68, 44, 140, 65);
 
     const QString siteHost = QUrl(QString::fromLatin1(addresses::kForumSiteFrontPage)).host();
-    SiteImage_ = MakePicture(Panel1_, "SiteImage", QStringLiteral(":/icons/about_site.png"), QRect(228, 58, 35, 35),
-                             QStringLiteral(u"Перейти на сайт %1").arg(siteHost));
+    SiteImage_ =
+        MakePicture(Panel1_, "SiteImage", QStringLiteral(":/icons/about_site.png"),
+                    QRect(228, 58, 35, 35), QStringLiteral(u"Перейти на сайт %1").arg(siteHost));
 
-    Author_ = MakeLabel<QLabel>(Panel1_, "Author", QStringLiteral(u"Автор: команда Quillmark"), 8, 112);
-    Nickname_ = MakeLabel<QLabel>(Panel1_, "Nickname", QStringLiteral(u"Ник на форуме: quillmark"), 8, 126);
+    Author_ =
+        MakeLabel<QLabel>(Panel1_, "Author", QStringLiteral(u"Автор: команда Quillmark"), 8, 112);
+    Nickname_ =
+        MakeLabel<QLabel>(Panel1_, "Nickname", QStringLiteral(u"Ник на форуме: quillmark"), 8, 126);
 
     Label1_ = MakeLabel<QLabel>(Panel1_, "Label1", QStringLiteral(u"Сайт :"), 8, 144);
-    URLLabel_ = MakeLabel<ClickableLabel>(Panel1_, "URLLabel", QString::fromLatin1(addresses::kAuthorHostCaption),
-                                          60, 144);
+    URLLabel_ = MakeLabel<ClickableLabel>(
+        Panel1_, "URLLabel", QString::fromLatin1(addresses::kAuthorHostCaption), 60, 144);
     Label2_ = MakeLabel<QLabel>(Panel1_, "Label2", QStringLiteral("E-mail :"), 8, 158);
-    MailLabel1_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel1", MailAddress(addresses::kAuthorMail), 60, 158);
-    MailLabel2_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel2", MailAddress(addresses::kSecondMail), 60, 172);
+    MailLabel1_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel1",
+                                            MailAddress(addresses::kAuthorMail), 60, 158);
+    MailLabel2_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel2",
+                                            MailAddress(addresses::kSecondMail), 60, 172);
 
     OKButton_ = new QPushButton(QStringLiteral("OK"), this);
     OKButton_->setObjectName(QStringLiteral("OKButton"));
@@ -138,10 +149,24 @@ void TAboutBox::Open(const char* address) {
     opener_(QUrl(QString::fromLatin1(address)));
 }
 
-void TAboutBox::ProgramIconClick() { Open(addresses::kAuthorHomePage); }
-void TAboutBox::URLLabelClick() { Open(addresses::kAuthorHomePage); }
-void TAboutBox::MailLabel1Click() { Open(addresses::kAuthorMail); }
-void TAboutBox::MailLabel2Click() { Open(addresses::kSecondMail); }
-void TAboutBox::ForumLabelClick() { Open(addresses::kForumHomePage); }
-void TAboutBox::SiteImageClick() { Open(addresses::kForumSiteFrontPage); }
-void TAboutBox::OKButtonClick() { accept(); }
+void TAboutBox::ProgramIconClick() {
+    Open(addresses::kAuthorHomePage);
+}
+void TAboutBox::URLLabelClick() {
+    Open(addresses::kAuthorHomePage);
+}
+void TAboutBox::MailLabel1Click() {
+    Open(addresses::kAuthorMail);
+}
+void TAboutBox::MailLabel2Click() {
+    Open(addresses::kSecondMail);
+}
+void TAboutBox::ForumLabelClick() {
+    Open(addresses::kForumHomePage);
+}
+void TAboutBox::SiteImageClick() {
+    Open(addresses::kForumSiteFrontPage);
+}
+void TAboutBox::OKButtonClick() {
+    accept();
+}

@@ -71,7 +71,8 @@ void TForm3::Open(const QString& caption, const QString& document) {
     ShowAndApplySavedState();
     setWindowTitle(caption);
     // A saved minimised state never lasts: the window was opened to be seen.
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     try {
         htmlViewer_->LoadFromFile(programfolder::File(document));
     } catch (const FileError& error) {
@@ -85,7 +86,9 @@ void TForm3::ShowAndApplySavedState() {
     if (isHidden()) {
         const int saved = settings_.ReadInteger(kSection, kStateKey, 0);
         if (const auto state = allsmiel::StateFromSetting(saved)) {
-            setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) | *state);
+            setWindowState((windowState() &
+                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) |
+                           *state);
         }
         show();
     }
@@ -94,7 +97,8 @@ void TForm3::ShowAndApplySavedState() {
 }
 
 void TForm3::HTMLViewerMouseMove() {
-    if (htmlViewer_->hasFocus() && isActiveWindow()) return;
+    if (htmlViewer_->hasFocus() && isActiveWindow())
+        return;
     activateWindow();
     htmlViewer_->setFocus(Qt::MouseFocusReason);
 }

@@ -11,17 +11,23 @@ namespace allsmiel {
 // The state a saved value asks for; any other value leaves the state alone.
 inline std::optional<Qt::WindowStates> StateFromSetting(int value) {
     switch (value) {
-    case 0: return Qt::WindowStates(Qt::WindowNoState);
-    case 1: return Qt::WindowStates(Qt::WindowMinimized);
-    case 2: return Qt::WindowStates(Qt::WindowMaximized);
-    default: return std::nullopt;
+        case 0:
+            return Qt::WindowStates(Qt::WindowNoState);
+        case 1:
+            return Qt::WindowStates(Qt::WindowMinimized);
+        case 2:
+            return Qt::WindowStates(Qt::WindowMaximized);
+        default:
+            return std::nullopt;
     }
 }
 
 // A maximised window minimised to the task bar counts as minimised.
 inline int SettingFromState(Qt::WindowStates state) {
-    if (state & Qt::WindowMinimized) return 1;
-    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return 2;
+    if (state & Qt::WindowMinimized)
+        return 1;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
     return 0;
 }
 

@@ -14,8 +14,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QShowEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -188,14 +188,14 @@ void TForm4::CreateViewer() {
     look.setWorldId(QWebEngineScript::ApplicationWorld);
     look.setInjectionPoint(QWebEngineScript::DocumentReady);
     look.setRunsOnSubFrames(true);
-    look.setSourceCode(QStringLiteral(
-        "(function () {"
-        "  var style = document.createElement('style');"
-        "  style.textContent = 'html { overflow-y: scroll; }'"
-        "    + ' body { -webkit-user-select: none; user-select: none; }'"
-        "    + ' a:hover { color: red !important; }';"
-        "  (document.head || document.documentElement).appendChild(style);"
-        "})();"));
+    look.setSourceCode(
+        QStringLiteral("(function () {"
+                       "  var style = document.createElement('style');"
+                       "  style.textContent = 'html { overflow-y: scroll; }'"
+                       "    + ' body { -webkit-user-select: none; user-select: none; }'"
+                       "    + ' a:hover { color: red !important; }';"
+                       "  (document.head || document.documentElement).appendChild(style);"
+                       "})();"));
     page_->scripts().insert(look);
 
     // The view takes drops and mouse moves in a child widget of its own.
@@ -216,22 +216,22 @@ void TForm4::WatchViewerChild(QObject* child) {
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched == HTMLpreview_)
-            WatchViewerChild(static_cast<QChildEvent*>(event)->child());
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-        // The view would open a dropped file itself, as a page of its own
-        // type; the window decides what a drop shows.
-        return HandleDragEvent(event);
-    case QEvent::MouseMove:
-        HTMLpreviewMouseMove();
-        break;
-    default:
-        break;
+        case QEvent::ChildAdded:
+            if (watched == HTMLpreview_)
+                WatchViewerChild(static_cast<QChildEvent*>(event)->child());
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            // The view would open a dropped file itself, as a page of its own
+            // type; the window decides what a drop shows.
+            return HandleDragEvent(event);
+        case QEvent::MouseMove:
+            HTMLpreviewMouseMove();
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -250,30 +250,30 @@ void TForm4::dropEvent(QDropEvent* event) {
 
 bool TForm4::HandleDragEvent(QEvent* event) {
     switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (previewdoc::FirstDroppedFile(drag->mimeData()).isEmpty())
-            drag->ignore();
-        else
-            drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = previewdoc::FirstDroppedFile(drop->mimeData());
-        if (path.isEmpty()) {
-            drop->ignore();
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (previewdoc::FirstDroppedFile(drag->mimeData()).isEmpty())
+                drag->ignore();
+            else
+                drag->acceptProposedAction();
             return true;
         }
-        drop->acceptProposedAction();
-        LoadDroppedFile(path);
-        return true;
-    }
-    case QEvent::DragLeave:
-        return true;
-    default:
-        return false;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = previewdoc::FirstDroppedFile(drop->mimeData());
+            if (path.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            LoadDroppedFile(path);
+            return true;
+        }
+        case QEvent::DragLeave:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -288,7 +288,8 @@ void TForm4::LoadDroppedFile(const QString& path) {
         return;
     }
     if (previewdoc::FitsAsContent(bytes))
-        page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType), previewdoc::BaseUrl(path));
+        page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
+                          previewdoc::BaseUrl(path));
     else
         LoadLargeDocument(bytes, path);
 }

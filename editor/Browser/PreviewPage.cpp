@@ -13,8 +13,8 @@
 
 void WritePreviewPage(const QString& editorText, const QString& pagePath) {
     const QByteArray text = textfile::ToConverterBytes(editorText);
-    const std::string page =
-        tagforge::BuildPreviewPage(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const std::string page = tagforge::BuildPreviewPage(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 
     // The viewer reads the file right after this; a page replaced at once
     // means it never sees half of one.
@@ -24,7 +24,8 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath) {
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    if (file.write(page.data(), static_cast<qint64>(page.size())) != static_cast<qint64>(page.size()))
+    if (file.write(page.data(), static_cast<qint64>(page.size())) !=
+        static_cast<qint64>(page.size()))
         fail();
     if (!file.commit())
         fail();

@@ -62,7 +62,8 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     setBackgroundColor(Qt::white);
 }
 
-bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                             bool isMainFrame) {
     Q_UNUSED(isMainFrame);
     return IsPreviewNavigationAllowed(url, type, this->url());
 }

@@ -7,7 +7,8 @@
 
 namespace webengine {
 
-EnvironmentChanges PlanEnvironment(bool runsAsRoot, bool sandboxVariableSet, bool flagsVariableSet) {
+EnvironmentChanges PlanEnvironment(bool runsAsRoot, bool sandboxVariableSet,
+                                   bool flagsVariableSet) {
     EnvironmentChanges changes;
     changes.disableSandbox = runsAsRoot && !sandboxVariableSet;
     if (!flagsVariableSet)
@@ -18,9 +19,9 @@ EnvironmentChanges PlanEnvironment(bool runsAsRoot, bool sandboxVariableSet, boo
 }  // namespace webengine
 
 void PrepareWebEngineEnvironment() {
-    const auto changes = webengine::PlanEnvironment(::geteuid() == 0,
-                                                    qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
-                                                    qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
+    const auto changes = webengine::PlanEnvironment(
+        ::geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+        qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
     if (changes.disableSandbox)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (changes.chromiumFlags)

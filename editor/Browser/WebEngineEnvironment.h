@@ -14,8 +14,8 @@ inline constexpr char kDefaultChromiumFlags[] =
     "--disable-background-networking --disable-component-update";
 
 struct EnvironmentChanges {
-    bool disableSandbox = false;                // set QTWEBENGINE_DISABLE_SANDBOX=1
-    std::optional<QByteArray> chromiumFlags;    // set QTWEBENGINE_CHROMIUM_FLAGS
+    bool disableSandbox = false;              // set QTWEBENGINE_DISABLE_SANDBOX=1
+    std::optional<QByteArray> chromiumFlags;  // set QTWEBENGINE_CHROMIUM_FLAGS
 };
 
 // Chromium refuses to start as root with its sandbox on, so the sandbox goes

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-InsertionResult ApplyInsertion(const EditorState& state, const QString& opening, const QString& closing) {
+InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
+                               const QString& closing) {
     const int size = static_cast<int>(state.text.size());
     const int start = std::clamp(state.selectionStart, 0, size);
     const int length = std::clamp(state.selectionLength, 0, size - start);

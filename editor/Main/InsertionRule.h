@@ -17,4 +17,5 @@ struct InsertionResult {
     QString inserted;  // what replaced the selection
 };
 
-InsertionResult ApplyInsertion(const EditorState& state, const QString& opening, const QString& closing);
+InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
+                               const QString& closing);

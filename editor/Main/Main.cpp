@@ -44,7 +44,9 @@ constexpr int kClientHeight = 572;
 constexpr int kStatusBarHeight = 19;
 constexpr int kButtonSize = 25;
 
-QString AutosaveFile() { return programfolder::File("program\\Temp.txt"); }
+QString AutosaveFile() {
+    return programfolder::File("program\\Temp.txt");
+}
 
 QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
     auto* bar = new QWidget(parent);
@@ -189,7 +191,8 @@ TForm1::TForm1(QWidget* parent)
     // Main-menu keys work whichever control of this window has the focus.
     qApp->installEventFilter(this);
     // Logging out closes the program without a close: save as a close would.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveAutosave(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { SaveAutosave(); });
 
     ApplyCreationSettings();
     FormCreate();
@@ -233,14 +236,17 @@ void TForm1::BuildActions() {
                          QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::N_newClick));
     addAction(MakeAction("N_open", u"Открыть"_qs, u"Открыть существующий файл"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N_openClick));
-    addAction(MakeAction("N_saveas", u"Сохранить..."_qs, u"Сохранение файла под текущим или новым именем"_qs,
+    addAction(MakeAction("N_saveas", u"Сохранить..."_qs,
+                         u"Сохранение файла под текущим или новым именем"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N_saveasClick));
-    addAction(MakeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}, &TForm1::N_exitClick));
+    addAction(
+        MakeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}, &TForm1::N_exitClick));
     addAction(MakeAction("N_undo", u"Отмена"_qs, u"Отмена последней операции"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::N_undoClick));
     addAction(MakeAction("N_cut", u"Вырезать"_qs, u"Удаление выделенных объектов в буфер обмена"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_X), &TForm1::N_cutClick));
-    addAction(MakeAction("N_copy", u"Копировать"_qs, u"Копирование выделенных объектов в буфер обмена"_qs,
+    addAction(MakeAction("N_copy", u"Копировать"_qs,
+                         u"Копирование выделенных объектов в буфер обмена"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N_copyClick));
     addAction(MakeAction("N_paste", u"Вставить"_qs, u"Вставка объектов из буфера обмена"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::N_pasteClick));
@@ -248,20 +254,24 @@ void TForm1::BuildActions() {
                          QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TForm1::N_clearClick));
     addAction(MakeAction("N_selectall", u"Выделить всё"_qs, u"Выделение всех объектов в окне"_qs,
                          QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::N_selectallClick));
-    addAction(MakeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}, &TForm1::FontClick));
-    addAction(MakeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {}, &TForm1::ColorClick));
-    addAction(MakeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}, &TForm1::BrowserClick));
-    addAction(MakeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs, {},
+    addAction(
+        MakeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}, &TForm1::FontClick));
+    addAction(MakeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {},
+                         &TForm1::ColorClick));
+    addAction(MakeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {},
+                         &TForm1::BrowserClick));
+    addAction(MakeAction("N_content", u"Содержание"_qs,
+                         u"Вызов справки по использованию программы"_qs, {},
                          &TForm1::N_contentClick));
-    addAction(MakeAction("N_about", u"О программе"_qs, u"Вызов диалога с информацией о программе"_qs, {},
-                         &TForm1::N_aboutClick));
+    addAction(MakeAction("N_about", u"О программе"_qs,
+                         u"Вызов диалога с информацией о программе"_qs, {}, &TForm1::N_aboutClick));
 
     // The context menu's twins run the same handlers; their keys are shown
     // but the main menu's own keys do the work, so none is bound twice.
     const struct {
         const char* name;
         const char* twin;
-    } twins[] = {{"P_undo", "N_undo"}, {"P_cut", "N_cut"}, {"P_copy", "N_copy"},
+    } twins[] = {{"P_undo", "N_undo"},   {"P_cut", "N_cut"},     {"P_copy", "N_copy"},
                  {"P_paste", "N_paste"}, {"P_clear", "N_clear"}, {"P_selectall", "N_selectall"}};
     for (const auto& [name, twinName] : twins) {
         QAction* twin = actions_.value(twinName);
@@ -285,7 +295,8 @@ void TForm1::BuildMenus() {
     menuFont.setPointSize(8);
     mainMenu_->setFont(menuFont);
 
-    auto addMenu = [this](const QString& name, const QString& caption, std::initializer_list<const char*> items) {
+    auto addMenu = [this](const QString& name, const QString& caption,
+                          std::initializer_list<const char*> items) {
         QMenu* menu = mainMenu_->addMenu(caption);
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);
@@ -305,7 +316,8 @@ void TForm1::BuildMenus() {
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName("PopupMenu1");
-    for (const char* item : {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"}) {
+    for (const char* item :
+         {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"}) {
         if (QString(item) == "-")
             popupMenu1_->addSeparator();
         else
@@ -400,7 +412,8 @@ void TForm1::BuildTagBars(QWidget* central) {
     for (const char* control : {"ToolButton13", "ToolButton15", "ToolButton16"})
         AddTagButton(lower, control);
     AddGap(lower, 8);
-    for (const char* control : {"ToolButton18", "ToolButton19", "ToolButton20", "ToolButton21", "ToolButton22"})
+    for (const char* control :
+         {"ToolButton18", "ToolButton19", "ToolButton20", "ToolButton21", "ToolButton22"})
         AddTagButton(lower, control);
     AddGap(lower, 104);
     for (const char* control : {"ToolButton24", "ToolButton25", "ToolButton26"})
@@ -465,7 +478,8 @@ void TForm1::ApplyEditorColors() {
         p.setColor(group, QPalette::Base, ColorFromNumber(editorColor_, system));
     }
     memo_->setPalette(p);
-    memo_->SetHideSelection(memo_->HideSelection());  // the selection colours follow the new palette
+    memo_->SetHideSelection(
+        memo_->HideSelection());  // the selection colours follow the new palette
 }
 
 // Each step runs even when one before it failed: a missing smiley panel must
@@ -492,7 +506,9 @@ void TForm1::FormCreate() {
     ApplyWordWrap();
 }
 
-void TForm1::FormDestroy() { setAcceptDrops(false); }
+void TForm1::FormDestroy() {
+    setAcceptDrops(false);
+}
 
 void TForm1::WriteSettings() {
     ExitSettings s;
@@ -500,7 +516,10 @@ void TForm1::WriteSettings() {
     // counts as normal.
     const bool inTray = trayIcon_ != nullptr && trayIcon_->Visible();
     const Qt::WindowStates state = windowState();
-    s.windowState = inTray ? 0 : (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
+    s.windowState = inTray                          ? 0
+                    : (state & Qt::WindowMinimized) ? 1
+                    : (state & Qt::WindowMaximized) ? 2
+                                                    : 0;
     s.stateNormal = s.windowState == 0;
     s.top = pos().y();
     s.left = pos().x();
@@ -518,7 +537,9 @@ void TForm1::WriteSettings() {
     }
 }
 
-void TForm1::ApplyWordWrap() { memo_->SetWordWrap(wordWrapButton_->isChecked()); }
+void TForm1::ApplyWordWrap() {
+    memo_->SetWordWrap(wordWrapButton_->isChecked());
+}
 
 bool TForm1::SaveAutosave() {
     // An autosave that could not be read stays, unless the user has written
@@ -549,17 +570,17 @@ void TForm1::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     switch (ReadWindowState(*settings_)) {
-    case 0:
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        break;
-    case 1:
-        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-        break;
-    case 2:
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-        break;
-    default:
-        break;
+        case 0:
+            setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            break;
+        case 1:
+            setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+            break;
+        case 2:
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            break;
+        default:
+            break;
     }
 }
 
@@ -580,50 +601,50 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseMove:
-        // The pointer on the window's bare surface: from now on the editor
-        // shows its selection also without the focus.
-        if (watched == centralWidget())
-            memo_->SetHideSelection(false);
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        // A file dropped on the editor is a file dropped on the window.
-        if (watched == memo_->viewport() && acceptDrops()) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (drop->mimeData()->hasUrls()) {
-                drop->acceptProposedAction();
-                if (event->type() == QEvent::Drop)
-                    dropEvent(drop);
+        case QEvent::MouseMove:
+            // The pointer on the window's bare surface: from now on the editor
+            // shows its selection also without the focus.
+            if (watched == centralWidget())
+                memo_->SetHideSelection(false);
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // A file dropped on the editor is a file dropped on the window.
+            if (watched == memo_->viewport() && acceptDrops()) {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (drop->mimeData()->hasUrls()) {
+                    drop->acceptProposedAction();
+                    if (event->type() == QEvent::Drop)
+                        dropEvent(drop);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: {
+            // The main menu's keys run its commands whichever control of this
+            // window has the focus: the editor's and the boxes' own bindings for
+            // the same keys (Shift+Del cuts in a text field) give way to them.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget == nullptr || widget->window() != this)
+                break;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : actions()) {
+                if (action->shortcut().isEmpty() || action->shortcut() != pressed)
+                    continue;
+                if (event->type() == QEvent::ShortcutOverride) {
+                    event->accept();
+                } else {
+                    action->trigger();
+                }
                 return true;
             }
-        }
-        break;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        // The main menu's keys run its commands whichever control of this
-        // window has the focus: the editor's and the boxes' own bindings for
-        // the same keys (Shift+Del cuts in a text field) give way to them.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget->window() != this)
             break;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence pressed(key->keyCombination());
-        for (QAction* action : actions()) {
-            if (action->shortcut().isEmpty() || action->shortcut() != pressed)
-                continue;
-            if (event->type() == QEvent::ShortcutOverride) {
-                event->accept();
-            } else {
-                action->trigger();
-            }
-            return true;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -39,7 +39,8 @@ public:
     // The modal choices and the program start, replaced in tests.
     struct Dialogs {
         std::function<QString(QWidget*, const QString& folder, const QString& filter)> openFile;
-        std::function<QString(QWidget*, const QString& proposedName, const QString& filter)> saveFile;
+        std::function<QString(QWidget*, const QString& proposedName, const QString& filter)>
+            saveFile;
         std::function<QString(QWidget*, const QString& title, const QString& filter)> chooseBrowser;
         std::function<std::optional<QFont>(QWidget*, const QFont& initial)> chooseFont;
         std::function<std::optional<QColor>(QWidget*, const QColor& initial)> chooseColor;

@@ -7,8 +7,8 @@
 #include "Browser/PreviewPage.h"
 #include "Main/Hints.h"
 #include "Main/InsertionRule.h"
-#include "Main/MainSettings.h"
 #include "Main/Main.h"
+#include "Main/MainSettings.h"
 #include "Main/TagCommands.h"
 #include "Palette/Palette.h"
 #include "TrayIcon/TrayIcon.h"
@@ -36,7 +36,9 @@ QString OpenFilter() {
     return u"Доступные файлы (*.txt *.ini *.pas *.bak *.rc*.html *htm);;Все файлы (*)"_qs;
 }
 
-QString SaveFilter() { return u"Текстовые файлы (*.txt)"_qs; }
+QString SaveFilter() {
+    return u"Текстовые файлы (*.txt)"_qs;
+}
 
 QString BrowserFilter() {
     // Programs here carry no ".exe"; the first choice shows every file that could be one.
@@ -115,12 +117,24 @@ void TForm1::LoadDroppedFile(const QString& path) {
     }
 }
 
-void TForm1::N_exitClick() { close(); }
-void TForm1::N_undoClick() { memo_->undo(); }
-void TForm1::N_cutClick() { memo_->cut(); }
-void TForm1::N_copyClick() { memo_->copy(); }
-void TForm1::N_pasteClick() { memo_->paste(); }
-void TForm1::N_selectallClick() { memo_->selectAll(); }
+void TForm1::N_exitClick() {
+    close();
+}
+void TForm1::N_undoClick() {
+    memo_->undo();
+}
+void TForm1::N_cutClick() {
+    memo_->cut();
+}
+void TForm1::N_copyClick() {
+    memo_->copy();
+}
+void TForm1::N_pasteClick() {
+    memo_->paste();
+}
+void TForm1::N_selectallClick() {
+    memo_->selectAll();
+}
 
 void TForm1::N_clearClick() {
     QTextCursor cursor = memo_->textCursor();
@@ -145,11 +159,17 @@ void TForm1::ColorClick() {
     ApplyEditorColors();
 }
 
-void TForm1::SpeedButton1Click() { ApplyWordWrap(); }
+void TForm1::SpeedButton1Click() {
+    ApplyWordWrap();
+}
 
-void TForm1::ComboBox1Click() { WrapSelection(FontOpening(fontBox_->currentText()), "[/font]"); }
+void TForm1::ComboBox1Click() {
+    WrapSelection(FontOpening(fontBox_->currentText()), "[/font]");
+}
 
-void TForm1::ComboBox2Click() { WrapSelection(SizeOpening(sizeBox_->currentText()), "[/size]"); }
+void TForm1::ComboBox2Click() {
+    WrapSelection(SizeOpening(sizeBox_->currentText()), "[/size]");
+}
 
 void TForm1::ToolButton12Click() {
     if (form2_ != nullptr)
@@ -198,7 +218,8 @@ void TForm1::PreviewBtnClick() {
 }
 
 void TForm1::BrowserClick() {
-    const QString path = dialogs_.chooseBrowser(this, u"Укажите путь к файлу браузера"_qs, BrowserFilter());
+    const QString path =
+        dialogs_.chooseBrowser(this, u"Укажите путь к файлу браузера"_qs, BrowserFilter());
     if (path.isEmpty())
         return;
     try {
@@ -218,7 +239,9 @@ void TForm1::ToolButton36Click() {
     dialogs_.startProgram(browser, {QString::fromLatin1(addresses::kForumHomePage)});
 }
 
-void TForm1::N_contentClick() { OpenHelpFile(this); }
+void TForm1::N_contentClick() {
+    OpenHelpFile(this);
+}
 
 void TForm1::N_aboutClick() {
     if (aboutBox_ != nullptr)

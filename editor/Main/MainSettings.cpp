@@ -9,20 +9,20 @@ constexpr quint32 kSystemColorFlag = 0xFF000000u;
 QColor SystemColor(int index, const QPalette& system) {
     // The Windows system colour indexes the editor's settings can hold.
     switch (index) {
-    case 5:  // window
-        return system.color(QPalette::Base);
-    case 7:   // menu text
-    case 8:   // window text
-    case 18:  // button text
-        return system.color(QPalette::Text);
-    case 13:
-        return system.color(QPalette::Highlight);
-    case 14:
-        return system.color(QPalette::HighlightedText);
-    case 17:
-        return system.color(QPalette::Disabled, QPalette::Text);
-    default:
-        return system.color(QPalette::Window);
+        case 5:  // window
+            return system.color(QPalette::Base);
+        case 7:   // menu text
+        case 8:   // window text
+        case 18:  // button text
+            return system.color(QPalette::Text);
+        case 13:
+            return system.color(QPalette::Highlight);
+        case 14:
+            return system.color(QPalette::HighlightedText);
+        case 17:
+            return system.color(QPalette::Disabled, QPalette::Text);
+        default:
+            return system.color(QPalette::Window);
     }
 }
 
@@ -58,9 +58,13 @@ CreationSettings ReadCreationSettings(const IniFile& ini, const CreationSettings
     return s;
 }
 
-bool ReadWordWrap(const IniFile& ini) { return ini.ReadBool("Editor", "WordWpap", true); }
+bool ReadWordWrap(const IniFile& ini) {
+    return ini.ReadBool("Editor", "WordWpap", true);
+}
 
-int ReadWindowState(const IniFile& ini) { return ini.ReadInteger("position", "WindowState", 0); }
+int ReadWindowState(const IniFile& ini) {
+    return ini.ReadInteger("position", "WindowState", 0);
+}
 
 void WriteExitSettings(IniFile& ini, const ExitSettings& s) {
     if (s.stateNormal) {

@@ -25,11 +25,11 @@ const std::vector<TagCommand>& TagCommands() {
         {"ToolButton24", u"По левому краю"_qs, "[left]", "[/left]", "alignleft.png"},
         {"ToolButton25", u"По центру"_qs, "[center]", "[/center]", "aligncenter.png"},
         {"ToolButton26", u"По правому краю"_qs, "[right]", "[/right]", "alignright.png"},
-        {"ToolButton2", u"Вставить нумерованый список"_qs,
-         QStringLiteral("[list=1]\n[*]\n[/list]"), QString(), "listnumbered.png"},
+        {"ToolButton2", u"Вставить нумерованый список"_qs, QStringLiteral("[list=1]\n[*]\n[/list]"),
+         QString(), "listnumbered.png"},
         {"ToolButton3", u"Вставить список"_qs,
-         QStringLiteral("[list]\n[*]\n") + QChar(kNoBreakSpace) + QStringLiteral("[/list]"), QString(),
-         "listbullet.png"},
+         QStringLiteral("[list]\n[*]\n") + QChar(kNoBreakSpace) + QStringLiteral("[/list]"),
+         QString(), "listbullet.png"},
         {"ToolButton39", u"Добавить пункт в список"_qs, "[*]", QString(), "listitem.png"},
     };
     return commands;
@@ -37,13 +37,14 @@ const std::vector<TagCommand>& TagCommands() {
 
 const TagCommand* FindTagCommand(const QString& control) {
     const auto& all = TagCommands();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const TagCommand& c) { return c.control == control; });
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [&](const TagCommand& c) { return c.control == control; });
     return it == all.end() ? nullptr : &*it;
 }
 
 QString LinkButtonHint() {
-    return u"Вставить ссылку"_qs + kCrLf + u"Не забывайте подставлять необходимый \"url\""_qs + kCrLf +
-           u"и название сайта"_qs;
+    return u"Вставить ссылку"_qs + kCrLf + u"Не забывайте подставлять необходимый \"url\""_qs +
+           kCrLf + u"и название сайта"_qs;
 }
 
 QString EmailButtonHint() {
@@ -51,11 +52,27 @@ QString EmailButtonHint() {
 }
 
 const QStringList& FontNames() {
-    static const QStringList names = {
-        "Arial", "Arial Black", "Arial Narrow", "Book Antiqua", "Century Gothic", "Comic Sans Ms",
-        "Courier New", "Fixedsys", "Franklin Gothic Medium", "Garamond", "Georgia", "Impact",
-        "Lucida Console", "Lucida Sans Unicode", "Microsoft Sans Serif", "Palatino Linotype", "System",
-        "Tahoma", "Times New Roman", "Trebuchet Ms", "Verdana"};
+    static const QStringList names = {"Arial",
+                                      "Arial Black",
+                                      "Arial Narrow",
+                                      "Book Antiqua",
+                                      "Century Gothic",
+                                      "Comic Sans Ms",
+                                      "Courier New",
+                                      "Fixedsys",
+                                      "Franklin Gothic Medium",
+                                      "Garamond",
+                                      "Georgia",
+                                      "Impact",
+                                      "Lucida Console",
+                                      "Lucida Sans Unicode",
+                                      "Microsoft Sans Serif",
+                                      "Palatino Linotype",
+                                      "System",
+                                      "Tahoma",
+                                      "Times New Roman",
+                                      "Trebuchet Ms",
+                                      "Verdana"};
     return names;
 }
 
@@ -64,5 +81,9 @@ const QStringList& FontSizes() {
     return sizes;
 }
 
-QString FontOpening(const QString& name) { return "[font=" + name + "]"; }
-QString SizeOpening(const QString& size) { return "[size=" + size + "]"; }
+QString FontOpening(const QString& name) {
+    return "[font=" + name + "]";
+}
+QString SizeOpening(const QString& size) {
+    return "[size=" + size + "]";
+}

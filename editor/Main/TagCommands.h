@@ -14,7 +14,7 @@ struct TagCommand {
     QString hint;
     QString opening;
     QString closing;
-    QString icon;     // resource name under :/icons/
+    QString icon;  // resource name under :/icons/
 };
 
 // The wrapping buttons and the list buttons, keyed by control name.
@@ -29,6 +29,6 @@ QString EmailButtonHint();
 const QStringList& FontNames();
 const QStringList& FontSizes();
 
-QString FontOpening(const QString& name);  // "[font=" name "]"
-QString SizeOpening(const QString& size);  // "[size=" size "]"
+QString FontOpening(const QString& name);             // "[font=" name "]"
+QString SizeOpening(const QString& size);             // "[size=" size "]"
 inline constexpr char16_t kNoBreakSpace = u'\u00A0';  // Windows-1251 byte 0xA0

@@ -1,21 +1,18 @@
 #include "TrayIcon/ApplicationShell.h"
 
-void ApplicationShell::BindMinimize(const void* owner, std::function<void()> handler)
-{
+void ApplicationShell::BindMinimize(const void* owner, std::function<void()> handler) {
     minimizeOwner_ = owner;
     onMinimize_ = std::move(handler);
 }
 
-void ApplicationShell::ReleaseMinimize(const void* owner)
-{
+void ApplicationShell::ReleaseMinimize(const void* owner) {
     if (minimizeOwner_ != owner)
         return;
     minimizeOwner_ = nullptr;
     onMinimize_ = nullptr;
 }
 
-void ApplicationShell::NotifyMinimized()
-{
+void ApplicationShell::NotifyMinimized() {
     // A copy: the handler may bind another one while it runs.
     const auto handler = onMinimize_;
     if (handler)

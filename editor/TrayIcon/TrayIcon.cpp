@@ -15,24 +15,24 @@ constexpr qsizetype kTipLength = 63;
 
 TTrayIcon::TTrayIcon(QWidget* mainWindow)
     : TTrayIcon(mainWindow, WidgetApplicationShell::ForWindow(mainWindow->window()),
-                std::make_shared<SystemTrayArea>())
-{
-}
+                std::make_shared<SystemTrayArea>()) {}
 
-TTrayIcon::TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell, std::shared_ptr<NotificationArea> area,
-                     TrayMenuHost menuHost)
-    : QObject(owner), shell_(std::move(shell)), area_(std::move(area)), menuHost_(std::move(menuHost))
-{
+TTrayIcon::TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
+                     std::shared_ptr<NotificationArea> area, TrayMenuHost menuHost)
+    : QObject(owner),
+      shell_(std::move(shell)),
+      area_(std::move(area)),
+      menuHost_(std::move(menuHost)) {
     hint_ = shell_->Title();
     visible_ = false;
-    area_->SetMessageHandler([this](unsigned message, unsigned mouseMessage) { TrayWndProc(message, mouseMessage); });
+    area_->SetMessageHandler(
+        [this](unsigned message, unsigned mouseMessage) { TrayWndProc(message, mouseMessage); });
     popupMenu_ = nullptr;
     // Replaces the handler of any component made before this one.
     shell_->BindMinimize(this, [this] { AppMinimize(); });
 }
 
-TTrayIcon::~TTrayIcon()
-{
+TTrayIcon::~TTrayIcon() {
     // No minimise may reach a destroyed component; a binding some later
     // component made is left alone.
     shell_->ReleaseMinimize(this);
@@ -40,8 +40,7 @@ TTrayIcon::~TTrayIcon()
     area_->SetMessageHandler({});
 }
 
-void TTrayIcon::SetVisible(bool visible)
-{
+void TTrayIcon::SetVisible(bool visible) {
     if (visible == visible_)
         return;
     if (visible)
@@ -50,22 +49,19 @@ void TTrayIcon::SetVisible(bool visible)
         RemoveFromTray();
 }
 
-void TTrayIcon::SetHint(const QString& hint)
-{
+void TTrayIcon::SetHint(const QString& hint) {
     if (hint == hint_)
         return;
     hint_ = hint;
     RefreshTray();
 }
 
-void TTrayIcon::SetIcon(const QIcon& icon)
-{
+void TTrayIcon::SetIcon(const QIcon& icon) {
     icon_ = icon;
     RefreshTray();
 }
 
-void TTrayIcon::AddToTray()
-{
+void TTrayIcon::AddToTray() {
     if (!area_->IsAvailable()) {
         // No notification area: hiding the window would leave the user no
         // way back to it, so it becomes an ordinary minimised window.
@@ -78,43 +74,38 @@ void TTrayIcon::AddToTray()
     shell_->HideTopLevel();
 }
 
-void TTrayIcon::RemoveFromTray()
-{
+void TTrayIcon::RemoveFromTray() {
     area_->Delete();
     shell_->ShowTopLevel();
     shell_->Restore();
     visible_ = false;
 }
 
-void TTrayIcon::RefreshTray()
-{
+void TTrayIcon::RefreshTray() {
     if (visible_)
         area_->Modify(icon_, TipFor(hint_));
 }
 
-void TTrayIcon::AppMinimize()
-{
+void TTrayIcon::AppMinimize() {
     // Without a notification area the application is already what it
     // should be: minimised, with its taskbar button.
     if (actOnMinimize_ && !visible_ && area_->IsAvailable())
         AddToTray();
 }
 
-void TTrayIcon::ShowTrayMenu()
-{
+void TTrayIcon::ShowTrayMenu() {
     if (!popupMenu_)
         return;
     // QMenu opens with its left edge at the point and closes itself on a
     // click elsewhere, so the Windows steps for alignment, the foreground
     // window and the closing empty message have nothing to do here.
     const QPoint pointer = menuHost_.pointerPos();
-    const QPoint topLeft =
-        TrayMenuTopLeft(pointer, menuHost_.menuBarButtonHeight(), static_cast<int>(popupMenu_->actions().size()));
+    const QPoint topLeft = TrayMenuTopLeft(pointer, menuHost_.menuBarButtonHeight(),
+                                           static_cast<int>(popupMenu_->actions().size()));
     menuHost_.popup(popupMenu_, topLeft);
 }
 
-void TTrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage)
-{
+void TTrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage) {
     if (message != traymessage::kIconCallback)
         return;
     if (mouseMessage == traymessage::kLeftButtonDown)
@@ -123,8 +114,7 @@ void TTrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage)
         ShowTrayMenu();
 }
 
-QString TTrayIcon::TipFor(const QString& hint)
-{
+QString TTrayIcon::TipFor(const QString& hint) {
     qsizetype length = qMin(hint.size(), kTipLength);
     // Never half a character.
     if (length > 0 && length < hint.size() && hint[length - 1].isHighSurrogate())
@@ -132,8 +122,7 @@ QString TTrayIcon::TipFor(const QString& hint)
     return hint.left(length);
 }
 
-TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu)
-{
+TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu) {
     auto* trayIcon = new TTrayIcon(mainWindow);
     trayIcon->setObjectName(QStringLiteral("TrayIcon"));
     trayIcon->SetHint(QStringLiteral("Quillmark"));

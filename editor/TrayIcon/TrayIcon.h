@@ -48,7 +48,8 @@ public:
     // The program's: the application is the main window, the icon goes to
     // the desktop's notification area.
     explicit TTrayIcon(QWidget* mainWindow);
-    TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell, std::shared_ptr<NotificationArea> area,
+    TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
+              std::shared_ptr<NotificationArea> area,
               TrayMenuHost menuHost = TrayMenuHost::Desktop());
     ~TTrayIcon() override;
 

@@ -6,8 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 
-TrayMenuHost TrayMenuHost::Desktop()
-{
+TrayMenuHost TrayMenuHost::Desktop() {
     return {
         [] { return QCursor::pos(); },
         [] { return MenuBarButtonHeight(); },
@@ -19,13 +18,11 @@ TrayMenuHost TrayMenuHost::Desktop()
     };
 }
 
-QPoint TrayMenuTopLeft(const QPoint& pointer, int menuBarButtonHeight, int itemCount)
-{
+QPoint TrayMenuTopLeft(const QPoint& pointer, int menuBarButtonHeight, int itemCount) {
     return {pointer.x(), pointer.y() - menuBarButtonHeight * itemCount};
 }
 
-int MenuBarButtonHeight()
-{
+int MenuBarButtonHeight() {
     // What QMenuBar makes of a one-line caption in the current style.
     const QFont font = QApplication::font("QMenuBar");
     QStyleOptionMenuItem option;
@@ -33,5 +30,7 @@ int MenuBarButtonHeight()
     option.font = font;
     option.fontMetrics = QFontMetrics(font);
     const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, QStringLiteral("Xy"));
-    return QApplication::style()->sizeFromContents(QStyle::CT_MenuBarItem, &option, text, nullptr).height();
+    return QApplication::style()
+        ->sizeFromContents(QStyle::CT_MenuBarItem, &option, text, nullptr)
+        .height();
 }

@@ -6,13 +6,13 @@
 
 namespace atomicwrite {
 
-void WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
+void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // flush() is called on its own: QSaveFile::commit() does not notice a
     // buffered write that fails while the file is closed (a full disk), and
     // would put the cut-short file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw FileError(FileError::Operation::Write, path, file.errorString());
     // Leaving without commit() removes the new file.
 }

@@ -12,15 +12,15 @@ struct Table {
     std::array<char16_t, 256> toUnicode{};
     QHash<char16_t, char> fromUnicode;
 
-    Table()
-    {
+    Table() {
         QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             char16_t ch = static_cast<char16_t>(b);
             if (b >= 0x80 && decoder.isValid()) {
                 const QString decoded = decoder(QByteArrayView(&byte, 1));
-                if (!decoder.hasError() && decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
+                if (!decoder.hasError() && decoded.size() == 1 &&
+                    decoded[0] != QChar::ReplacementCharacter)
                     ch = decoded[0].unicode();
                 decoder.resetState();
             }
@@ -31,21 +31,18 @@ struct Table {
     }
 };
 
-const Table& table()
-{
+const Table& table() {
     static const Table instance;
     return instance;
 }
 
 }  // namespace
 
-QChar ToUnicode(unsigned char byte)
-{
+QChar ToUnicode(unsigned char byte) {
     return QChar(table().toUnicode[byte]);
 }
 
-std::optional<char> FromUnicode(QChar ch)
-{
+std::optional<char> FromUnicode(QChar ch) {
     if (ch.unicode() < 0x80)
         return static_cast<char>(ch.unicode());
     const auto& map = table().fromUnicode;
@@ -55,8 +52,7 @@ std::optional<char> FromUnicode(QChar ch)
     return *it;
 }
 
-QString Decode(QByteArrayView bytes)
-{
+QString Decode(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (char b : bytes)
@@ -64,8 +60,7 @@ QString Decode(QByteArrayView bytes)
     return text;
 }
 
-QByteArray EncodeLossy(QStringView text)
-{
+QByteArray EncodeLossy(QStringView text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

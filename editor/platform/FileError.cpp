@@ -2,8 +2,8 @@
 
 namespace {
 
-QString composeMessage(FileError::Operation operation, const QString& fileName, const QString& reason)
-{
+QString composeMessage(FileError::Operation operation, const QString& fileName,
+                       const QString& reason) {
     const QString head = operation == FileError::Operation::Read
                              ? QStringLiteral(u"Не удаётся прочитать файл «%1».").arg(fileName)
                              : QStringLiteral(u"Не удаётся записать файл «%1».").arg(fileName);
@@ -16,11 +16,8 @@ FileError::FileError(Operation operation, const QString& fileName, const QString
     : std::runtime_error(composeMessage(operation, fileName, reason).toStdString()),
       operation_(operation),
       fileName_(fileName),
-      reason_(reason)
-{
-}
+      reason_(reason) {}
 
-QString FileError::message() const
-{
+QString FileError::message() const {
     return composeMessage(operation_, fileName_, reason_);
 }

@@ -14,8 +14,7 @@ namespace {
 
 constexpr qsizetype kMaxStringLength = 2047;
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
-{
+QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
     qsizetype start = 0;
     qsizetype i = 0;
@@ -39,8 +38,7 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 // Reading never fails: a file that is missing or cannot be read has no keys.
 // A write must not take an unreadable file for an empty one and overwrite it,
 // so it asks for the reason.
-std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* failure)
-{
+std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* failure) {
     QFile file(fileName);
     if (!file.exists())
         return QList<QByteArray>();
@@ -58,8 +56,7 @@ std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* fai
     return splitLines(bytes);
 }
 
-std::optional<QString> sectionName(const QByteArray& line)
-{
+std::optional<QString> sectionName(const QByteArray& line) {
     const QString text = cp1251::Decode(line).trimmed();
     if (!text.startsWith(u'['))
         return std::nullopt;
@@ -72,8 +69,7 @@ struct KeyLine {
     QString value;
 };
 
-std::optional<KeyLine> keyLine(const QByteArray& line)
-{
+std::optional<KeyLine> keyLine(const QByteArray& line) {
     const QString text = cp1251::Decode(line);
     const qsizetype eq = text.indexOf(u'=');
     if (eq < 0 || text.trimmed().startsWith(u'['))
@@ -81,8 +77,7 @@ std::optional<KeyLine> keyLine(const QByteArray& line)
     return KeyLine{text.left(eq).trimmed(), text.mid(eq + 1)};
 }
 
-bool sameName(const QString& a, const QString& b)
-{
+bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -92,8 +87,7 @@ struct SectionSpan {
     qsizetype end = -1;
 };
 
-std::optional<SectionSpan> findSection(const QList<QByteArray>& lines, const QString& section)
-{
+std::optional<SectionSpan> findSection(const QList<QByteArray>& lines, const QString& section) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i]);
         if (!name || !sameName(*name, section))
@@ -106,8 +100,7 @@ std::optional<SectionSpan> findSection(const QList<QByteArray>& lines, const QSt
     return std::nullopt;
 }
 
-qsizetype findKey(const QList<QByteArray>& lines, const SectionSpan& span, const QString& key)
-{
+qsizetype findKey(const QList<QByteArray>& lines, const SectionSpan& span, const QString& key) {
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
         const auto entry = keyLine(lines[i]);
         if (entry && sameName(entry->key, key))
@@ -116,8 +109,8 @@ qsizetype findKey(const QList<QByteArray>& lines, const SectionSpan& span, const
     return -1;
 }
 
-std::optional<QString> rawValue(const QString& fileName, const QString& section, const QString& key)
-{
+std::optional<QString> rawValue(const QString& fileName, const QString& section,
+                                const QString& key) {
     const auto loaded = loadLines(fileName, nullptr);
     if (!loaded)
         return std::nullopt;
@@ -130,8 +123,7 @@ std::optional<QString> rawValue(const QString& fileName, const QString& section,
     return keyLine((*loaded)[index])->value;
 }
 
-QString unquote(const QString& value)
-{
+QString unquote(const QString& value) {
     QString text = value.trimmed();
     if (text.size() >= 2) {
         const QChar first = text.front();
@@ -141,8 +133,7 @@ QString unquote(const QString& value)
     return text;
 }
 
-int digitValue(char16_t ch)
-{
+int digitValue(char16_t ch) {
     if (ch >= u'0' && ch <= u'9')
         return ch - u'0';
     if (ch >= u'a' && ch <= u'f')
@@ -154,8 +145,7 @@ int digitValue(char16_t ch)
 
 // Decimal with an optional sign, or 0x hexadecimal of up to 32 bits taken as
 // a signed number (so 0xFF000008 reads as the colour -16777208).
-std::optional<int> parseInteger(QStringView text)
-{
+std::optional<int> parseInteger(QStringView text) {
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';
@@ -187,16 +177,14 @@ std::optional<int> parseInteger(QStringView text)
 }
 
 // A line break inside a name or value would split its line in two.
-QString oneLine(const QString& text)
-{
+QString oneLine(const QString& text) {
     QString result = text;
     result.remove(u'\r');
     result.remove(u'\n');
     return result;
 }
 
-void saveLines(const QString& fileName, const QList<QByteArray>& lines)
-{
+void saveLines(const QString& fileName, const QList<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines) {
         bytes += line;
@@ -209,39 +197,34 @@ void saveLines(const QString& fileName, const QList<QByteArray>& lines)
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
 
-int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
-{
+int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
     const auto value = rawValue(fileName_, section, key);
     if (!value)
         return defaultValue;
     return parseInteger(unquote(*value)).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
-{
+bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
-{
+QString IniFile::ReadString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
     const auto value = rawValue(fileName_, section, key);
     if (!value)
         return defaultValue;
     return unquote(*value).left(kMaxStringLength);
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value)
-{
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
     WriteString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value)
-{
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QString failure;
     auto loaded = loadLines(fileName_, &failure);
     if (!loaded)
@@ -273,8 +256,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     saveLines(fileName_, lines);
 }
 
-void FlushIniFile(const QString& fileName)
-{
+void FlushIniFile(const QString& fileName) {
     // IniFile writes every change to the file as it is made and keeps no
     // cache, so there is nothing left to write out here.
     Q_UNUSED(fileName);

@@ -5,22 +5,20 @@
 namespace programfolder {
 namespace {
 
-QString& overridePath()
-{
+QString& overridePath() {
     static QString path;
     return path;
 }
 
 }  // namespace
 
-QString Path()
-{
-    const QString folder = overridePath().isEmpty() ? QCoreApplication::applicationDirPath() : overridePath();
+QString Path() {
+    const QString folder =
+        overridePath().isEmpty() ? QCoreApplication::applicationDirPath() : overridePath();
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QString File(const QString& relative)
-{
+QString File(const QString& relative) {
     QString name = relative;
     name.replace(u'\\', u'/');
     const qsizetype slash = name.indexOf(u'/');
@@ -30,8 +28,7 @@ QString File(const QString& relative)
     return Path() + name;
 }
 
-void OverrideForTesting(const QString& folder)
-{
+void OverrideForTesting(const QString& folder) {
     overridePath() = folder;
 }
 

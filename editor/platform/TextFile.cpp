@@ -15,8 +15,7 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-bool hasNonAscii(QByteArrayView bytes)
-{
+bool hasNonAscii(QByteArrayView bytes) {
     for (char b : bytes) {
         if (static_cast<unsigned char>(b) >= 0x80)
             return true;
@@ -26,8 +25,7 @@ bool hasNonAscii(QByteArrayView bytes)
 
 // Valid UTF-8: the stateless decoder flags overlong forms, surrogates, code
 // points past U+10FFFF and a sequence cut short at the end.
-std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
-{
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
@@ -35,8 +33,7 @@ std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
     return text;
 }
 
-QString normaliseBreaks(const QString& text)
-{
+QString normaliseBreaks(const QString& text) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -55,8 +52,7 @@ QString normaliseBreaks(const QString& text)
 // Calls emit(line) for every line and emitBreak() between lines, whatever
 // break the text uses (CR LF, lone CR or lone LF).
 template <typename Line, typename Break>
-void forEachLine(QStringView text, Line emitLine, Break emitBreak)
-{
+void forEachLine(QStringView text, Line emitLine, Break emitBreak) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
@@ -71,8 +67,7 @@ void forEachLine(QStringView text, Line emitLine, Break emitBreak)
     emitLine(text.sliced(start));
 }
 
-std::optional<QByteArray> encodeCp1251(QStringView text)
-{
+std::optional<QByteArray> encodeCp1251(QStringView text) {
     QByteArray bytes;
     bytes.reserve(text.size() + text.count(u'\n'));
     bool complete = true;
@@ -94,8 +89,7 @@ std::optional<QByteArray> encodeCp1251(QStringView text)
     return bytes;
 }
 
-QByteArray encodeUtf8WithBom(QStringView text)
-{
+QByteArray encodeUtf8WithBom(QStringView text) {
     QByteArray bytes(kBom);
     QStringEncoder encoder(QStringConverter::Utf8);
     forEachLine(
@@ -105,13 +99,13 @@ QByteArray encodeUtf8WithBom(QStringView text)
 
 }  // namespace
 
-QString Decode(const QByteArray& bytes, Encoding* detected)
-{
+QString Decode(const QByteArray& bytes, Encoding* detected) {
     QString text;
     Encoding encoding = Encoding::Windows1251;
     if (bytes.startsWith(kBom)) {
         encoding = Encoding::Utf8;
-        text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(3));
+        text = QStringDecoder(QStringConverter::Utf8,
+                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(3));
     } else if (hasNonAscii(bytes)) {
         if (auto utf8 = decodeStrictUtf8(bytes)) {
             encoding = Encoding::Utf8;
@@ -125,18 +119,17 @@ QString Decode(const QByteArray& bytes, Encoding* detected)
     return normaliseBreaks(text);
 }
 
-Encoded Encode(const QString& text)
-{
+Encoded Encode(const QString& text) {
     // Windows-1251 bytes that happen to form valid UTF-8 ("ВЁ" is C2 A8,
     // which is "¨") would read back as UTF-8; such a text goes out as UTF-8
     // with the mark so that it reads back as it was written.
-    if (auto bytes = encodeCp1251(text); bytes && !(hasNonAscii(*bytes) && decodeStrictUtf8(*bytes)))
+    if (auto bytes = encodeCp1251(text);
+        bytes && !(hasNonAscii(*bytes) && decodeStrictUtf8(*bytes)))
         return {std::move(*bytes), Encoding::Windows1251};
     return {encodeUtf8WithBom(text), Encoding::Utf8};
 }
 
-QString Read(const QString& path, Encoding* detected)
-{
+QString Read(const QString& path, Encoding* detected) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Operation::Read, path, file.errorString());
@@ -146,15 +139,13 @@ QString Read(const QString& path, Encoding* detected)
     return Decode(bytes, detected);
 }
 
-Encoding Write(const QString& path, const QString& text)
-{
+Encoding Write(const QString& path, const QString& text) {
     const Encoded encoded = Encode(text);
     atomicwrite::WriteWholeFile(path, encoded.bytes);
     return encoded.encoding;
 }
 
-QByteArray ToConverterBytes(const QString& text)
-{
+QByteArray ToConverterBytes(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size() + text.count(u'\n'));
     forEachLine(

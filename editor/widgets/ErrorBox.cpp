@@ -17,7 +17,8 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
         TestHandler()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
+                    QMessageBox::Ok, parent);
     box.setObjectName("ErrorBox");
     box.exec();
 }

@@ -20,20 +20,24 @@ namespace {
 // The fragments are Windows-1251 whatever their meta tag says; a UTF-8 mark
 // is the only other spelling we accept.
 QString DecodePage(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
     return cp1251::Decode(bytes);
 }
 
 QByteArray ReadWhole(const QString& fileName) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw FileError(FileError::Operation::Read, fileName, file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Operation::Read, fileName, file.errorString());
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw FileError(FileError::Operation::Read, fileName, file.errorString());
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::Operation::Read, fileName, file.errorString());
     return bytes;
 }
 
 QString StripTrailingLineBreaks(QString text) {
-    while (text.endsWith(u'\r') || text.endsWith(u'\n')) text.chop(1);
+    while (text.endsWith(u'\r') || text.endsWith(u'\n'))
+        text.chop(1);
     return text;
 }
 
@@ -74,11 +78,14 @@ void HtmlViewer::ApplySettings(const Settings& settings) {
     setFont(font);
 
     // Keyboard activation of links is left out: it would reach us only as a QUrl.
-    setTextInteractionFlags(settings.noSelect ? Qt::LinksAccessibleByMouse
-                                              : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    setTextInteractionFlags(settings.noSelect
+                                ? Qt::LinksAccessibleByMouse
+                                : Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
 
-    const auto vertical = settings.scrollBars == ScrollBars::None ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    const auto horizontal = settings.scrollBars == ScrollBars::Both ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    const auto vertical =
+        settings.scrollBars == ScrollBars::None ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    const auto horizontal =
+        settings.scrollBars == ScrollBars::Both ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     setVerticalScrollBarPolicy(vertical);
     setHorizontalScrollBarPolicy(horizontal);
 
@@ -128,14 +135,17 @@ bool HtmlViewer::IsImageAt(const QPoint& viewportPos) const {
 
 QString HtmlViewer::TitleAt(const QPoint& viewportPos) const {
     const QTextFormat format = document()->documentLayout()->formatAt(ToContents(viewportPos));
-    if (!format.isImageFormat()) return {};
+    if (!format.isImageFormat())
+        return {};
     const QString title = format.stringProperty(QTextFormat::ImageTitle);
-    if (!title.isEmpty()) return title;
+    if (!title.isEmpty())
+        return title;
     return StripTrailingLineBreaks(format.stringProperty(QTextFormat::ImageAltText));
 }
 
 QString HtmlViewer::TitleUnderPointer() const {
-    if (pointer_.x() < 0 || pointer_.y() < 0) return {};
+    if (pointer_.x() < 0 || pointer_.y() < 0)
+        return {};
     return TitleAt(pointer_);
 }
 
@@ -153,7 +163,8 @@ void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
     QTextBrowser::mouseMoveEvent(event);
     HighlightLinkAt(pointer_);
     emit mouseMoved(event->modifiers(), pointer_);
-    if (IsImageAt(pointer_)) emit imageOver(event->modifiers(), pointer_);
+    if (IsImageAt(pointer_))
+        emit imageOver(event->modifiers(), pointer_);
 }
 
 void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
@@ -161,53 +172,63 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
     pointer_ = pos;
     QTextBrowser::mouseReleaseEvent(event);
 
-    if (IsImageAt(pos)) emit imageClick(event->button(), event->modifiers(), pos);
+    if (IsImageAt(pos))
+        emit imageClick(event->button(), event->modifiers(), pos);
 
     const QString pressed = std::exchange(anchorOnPress_, QString());
-    if (event->button() != Qt::LeftButton || pressed.isEmpty()) return;
+    if (event->button() != Qt::LeftButton || pressed.isEmpty())
+        return;
     // Pressing on a link and releasing elsewhere, or dragging to select, is no click.
-    if (anchorAt(pos) != pressed || (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) return;
+    if (anchorAt(pos) != pressed ||
+        (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance())
+        return;
     bool handled = false;
     emit hotSpotClick(pressed, handled);
-    if (!handled) FollowLink(pressed);
+    if (!handled)
+        FollowLink(pressed);
 }
 
 void HtmlViewer::FollowLink(const QString& src) {
     const linktarget::Target target = linktarget::Classify(src, currentFolder_);
     try {
         switch (target.kind) {
-        case linktarget::Kind::Anchor:
-            break;
-        case linktarget::Kind::Document:
-            LoadFromFile(target.path);
-            break;
-        case linktarget::Kind::Picture: {
-            ReadWhole(target.path);  // a missing picture is reported like a missing page
-            const QString url = QUrl::fromLocalFile(target.path).toString(QUrl::FullyEncoded);
-            ShowHtml(QStringLiteral("<img src=\"%1\">").arg(url.toHtmlEscaped()), QFileInfo(target.path).absolutePath());
-            currentFile_ = target.path;
-            break;
-        }
-        case linktarget::Kind::Other:
-            return;
+            case linktarget::Kind::Anchor:
+                break;
+            case linktarget::Kind::Document:
+                LoadFromFile(target.path);
+                break;
+            case linktarget::Kind::Picture: {
+                ReadWhole(target.path);  // a missing picture is reported like a missing page
+                const QString url = QUrl::fromLocalFile(target.path).toString(QUrl::FullyEncoded);
+                ShowHtml(QStringLiteral("<img src=\"%1\">").arg(url.toHtmlEscaped()),
+                         QFileInfo(target.path).absolutePath());
+                currentFile_ = target.path;
+                break;
+            }
+            case linktarget::Kind::Other:
+                return;
         }
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
         return;
     }
-    if (!target.fragment.isEmpty()) scrollToAnchor(target.fragment);
+    if (!target.fragment.isEmpty())
+        scrollToAnchor(target.fragment);
 }
 
 void HtmlViewer::HighlightLinkAt(const QPoint& viewportPos) {
-    if (!settings_.overLinkColor.isValid()) return;
+    if (!settings_.overLinkColor.isValid())
+        return;
     const QString anchor = anchorAt(viewportPos);
-    if (anchor == hoveredAnchor_) return;
+    if (anchor == hoveredAnchor_)
+        return;
     hoveredAnchor_ = anchor;
     if (anchor.isEmpty()) {
         setExtraSelections({});
         return;
     }
-    const int position = document()->documentLayout()->hitTest(ToContents(viewportPos), Qt::ExactHit);
+    const int position =
+        document()->documentLayout()->hitTest(ToContents(viewportPos), Qt::ExactHit);
     const QTextBlock block = document()->findBlock(position);
     // The link's run: the neighbouring fragments of the block with the same target.
     int start = -1;
@@ -215,14 +236,17 @@ void HtmlViewer::HighlightLinkAt(const QPoint& viewportPos) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.charFormat().anchorHref() != anchor) {
-            if (start >= 0 && end > position) break;
+            if (start >= 0 && end > position)
+                break;
             start = end = -1;
             continue;
         }
-        if (start < 0) start = fragment.position();
+        if (start < 0)
+            start = fragment.position();
         end = fragment.position() + fragment.length();
     }
-    if (start < 0 || position < start || position >= end) return;
+    if (start < 0 || position < start || position >= end)
+        return;
     QTextEdit::ExtraSelection selection;
     selection.cursor = QTextCursor(document());
     selection.cursor.setPosition(start);

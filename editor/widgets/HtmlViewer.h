@@ -32,11 +32,11 @@ public:
         int fontSize = 12;  // points
         QColor fontColor = Qt::black;
         QColor hotSpotColor = QColor(0x1C, 0x3F, 0x94);  // links
-        QColor overLinkColor;  // the link under the pointer; invalid: not highlighted
+        QColor overLinkColor;   // the link under the pointer; invalid: not highlighted
         bool noSelect = false;  // true: the user cannot select text
         ScrollBars scrollBars = ScrollBars::Both;  // both: as needed
-        int marginWidth = 10;  // left and right, pixels
-        int marginHeight = 10;  // top and bottom, pixels
+        int marginWidth = 10;                      // left and right, pixels
+        int marginHeight = 10;                     // top and bottom, pixels
         Qt::CursorShape cursor = Qt::IBeamCursor;
     };
 

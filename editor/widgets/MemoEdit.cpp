@@ -29,7 +29,9 @@ void MemoEdit::SetWordWrap(bool wrap) {
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-bool MemoEdit::WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+bool MemoEdit::WordWrap() const {
+    return lineWrapMode() != QPlainTextEdit::NoWrap;
+}
 
 void MemoEdit::SetHideSelection(bool hide) {
     hideSelection_ = hide;
@@ -41,10 +43,13 @@ void MemoEdit::ApplySelectionPalette() {
     QPalette p = palette();
     const QPalette standard = QPalette();
     if (hideSelection_) {
-        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   p.color(QPalette::Inactive, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Inactive, QPalette::Text));
     } else {
-        p.setColor(QPalette::Inactive, QPalette::Highlight, standard.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   standard.color(QPalette::Active, QPalette::Highlight));
         p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    standard.color(QPalette::Active, QPalette::HighlightedText));
     }
@@ -60,7 +65,9 @@ QString MemoEdit::Text() const {
     return text;
 }
 
-void MemoEdit::SetText(const QString& text) { setPlainText(text); }
+void MemoEdit::SetText(const QString& text) {
+    setPlainText(text);
+}
 
 void MemoEdit::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved();

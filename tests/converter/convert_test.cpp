@@ -22,7 +22,9 @@ struct Case {
     std::string html;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConvertLineTest : public ::testing::TestWithParam<Case> {};
 
@@ -36,8 +38,7 @@ TEST_P(ConvertLineTest, GivesTheForumsHtml) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConvertLineTest,
     ::testing::Values(
-        Case{"empty", "", ""},
-        Case{"break only", "<br>", "<br>"},
+        Case{"empty", "", ""}, Case{"break only", "<br>", "<br>"},
         Case{"plain text", "Hello, world!<br>", "Hello, world!<br>"},
         Case{"html passes through", "<b>&amp;\"x\"</b>", "<b>&amp;\"x\"</b>"},
         Case{"lone closing tag", "[/quote]", "</div>"},
@@ -48,19 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
              "<span style=\"font-size: 36pt; line-height: 100%;\">x</span>"},
         Case{"font spelt exactly", "[font=Comic Sans Ms]x[/font]",
              "<span style=\"font-family: Comic Sans Ms;\">x</span>"},
-        Case{"font spelt otherwise", "[font=Comic Sans MS]",
-             "[font=Comic Sans MS" + kClose},
+        Case{"font spelt otherwise", "[font=Comic Sans MS]", "[font=Comic Sans MS" + kClose},
         Case{"text styles", "[b]b[/b][i]i[/i][u]u[/u][s]s[/s]",
              "<b>b</b><i>i</i><u>u</u><strike>s</strike>"},
-        Case{"colour name", "[color=red]x[/color]", "<span style=\"color: red" + kClose + "x</span>"},
+        Case{"colour name", "[color=red]x[/color]",
+             "<span style=\"color: red" + kClose + "x</span>"},
         Case{"colour hex", "[color=#00FF7F]", "<span style=\"color: #00FF7F" + kClose},
         Case{"colour with trailing blank keeps the quote open", "[color=red ]x",
              "<span style=\"color: red >x"},
         Case{"colour ending in cyrillic", "[color=\xEA\xF0\xE0\xF1\xED\xFB\xE9]",
              "<span style=\"color: \xEA\xF0\xE0\xF1\xED\xFB\xE9>"},
-        Case{"quote and code captions", "[quote]q[/quote][code]c[/code]",
-             "<div class=\"quotetop\">\xD6\xE8\xF2\xE0\xF2\xE0</div><div class=\"quotemain\">q</div>"
-             "<div class=\"codetop\">\xCA\xEE\xE4</div><div class=\"codemain\">c</div>"},
+        Case{
+            "quote and code captions", "[quote]q[/quote][code]c[/code]",
+            "<div class=\"quotetop\">\xD6\xE8\xF2\xE0\xF2\xE0</div><div class=\"quotemain\">q</div>"
+            "<div class=\"codetop\">\xCA\xEE\xE4</div><div class=\"codemain\">c</div>"},
         Case{"codebox", "[codebox]x[/codebox]",
              "<div class=\"codetop\">CODE</div><div class=\"codemain\" style=\"overflow: auto; "
              "height: 200px; white-space: pre;\">x</div>"},
@@ -70,22 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"hidden text", "[hide]x[/hide]",
              "<div class=\"hidetop\">\xD1\xEA\xF0\xFB\xF2\xFB\xE9 \xF2\xE5\xEA\xF1\xF2</div>"
              "<div class=\"hidemain\">x</div>"},
-        Case{"alignment and indent", "[left]l[/left][center]c[/center][right]r[/right][indent]i[/indent]",
+        Case{"alignment and indent",
+             "[left]l[/left][center]c[/center][right]r[/right][indent]i[/indent]",
              "<div align=\"left\">l</div><div align=\"center\">c</div><div align=\"right\">r</div>"
              "<blockquote>i</blockquote>"},
         Case{"numbered list", "[list=1][*]a[/list]", "<ol type=\"1\"><li>a</ol>"},
         Case{"roman list", "[list=i][*]a[/list]", "<ol type=\"i\"><li>a</ol>"},
-        Case{"bulleted list closes after a no-break space", "[list][*]a\xA0[/list]", "<ul><li>a</ul>"},
-        Case{"list without the no-break space closes as ordered", "[list][*]a[/list]", "<ul><li>a</ol>"},
+        Case{"bulleted list closes after a no-break space", "[list][*]a\xA0[/list]",
+             "<ul><li>a</ul>"},
+        Case{"list without the no-break space closes as ordered", "[list][*]a[/list]",
+             "<ul><li>a</ol>"},
         Case{"other list kinds are not tags", "[list=a]", "[list=a" + kClose},
         Case{"empty brackets", "a[]b", "a<>b"},
-        Case{"image", "[img]http://example.org/a.png[/img]", "<img src=\"http://example.org/a.png\">"},
+        Case{"image", "[img]http://example.org/a.png[/img]",
+             "<img src=\"http://example.org/a.png\">"},
         Case{"link with target ending in a letter", "[url=http://example.org]site[/url]",
              "<a href=http://example.org" + kClose + "site</a>"},
         Case{"link with target ending in a slash", "[url=http://example.org/]site[/url]",
              "<a href=http://example.org/>site</a>"},
         Case{"link without a target", "[url]site[/url]", "<a href=?>site</a>"},
-        Case{"link to something else than http", "[url=ftp://x]y[/url]", "[url=ftp://x" + kClose + "y</a>"},
+        Case{"link to something else than http", "[url=ftp://x]y[/url]",
+             "[url=ftp://x" + kClose + "y</a>"},
         Case{"e-mail", "[email]a@b.c[/email]", "<a href=mailto:?>a@b.c</a>"},
         Case{"stray brackets", "a] ?] [ x[y", "a" + kClose + " ?> [ x[y"},
         Case{"smiley then tag", "[b]:)[/b]", "<b>" + Img("smilies", "smile.gif") + "</b>"},

@@ -46,10 +46,12 @@ TEST(DataFiles, SmileyFilesOfferOnlyTheConvertersCodes) {
         const std::string html = ReadFile(kData + file);
         ASSERT_FALSE(html.empty()) << file;
         std::set<std::string> offered;
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), href);
+             it != std::sregex_iterator(); ++it) {
             std::string target = (*it)[1];
             // Attribute values may escape characters as entities.
-            for (const auto& [entity, ch] : {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
+            for (const auto& [entity, ch] :
+                 {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
                 for (std::size_t at; (at = target.find(entity)) != std::string::npos;)
                     target.replace(at, std::string(entity).size(), ch);
             EXPECT_TRUE(codes.count(target)) << file << ": " << target;

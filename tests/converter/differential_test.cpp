@@ -32,15 +32,23 @@ std::vector<std::string> Tokens() {
     }
     for (int n = 0; n <= 150; n += 7)
         tokens.push_back(":" + std::to_string(n) + ":");
-    for (const char* t : {":6:", ":138:", ":1000:", ":", ";", ")", "8", "[", "]", "[]", "[[", "]]",
-                          "\xA0", "\xA0[/list]", " ", "a", "Z", "0", "9", "/", "=", "#", "-", "|",
-                          "http://", "<br>", "\xEF\xF0\xE8\xE2\xE5\xF2", "\r", "\n"})
+    for (const char* t : {":6:",     ":138:",       ":1000:",
+                          ":",       ";",           ")",
+                          "8",       "[",           "]",
+                          "[]",      "[[",          "]]",
+                          "\xA0",    "\xA0[/list]", " ",
+                          "a",       "Z",           "0",
+                          "9",       "/",           "=",
+                          "#",       "-",           "|",
+                          "http://", "<br>",        "\xEF\xF0\xE8\xE2\xE5\xF2",
+                          "\r",      "\n"})
         tokens.emplace_back(t);
     tokens.emplace_back(std::string(1, '\0'));
     return tokens;
 }
 
-std::string RandomLine(std::mt19937_64& rng, const std::vector<std::string>& tokens, std::size_t pieces) {
+std::string RandomLine(std::mt19937_64& rng, const std::vector<std::string>& tokens,
+                       std::size_t pieces) {
     std::string line;
     for (std::size_t k = 0; k < pieces; ++k) {
         const std::uint64_t pick = rng();
@@ -109,24 +117,23 @@ TEST_P(Pathological, MatchesTheReferenceAndKeepsItsShape) {
     ExpectSameAsReference(line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, Pathological,
-    ::testing::Values(Shape{"unclosed quotes", "[quote]", 100000},
-                      Shape{"chained numbered codes", ":1", 300000},
-                      Shape{"chained colour closings", "a]", 300000},
-                      Shape{"closing brackets", "]", 1u << 20},
-                      Shape{"opening brackets", "[", 1u << 20},
-                      Shape{"nested empty brackets", "[[]]", 200000},
-                      Shape{"colons", ":", 1u << 20},
-                      Shape{"overlapping question codes", ":?:?", 200000},
-                      Shape{"unordered list ends", "\xA0\xA0[/list]", 100000}),
-    [](const ::testing::TestParamInfo<Shape>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, Pathological,
+                         ::testing::Values(Shape{"unclosed quotes", "[quote]", 100000},
+                                           Shape{"chained numbered codes", ":1", 300000},
+                                           Shape{"chained colour closings", "a]", 300000},
+                                           Shape{"closing brackets", "]", 1u << 20},
+                                           Shape{"opening brackets", "[", 1u << 20},
+                                           Shape{"nested empty brackets", "[[]]", 200000},
+                                           Shape{"colons", ":", 1u << 20},
+                                           Shape{"overlapping question codes", ":?:?", 200000},
+                                           Shape{"unordered list ends", "\xA0\xA0[/list]", 100000}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(Pathological, AChainOfCodesIsSettledLikeThePasses) {
     // Neighbouring ":1:" share a colon: the pass takes every second one from

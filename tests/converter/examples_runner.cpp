@@ -2,14 +2,14 @@
 // command-line tool (--cli TOOL FILE). Exits non-zero on any difference.
 #include "tagforge.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,9 +71,11 @@ int RunLibrary(const std::vector<Example>& examples) {
         const std::string line = e.in + "<br>";
         const TfString arg{const_cast<char*>(line.data()), line.size()};
         bbcode2html(&arg, &result);
-        const std::string got(result.data == nullptr ? "" : std::string(result.data, result.length));
+        const std::string got(result.data == nullptr ? ""
+                                                     : std::string(result.data, result.length));
         if (got != e.out) {
-            std::cerr << "FAIL " << e.name << "\n  expected: " << e.out << "\n  got:      " << got << "\n";
+            std::cerr << "FAIL " << e.name << "\n  expected: " << e.out << "\n  got:      " << got
+                      << "\n";
             ++failures;
         }
     }
@@ -114,7 +116,9 @@ int RunTool(const char* tool, const std::vector<Example>& examples) {
         return 1;
     }
     if (got != expected) {
-        std::cerr << "FAIL the tool's output differs\n  expected:\n" << expected << "\n  got:\n" << got << "\n";
+        std::cerr << "FAIL the tool's output differs\n  expected:\n"
+                  << expected << "\n  got:\n"
+                  << got << "\n";
         return 1;
     }
     return 0;

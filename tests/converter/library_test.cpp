@@ -111,8 +111,9 @@ TEST(Library, HeadAndTailAreFixedWhateverTheArgument) {
     Hvost(nullptr, &a);
     Hvost(&arg, &b);
     EXPECT_EQ(View(a), View(b));
-    EXPECT_EQ(View(a), "\r\n</td></tr></tbody></table>\r\n"
-                       "</div></div></div></td></tr></tbody></table>\r\n</body></html>");
+    EXPECT_EQ(View(a),
+              "\r\n</td></tr></tbody></table>\r\n"
+              "</div></div></div></td></tr></tbody></table>\r\n</body></html>");
     std::free(a.data);
     std::free(b.data);
 }

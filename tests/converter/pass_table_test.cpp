@@ -25,7 +25,8 @@ TEST(PassTable, HasSevenStagesOfTheRightSizes) {
     ASSERT_EQ(kPassTable.size(), 382u);
     const std::size_t sizes[] = {247, 39, 18, 6, 1, 7, 64};
     for (std::size_t stage = 0; stage < 7; ++stage)
-        EXPECT_EQ(kStageStart[stage + 1] - kStageStart[stage], sizes[stage]) << "stage " << stage + 1;
+        EXPECT_EQ(kStageStart[stage + 1] - kStageStart[stage], sizes[stage])
+            << "stage " << stage + 1;
     EXPECT_EQ(kStageStart.back(), kPassTable.size());
 }
 
@@ -61,7 +62,8 @@ TEST(PassTable, NoLaterPassCanMatchTextAnEarlierPassInserted) {
 TEST(SmileyTable, NoCodeContainsAnEarlierCode) {
     for (std::size_t later = 0; later < kSmileyPassCount; ++later)
         for (std::size_t earlier = 0; earlier < later; ++earlier)
-            EXPECT_EQ(kPassTable[later].pattern.find(kPassTable[earlier].pattern), std::string_view::npos)
+            EXPECT_EQ(kPassTable[later].pattern.find(kPassTable[earlier].pattern),
+                      std::string_view::npos)
                 << kPassTable[later].pattern << " contains " << kPassTable[earlier].pattern;
 }
 
@@ -83,7 +85,8 @@ TEST(SmileyTable, PicturesAreImageElementsInTwoFolders) {
     for (std::size_t i = 0; i < kSmileyPassCount; ++i) {
         const std::string_view element = kPassTable[i].replacement;
         ASSERT_TRUE(element.starts_with(head) && element.ends_with(tail)) << element;
-        const std::string_view path = element.substr(head.size(), element.size() - head.size() - tail.size());
+        const std::string_view path =
+            element.substr(head.size(), element.size() - head.size() - tail.size());
         const std::size_t slash = path.find('/');
         ASSERT_NE(slash, std::string_view::npos);
         ++perFolder[std::string(path.substr(0, slash))];
@@ -115,8 +118,10 @@ TEST(TagTables, CyrillicCaptionsAreWindows1251) {
                                         [&](const Pass& p) { return p.pattern == pattern; });
         return pass == kPassTable.end() ? std::string_view{} : pass->replacement;
     };
-    EXPECT_NE(replacementOf("[/offtopic]").find("value=\"\xCE\xF4\xF4\xF2\xEE\xEF\""), std::string_view::npos);
-    EXPECT_NE(replacementOf("[hide]").find(">\xD1\xEA\xF0\xFB\xF2\xFB\xE9 \xF2\xE5\xEA\xF1\xF2<"), std::string_view::npos);
+    EXPECT_NE(replacementOf("[/offtopic]").find("value=\"\xCE\xF4\xF4\xF2\xEE\xEF\""),
+              std::string_view::npos);
+    EXPECT_NE(replacementOf("[hide]").find(">\xD1\xEA\xF0\xFB\xF2\xFB\xE9 \xF2\xE5\xEA\xF1\xF2<"),
+              std::string_view::npos);
     EXPECT_NE(replacementOf("[code]").find(">\xCA\xEE\xE4<"), std::string_view::npos);
     EXPECT_NE(replacementOf("[quote]").find(">\xD6\xE8\xF2\xE0\xF2\xE0<"), std::string_view::npos);
     EXPECT_EQ(replacementOf("\xA0[/list]"), "</ul>");
@@ -125,7 +130,8 @@ TEST(TagTables, CyrillicCaptionsAreWindows1251) {
 TEST(TagTables, UnorderedListCloseRunsBeforeOrderedListClose) {
     const auto at = [](std::string_view pattern) {
         return std::find_if(kPassTable.begin(), kPassTable.end(),
-                            [&](const Pass& p) { return p.pattern == pattern; }) - kPassTable.begin();
+                            [&](const Pass& p) { return p.pattern == pattern; }) -
+               kPassTable.begin();
     };
     EXPECT_LT(at("\xA0[/list]"), at("[/list]"));
     EXPECT_LT(at("[/color]"), at("[color="));
@@ -133,8 +139,7 @@ TEST(TagTables, UnorderedListCloseRunsBeforeOrderedListClose) {
 }
 
 TEST(TagTables, BracketClosingCoversEveryAsciiLetterAndDigitInKeyboardOrder) {
-    const std::string_view order =
-        "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM";
+    const std::string_view order = "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM";
     ASSERT_EQ(order.size(), 62u);
     EXPECT_EQ(kPassTable[318].pattern, "[color=");
     EXPECT_EQ(kPassTable[318].replacement, "<span style=\"color: ");

@@ -34,7 +34,8 @@ private:
             ++seen;
             text = box->text();
             buttons = box->standardButtons();
-            box->button(QMessageBox::Ok) != nullptr ? box->button(QMessageBox::Ok)->click() : box->reject();
+            box->button(QMessageBox::Ok) != nullptr ? box->button(QMessageBox::Ok)->click()
+                                                    : box->reject();
             return;
         }
         QTimer::singleShot(10, [this] { Poll(); });
@@ -62,13 +63,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::newRow("ProductName") << "ProductName" << QStringLiteral(u"Quillmark для");
-        QTest::newRow("ForumLabel") << "ForumLabel" << QString::fromLatin1(addresses::kForumHostCaption);
+        QTest::newRow("ForumLabel")
+            << "ForumLabel" << QString::fromLatin1(addresses::kForumHostCaption);
         QTest::newRow("Version") << "Version" << QStringLiteral(u"Версия 2.1");
-        QTest::newRow("Comments") << "Comments"
-                                  << QStringLiteral(u"Программа для написания сообщений с использованием bbcode "
-                                                    u"и предосмотром во встроенном браузере.");
+        QTest::newRow("Comments")
+            << "Comments"
+            << QStringLiteral(
+                   u"Программа для написания сообщений с использованием bbcode "
+                   u"и предосмотром во встроенном браузере.");
         QTest::newRow("Label1") << "Label1" << QStringLiteral(u"Сайт :");
-        QTest::newRow("URLLabel") << "URLLabel" << QString::fromLatin1(addresses::kAuthorHostCaption);
+        QTest::newRow("URLLabel") << "URLLabel"
+                                  << QString::fromLatin1(addresses::kAuthorHostCaption);
         QTest::newRow("Label2") << "Label2" << QStringLiteral("E-mail :");
         QTest::newRow("MailLabel1") << "MailLabel1" << QStringLiteral("author@example.net");
         QTest::newRow("MailLabel2") << "MailLabel2" << QStringLiteral("quillmark@example.net");
@@ -217,7 +222,8 @@ private slots:
 
         QCOMPARE(opened_.isEmpty(), !opens);
         if (opens)
-            QCOMPARE(opened_.constFirst(), QUrl::fromLocalFile(QFileInfo(helpPath).absoluteFilePath()));
+            QCOMPARE(opened_.constFirst(),
+                     QUrl::fromLocalFile(QFileInfo(helpPath).absoluteFilePath()));
         if (reports) {
             QTRY_COMPARE(watcher.seen, 1);
             QCOMPARE(watcher.text, QStringLiteral(u"Файл справки не найден!"));

@@ -32,7 +32,8 @@ QPoint LinkedPicture(HtmlViewer& viewer, const QString& href) {
     for (QTextBlock block = document->begin(); block != document->end(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat() || format.anchorHref() != href) continue;
+            if (!format.isImageFormat() || format.anchorHref() != href)
+                continue;
             QTextCursor cursor(document);
             cursor.setPosition(it.fragment().position());
             viewer.setTextCursor(cursor);
@@ -233,7 +234,8 @@ void AllSmielTest::linkClickInsertsTargetWithBlanks() {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     HtmlViewer* viewer = form_->HTMLViewer();
     QList<bool> handledAfterForm;
-    connect(viewer, &HtmlViewer::hotSpotClick, this, [&](const QString&, bool& handled) { handledAfterForm << handled; });
+    connect(viewer, &HtmlViewer::hotSpotClick, this,
+            [&](const QString&, bool& handled) { handledAfterForm << handled; });
 
     QPoint at;
     if (help) {
@@ -248,7 +250,8 @@ void AllSmielTest::linkClickInsertsTargetWithBlanks() {
 
     QCOMPARE(editor_.calls, (QList<QStringList>{{u' ' + href + u' ', QString()}}));
     QCOMPARE(handledAfterForm, QList<bool>{false});
-    QCOMPARE(viewer->CurrentFile(), programfolder::File(help ? "Program/BBcodeHelp.mlt" : "Program/Proimg_all.mlt"));
+    QCOMPARE(viewer->CurrentFile(),
+             programfolder::File(help ? "Program/BBcodeHelp.mlt" : "Program/Proimg_all.mlt"));
 }
 
 void AllSmielTest::pointerOverViewerTakesFocus() {

@@ -79,7 +79,9 @@ private:
 
     QString PagePath() const { return programfolder::File(QStringLiteral("Program/Temp.html")); }
 
-    QAbstractButton* CloseBtn() const { return form_->findChild<QAbstractButton*>(QStringLiteral("CloseBtn")); }
+    QAbstractButton* CloseBtn() const {
+        return form_->findChild<QAbstractButton*>(QStringLiteral("CloseBtn"));
+    }
 
     // Writes the page from editor text and opens the window on it, as the
     // preview command does.
@@ -126,8 +128,10 @@ private slots:
         QDir root(programDir_.path());
         QVERIFY(root.mkpath(QStringLiteral("Program")));
         QVERIFY(root.mkpath(QStringLiteral("smilies")));
-        QVERIFY(CopyFile(source + QStringLiteral("Program/css_2.css"), root.filePath(QStringLiteral("Program/css_2.css"))));
-        QVERIFY(CopyFile(source + QStringLiteral("smilies/smile.gif"), root.filePath(QStringLiteral("smilies/smile.gif"))));
+        QVERIFY(CopyFile(source + QStringLiteral("Program/css_2.css"),
+                         root.filePath(QStringLiteral("Program/css_2.css"))));
+        QVERIFY(CopyFile(source + QStringLiteral("smilies/smile.gif"),
+                         root.filePath(QStringLiteral("smilies/smile.gif"))));
         programfolder::OverrideForTesting(programDir_.path());
         SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
     }
@@ -242,18 +246,19 @@ private slots:
         QTRY_VERIFY(CloseBtn()->hasFocus());
         QWidget* surface = form_->HTMLpreview()->focusProxy();
         QVERIFY(surface != nullptr);
-        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), surface->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), surface->mapToGlobal(QPointF(20, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(surface, &move);
         QTRY_VERIFY(form_->HTMLpreview()->hasFocus());
     }
 
     void showsTheConvertedPageAsAForumPost() {
-        QVERIFY(Preview(QStringLiteral(u"Начало :)\n"
-                                       "[offtopic]скрытый оффтоп[/offtopic]\n"
-                                       "[quote]цитируемый текст[/quote]\n"
-                                       "[code]int main();[/code]\n"
-                                       "Конец")));
+        QVERIFY(
+            Preview(QStringLiteral(u"Начало :)\n"
+                                   "[offtopic]скрытый оффтоп[/offtopic]\n"
+                                   "[quote]цитируемый текст[/quote]\n"
+                                   "[code]int main();[/code]\n"
+                                   "Конец")));
         QWebEnginePage* page = form_->HTMLpreview()->page();
 
         const QString text = PlainText(page);
@@ -267,13 +272,19 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral(u"скрытый оффтоп")));
 
         // The style sheet beside the page took effect.
-        QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
-                     .toString(),
-                 QStringLiteral("rgb(228, 234, 242)"));
+        QCOMPARE(
+            Evaluate(page,
+                     QStringLiteral(
+                         "getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
+                .toString(),
+            QStringLiteral("rgb(228, 234, 242)"));
         // The smiley from ../smilies/ was found and decoded.
         QCOMPARE(Evaluate(page, QStringLiteral("document.images.length")).toInt(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(page, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0")).toBool(),
+            Evaluate(page,
+                     QStringLiteral(
+                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
+                .toBool(),
             kLoadTimeoutMs);
     }
 
@@ -281,22 +292,28 @@ private slots:
         QVERIFY(Preview(QStringLiteral("[url=http://example.org/]link[/url] short page")));
         QWebEnginePage* page = form_->HTMLpreview()->page();
         QTRY_COMPARE_WITH_TIMEOUT(
-            Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY")).toString(),
+            Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY"))
+                .toString(),
             QStringLiteral("scroll"), kLoadTimeoutMs);
-        QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.body).webkitUserSelect")).toString(),
+        QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.body).webkitUserSelect"))
+                     .toString(),
                  QStringLiteral("none"));
     }
 
     void pageScriptsDoNotRun() {
-        QVERIFY(Preview(QStringLiteral("<script>document.body.setAttribute('data-ran', 'yes')</script>")));
-        QCOMPARE(Evaluate(form_->HTMLpreview()->page(), QStringLiteral("document.body.getAttribute('data-ran')")),
+        QVERIFY(Preview(
+            QStringLiteral("<script>document.body.setAttribute('data-ran', 'yes')</script>")));
+        QCOMPARE(Evaluate(form_->HTMLpreview()->page(),
+                          QStringLiteral("document.body.getAttribute('data-ran')")),
                  QVariant());
-        QVERIFY(!form_->HTMLpreview()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        QVERIFY(!form_->HTMLpreview()->settings()->testAttribute(
+            QWebEngineSettings::JavascriptEnabled));
     }
 
     void pageCannotLeaveForTheWeb() {
         // The page itself asks to go elsewhere: refused, it stays on view.
-        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays")));
+        QVERIFY(Preview(QStringLiteral(
+            "<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays")));
         QTest::qWait(1000);
         QCOMPARE(form_->HTMLpreview()->url(), QUrl::fromLocalFile(PagePath()));
         QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("stays")));
@@ -306,10 +323,13 @@ private slots:
         const QString other = programDir_.filePath(QStringLiteral("Program/other.html"));
         QVERIFY(WriteBytes(other, "<p>other document</p>"));
         QSignalSpy loaded(form_, &TForm4::documentLoaded);
-        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=other.html\">")));
-        QTRY_COMPARE_WITH_TIMEOUT(form_->HTMLpreview()->url(), QUrl::fromLocalFile(other), kLoadTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("other document")),
-                                 kLoadTimeoutMs);
+        QVERIFY(
+            Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=other.html\">")));
+        QTRY_COMPARE_WITH_TIMEOUT(form_->HTMLpreview()->url(), QUrl::fromLocalFile(other),
+                                  kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("other document")),
+            kLoadTimeoutMs);
     }
 
     void navigationRules_data() {
@@ -319,7 +339,8 @@ private slots:
         const auto link = int(QWebEnginePage::NavigationTypeLinkClicked);
         const auto typed = int(QWebEnginePage::NavigationTypeTyped);
         const auto other = int(QWebEnginePage::NavigationTypeOther);
-        QTest::newRow("anchor in the page") << QUrl("file:///p/Program/Temp.html#top") << link << true;
+        QTest::newRow("anchor in the page")
+            << QUrl("file:///p/Program/Temp.html#top") << link << true;
         QTest::newRow("local document") << QUrl("file:///p/Help.html") << link << true;
         QTest::newRow("local picture") << QUrl("file:///p/smilies/smile.gif") << link << true;
         QTest::newRow("web link") << QUrl("http://forum.example.org/") << link << false;
@@ -337,7 +358,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, allowed);
         const QUrl current("file:///p/Program/Temp.html");
-        QCOMPARE(IsPreviewNavigationAllowed(target, QWebEnginePage::NavigationType(type), current), allowed);
+        QCOMPARE(IsPreviewNavigationAllowed(target, QWebEnginePage::NavigationType(type), current),
+                 allowed);
     }
 
     void droppedFileReplacesTheDocument_data() {
@@ -355,7 +377,8 @@ private slots:
         QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
                          dropDir.filePath(QStringLiteral("pic.gif"))));
         // Windows-1251 text with markup and a picture beside it, whatever the extension.
-        QVERIFY(WriteBytes(first, "<b>\xEF\xF0\xE8\xE2\xE5\xF2</b>\r\nline two <img src=\"pic.gif\">"));
+        QVERIFY(
+            WriteBytes(first, "<b>\xEF\xF0\xE8\xE2\xE5\xF2</b>\r\nline two <img src=\"pic.gif\">"));
         QVERIFY(WriteBytes(second, "<p>second file</p>"));
 
         QSignalSpy loaded(form_, &TForm4::documentLoaded);
@@ -368,9 +391,13 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral(u"привет line two")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("second file")));
         QVERIFY(!text.contains(QStringLiteral("the preview page")));
-        QCOMPARE(Evaluate(page, QStringLiteral("document.querySelectorAll('b').length")).toInt(), 1);
+        QCOMPARE(Evaluate(page, QStringLiteral("document.querySelectorAll('b').length")).toInt(),
+                 1);
         QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(page, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0")).toBool(),
+            Evaluate(page,
+                     QStringLiteral(
+                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
+                .toBool(),
             kLoadTimeoutMs);
         QVERIFY(errors_.isEmpty());
 
@@ -388,7 +415,8 @@ private slots:
         const QString path = dropDir.filePath(QStringLiteral("big.html"));
         QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
                          dropDir.filePath(QStringLiteral("pic.gif"))));
-        QVERIFY(WriteBytes(path, "<p>" + QByteArray(800000, '\xEF') + " end<img src=\"pic.gif\"></p>"));
+        QVERIFY(
+            WriteBytes(path, "<p>" + QByteArray(800000, '\xEF') + " end<img src=\"pic.gif\"></p>"));
         QSignalSpy loaded(form_, &TForm4::documentLoaded);
         QVERIFY(DropOnViewer({path}));
         QVERIFY(loaded.wait(kLoadTimeoutMs));
@@ -399,7 +427,8 @@ private slots:
         // Relative references still start from the dropped file's folder.
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(form_->HTMLpreview()->page(),
-                     QStringLiteral("document.images[0].complete && document.images[0].naturalWidth > 0"))
+                     QStringLiteral(
+                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
                 .toBool(),
             kLoadTimeoutMs);
     }
@@ -426,7 +455,8 @@ private slots:
         QVERIFY2(errors_.constFirst().contains(path), qPrintable(errors_.constFirst()));
         QTest::qWait(300);
         QVERIFY(loaded.isEmpty());
-        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("the preview page")));
+        QVERIFY(
+            PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("the preview page")));
     }
 
     void dragWithoutFilesIsRefused() {
@@ -435,7 +465,8 @@ private slots:
         mime.setText(QStringLiteral("http://example.org/"));
         QWidget* target = form_->HTMLpreview()->focusProxy();
         QVERIFY(target != nullptr);
-        QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
         QVERIFY(!enter.isAccepted());
     }

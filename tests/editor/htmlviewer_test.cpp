@@ -1,8 +1,8 @@
 // The HTML viewer: loading Windows-1251 pages, raw link targets, picture
 // title text, picture events, following links, and where links lead.
+#include "widgets/HtmlViewer.h"
 #include "platform/FileError.h"
 #include "widgets/ErrorBox.h"
-#include "widgets/HtmlViewer.h"
 #include "widgets/LinkTarget.h"
 
 #include <QDir>
@@ -43,7 +43,8 @@ QPoint PointOf(HtmlViewer& viewer, const std::function<bool(const QTextCharForma
     for (QTextBlock block = document->begin(); block != document->end(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!matches(fragment.charFormat())) continue;
+            if (!matches(fragment.charFormat()))
+                continue;
             QTextCursor cursor(document);
             cursor.setPosition(fragment.position());
             const QRect start = viewer.cursorRect(cursor);
@@ -56,11 +57,15 @@ QPoint PointOf(HtmlViewer& viewer, const std::function<bool(const QTextCharForma
 }
 
 QPoint PictureNamed(HtmlViewer& viewer, const QString& src) {
-    return PointOf(viewer, [&](const QTextCharFormat& f) { return f.isImageFormat() && f.toImageFormat().name() == src; });
+    return PointOf(viewer, [&](const QTextCharFormat& f) {
+        return f.isImageFormat() && f.toImageFormat().name() == src;
+    });
 }
 
 QPoint LinkTo(HtmlViewer& viewer, const QString& href) {
-    return PointOf(viewer, [&](const QTextCharFormat& f) { return !f.isImageFormat() && f.anchorHref() == href; });
+    return PointOf(viewer, [&](const QTextCharFormat& f) {
+        return !f.isImageFormat() && f.anchorHref() == href;
+    });
 }
 
 // Qt drops a move to where the pointer already is, and every test's viewer
@@ -71,7 +76,8 @@ void MoveTo(HtmlViewer& viewer, QPoint point) {
 }
 
 QPoint PlainText(HtmlViewer& viewer) {
-    return PointOf(viewer, [](const QTextCharFormat& f) { return !f.isImageFormat() && !f.isAnchor(); });
+    return PointOf(viewer,
+                   [](const QTextCharFormat& f) { return !f.isImageFormat() && !f.isAnchor(); });
 }
 
 }  // namespace
@@ -137,14 +143,19 @@ void HtmlViewerTest::loadsWindows1251PageWithRelativePictures() {
     WritePicture(Path("pics/red.png"), Qt::red);
     WritePicture(Path("up.png"), Qt::blue);
     QDir().mkpath(Path("Program"));
-    Show("Program/page.mlt", u"<p>Смайлы форума</p><img src=\"../pics/red.png\"><img src=\"../up.png\">"_qs);
+    Show("Program/page.mlt",
+         u"<p>Смайлы форума</p><img src=\"../pics/red.png\"><img src=\"../up.png\">"_qs);
 
     QCOMPARE(viewer_->toPlainText().left(13), u"Смайлы форума"_qs);
     QCOMPARE(viewer_->CurrentFile(), Path("Program/page.mlt"));
     // The pictures resolve against the page's folder, not the current directory.
-    const QImage red = viewer_->document()->resource(QTextDocument::ImageResource, QUrl("../pics/red.png")).value<QImage>();
+    const QImage red = viewer_->document()
+                           ->resource(QTextDocument::ImageResource, QUrl("../pics/red.png"))
+                           .value<QImage>();
     QCOMPARE(red.pixelColor(0, 0), QColor(Qt::red));
-    const QImage blue = viewer_->document()->resource(QTextDocument::ImageResource, QUrl("../up.png")).value<QImage>();
+    const QImage blue = viewer_->document()
+                            ->resource(QTextDocument::ImageResource, QUrl("../up.png"))
+                            .value<QImage>();
     QCOMPARE(blue.pixelColor(0, 0), QColor(Qt::blue));
 }
 
@@ -165,11 +176,16 @@ void HtmlViewerTest::missingFileThrowsNamingItAndKeepsThePage() {
 void HtmlViewerTest::titleText_data() {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("title wins over alt") << R"(title="red" alt="green")" << "red";
-    QTest::newRow("empty title falls back to alt") << R"(title="" alt="blue")" << "blue";
-    QTest::newRow("alt without CR LF at its end") << "alt=\"navy\r\n\"" << "navy";
-    QTest::newRow("title keeps what it has") << "title=\"#FF8000\" alt=\"x\"" << "#FF8000";
-    QTest::newRow("neither") << "" << "";
+    QTest::newRow("title wins over alt") << R"(title="red" alt="green")"
+                                         << "red";
+    QTest::newRow("empty title falls back to alt") << R"(title="" alt="blue")"
+                                                   << "blue";
+    QTest::newRow("alt without CR LF at its end") << "alt=\"navy\r\n\""
+                                                  << "navy";
+    QTest::newRow("title keeps what it has") << "title=\"#FF8000\" alt=\"x\""
+                                             << "#FF8000";
+    QTest::newRow("neither") << ""
+                             << "";
 }
 
 void HtmlViewerTest::titleText() {
@@ -206,7 +222,8 @@ void HtmlViewerTest::linkClickReportsRawTarget_data() {
 
 void HtmlViewerTest::linkClickReportsRawTarget() {
     QFETCH(QString, href);
-    Show("page.html", QStringLiteral("<p>before <a href=\"%1\">the link</a> after</p>").arg(href.toHtmlEscaped()));
+    Show("page.html", QStringLiteral("<p>before <a href=\"%1\">the link</a> after</p>")
+                          .arg(href.toHtmlEscaped()));
     QStringList reported;
     QList<bool> handledOnEntry;
     connect(viewer_.get(), &HtmlViewer::hotSpotClick, this, [&](const QString& src, bool& handled) {
@@ -234,7 +251,8 @@ void HtmlViewerTest::anchorLinkScrollsUnlessHandled() {
     QFETCH(bool, handle);
     QFETCH(bool, scrolls);
     QString body = R"(<p><a name="top"></a>Top</p>)";
-    for (int i = 0; i < 80; ++i) body += QStringLiteral("<p>line %1</p>").arg(i);
+    for (int i = 0; i < 80; ++i)
+        body += QStringLiteral("<p>line %1</p>").arg(i);
     body += R"(<p><a href="#top">up</a></p>)";
     Show("page.html", body);
     QScrollBar* bar = viewer_->verticalScrollBar();
@@ -256,7 +274,8 @@ void HtmlViewerTest::anchorLinkScrollsUnlessHandled() {
 
 void HtmlViewerTest::followsLocalDocumentsAndPictures() {
     WritePicture(Path("sub/pic.png"), Qt::green);
-    WriteCp1251(Path("sub/other.html"), u"<p>Другая страница</p><p><a href=\"pic.png\">picture</a></p>"_qs);
+    WriteCp1251(Path("sub/other.html"),
+                u"<p>Другая страница</p><p><a href=\"pic.png\">picture</a></p>"_qs);
     Show("page.html", R"html(<p><a href="sub/other.html">next</a></p>)html");
 
     QTest::mouseClick(viewer_->viewport(), Qt::LeftButton, {}, LinkTo(*viewer_, "sub/other.html"));
@@ -281,10 +300,13 @@ void HtmlViewerTest::missingLinkedDocumentIsReported() {
 
 void HtmlViewerTest::pictureReleaseWithAnyButtonIsAnImageClick() {
     WritePicture(Path("sw.png"), Qt::red);
-    Show("page.html", R"html(<p>text <img src="sw.png" title="red"> <a href=":)"><img src="sw.png" title=":)"></a></p>)html");
+    Show(
+        "page.html",
+        R"html(<p>text <img src="sw.png" title="red"> <a href=":)"><img src="sw.png" title=":)"></a></p>)html");
     QSignalSpy clicks(viewer_.get(), &HtmlViewer::imageClick);
     QStringList links;
-    connect(viewer_.get(), &HtmlViewer::hotSpotClick, this, [&](const QString& src, bool&) { links << src; });
+    connect(viewer_.get(), &HtmlViewer::hotSpotClick, this,
+            [&](const QString& src, bool&) { links << src; });
     const QPoint picture = PictureNamed(*viewer_, "sw.png");
 
     QTest::mouseClick(viewer_->viewport(), Qt::RightButton, {}, picture);
@@ -300,7 +322,8 @@ void HtmlViewerTest::pictureReleaseWithAnyButtonIsAnImageClick() {
     QVERIFY(links.isEmpty());
 
     // A picture inside a link is both: a picture click and a link click.
-    const QPoint linked = PointOf(*viewer_, [](const QTextCharFormat& f) { return f.isImageFormat() && f.isAnchor(); });
+    const QPoint linked = PointOf(
+        *viewer_, [](const QTextCharFormat& f) { return f.isImageFormat() && f.isAnchor(); });
     QTest::mouseClick(viewer_->viewport(), Qt::LeftButton, {}, linked);
     QCOMPARE(clicks.size(), 3);
     QCOMPARE(links, QStringList{":)"});
@@ -359,12 +382,14 @@ void HtmlViewerTest::linkUnderPointerIsHighlighted() {
     HtmlViewer::Settings settings;
     settings.overLinkColor = Qt::red;
     viewer_->ApplySettings(settings);
-    Show("page.html", R"html(<p>one <a href=":)">smile <b>wide</b></a> two <a href=":(">frown</a></p>)html");
+    Show("page.html",
+         R"html(<p>one <a href=":)">smile <b>wide</b></a> two <a href=":(">frown</a></p>)html");
 
     MoveTo(*viewer_, LinkTo(*viewer_, ":)"));
     QList<QTextEdit::ExtraSelection> lit = viewer_->extraSelections();
     QCOMPARE(lit.size(), 1);
-    QCOMPARE(lit[0].cursor.selectedText(), QStringLiteral("smile wide"));  // the whole link, across its runs
+    QCOMPARE(lit[0].cursor.selectedText(),
+             QStringLiteral("smile wide"));  // the whole link, across its runs
     QCOMPARE(lit[0].format.foreground().color(), QColor(Qt::red));
 
     MoveTo(*viewer_, LinkTo(*viewer_, ":("));
@@ -383,20 +408,36 @@ void HtmlViewerTest::classifiesTargets_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fragment");
     const QString folder = "/data/Program";
-    QTest::newRow("anchor") << "#top" << Kind::Anchor << "" << "top";
-    QTest::newRow("smiley") << ":)" << Kind::Other << "" << "";
-    QTest::newRow("smiley with digit") << "8)" << Kind::Other << "" << "";
-    QTest::newRow("smiley with colons") << ":lol:" << Kind::Other << "" << "";
-    QTest::newRow("bbcode with hash") << "[color=#FF8000][/color]" << Kind::Other << "" << "";
-    QTest::newRow("bbcode naming a picture") << "[img]a.gif[/img]" << Kind::Other << "" << "";
-    QTest::newRow("web page") << "http://forum.example.org/index.html" << Kind::Other << "" << "";
-    QTest::newRow("mail") << "mailto:author@example.net" << Kind::Other << "" << "";
-    QTest::newRow("document") << "BBcodeHelp.mlt" << Kind::Document << folder + "/BBcodeHelp.mlt" << "";
-    QTest::newRow("document with anchor") << "help.html#fonts" << Kind::Document << folder + "/help.html" << "fonts";
-    QTest::newRow("windows picture path") << "..\\smilies\\smile.gif" << Kind::Picture << "/data/smilies/smile.gif" << "";
-    QTest::newRow("escaped blank") << "my%20page.htm" << Kind::Document << folder + "/my page.htm" << "";
-    QTest::newRow("file url") << "file:///tmp/x.PNG" << Kind::Picture << "/tmp/x.PNG" << "";
-    QTest::newRow("absolute") << "/srv/a.html" << Kind::Document << "/srv/a.html" << "";
+    QTest::newRow("anchor") << "#top" << Kind::Anchor << ""
+                            << "top";
+    QTest::newRow("smiley") << ":)" << Kind::Other << ""
+                            << "";
+    QTest::newRow("smiley with digit") << "8)" << Kind::Other << ""
+                                       << "";
+    QTest::newRow("smiley with colons") << ":lol:" << Kind::Other << ""
+                                        << "";
+    QTest::newRow("bbcode with hash") << "[color=#FF8000][/color]" << Kind::Other << ""
+                                      << "";
+    QTest::newRow("bbcode naming a picture") << "[img]a.gif[/img]" << Kind::Other << ""
+                                             << "";
+    QTest::newRow("web page") << "http://forum.example.org/index.html" << Kind::Other << ""
+                              << "";
+    QTest::newRow("mail") << "mailto:author@example.net" << Kind::Other << ""
+                          << "";
+    QTest::newRow("document") << "BBcodeHelp.mlt" << Kind::Document << folder + "/BBcodeHelp.mlt"
+                              << "";
+    QTest::newRow("document with anchor")
+        << "help.html#fonts" << Kind::Document << folder + "/help.html"
+        << "fonts";
+    QTest::newRow("windows picture path")
+        << "..\\smilies\\smile.gif" << Kind::Picture << "/data/smilies/smile.gif"
+        << "";
+    QTest::newRow("escaped blank") << "my%20page.htm" << Kind::Document << folder + "/my page.htm"
+                                   << "";
+    QTest::newRow("file url") << "file:///tmp/x.PNG" << Kind::Picture << "/tmp/x.PNG"
+                              << "";
+    QTest::newRow("absolute") << "/srv/a.html" << Kind::Document << "/srv/a.html"
+                              << "";
 }
 
 void HtmlViewerTest::classifiesTargets() {

@@ -1,5 +1,5 @@
-#include "platform/FileError.h"
 #include "platform/IniFile.h"
+#include "platform/FileError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,31 +67,44 @@ private slots:
     void unreadableFileIsNotOverwritten();
 };
 
-void IniFileTest::readsIntegers_data()
-{
+void IniFileTest::readsIntegers_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("decimal") << "Position" << "Top" << 112;
-    QTest::newRow("section and key in other case") << "POSITION" << "LEFT" << 200;
-    QTest::newRow("0x hexadecimal") << "Editor" << "FontSize" << 12;
-    QTest::newRow("letters give default") << "Editor" << "CharSet" << -1;
-    QTest::newRow("empty value gives default") << "Editor" << "Empty" << -1;
-    QTest::newRow("missing key gives default") << "Editor" << "Nothing" << -1;
-    QTest::newRow("missing section gives default") << "Nowhere" << "Top" << -1;
-    QTest::newRow("negative colour") << "Editor" << "FontColor" << -16777208;
-    QTest::newRow("hex colour beyond int is signed") << "Editor" << "EditorColor" << -16777211;
-    QTest::newRow("out of range gives default") << "Editor" << "Huge" << -1;
-    QTest::newRow("trailing letters give default") << "Editor" << "Trailing" << -1;
-    QTest::newRow("plus sign") << "Editor" << "Plus" << 7;
-    QTest::newRow("blanks round the number") << "Editor" << "Padded" << 42;
-    QTest::newRow("quoted number") << "Editor" << "QuotedNumber" << 12;
-    QTest::newRow("line without '=' is no key") << "Editor" << "NoEquals" << -1;
+    QTest::newRow("decimal") << "Position"
+                             << "Top" << 112;
+    QTest::newRow("section and key in other case") << "POSITION"
+                                                   << "LEFT" << 200;
+    QTest::newRow("0x hexadecimal") << "Editor"
+                                    << "FontSize" << 12;
+    QTest::newRow("letters give default") << "Editor"
+                                          << "CharSet" << -1;
+    QTest::newRow("empty value gives default") << "Editor"
+                                               << "Empty" << -1;
+    QTest::newRow("missing key gives default") << "Editor"
+                                               << "Nothing" << -1;
+    QTest::newRow("missing section gives default") << "Nowhere"
+                                                   << "Top" << -1;
+    QTest::newRow("negative colour") << "Editor"
+                                     << "FontColor" << -16777208;
+    QTest::newRow("hex colour beyond int is signed") << "Editor"
+                                                     << "EditorColor" << -16777211;
+    QTest::newRow("out of range gives default") << "Editor"
+                                                << "Huge" << -1;
+    QTest::newRow("trailing letters give default") << "Editor"
+                                                   << "Trailing" << -1;
+    QTest::newRow("plus sign") << "Editor"
+                               << "Plus" << 7;
+    QTest::newRow("blanks round the number") << "Editor"
+                                             << "Padded" << 42;
+    QTest::newRow("quoted number") << "Editor"
+                                   << "QuotedNumber" << 12;
+    QTest::newRow("line without '=' is no key") << "Editor"
+                                                << "NoEquals" << -1;
 }
 
-void IniFileTest::readsIntegers()
-{
+void IniFileTest::readsIntegers() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(int, expected);
@@ -99,8 +112,7 @@ void IniFileTest::readsIntegers()
     QCOMPARE(IniFile(path("read.ini")).ReadInteger(section, key, -1), expected);
 }
 
-void IniFileTest::readsBooleans_data()
-{
+void IniFileTest::readsBooleans_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("defaultValue");
     QTest::addColumn<bool>("expected");
@@ -113,8 +125,7 @@ void IniFileTest::readsBooleans_data()
     QTest::newRow("hex non-zero") << "FontSize" << false << true;
 }
 
-void IniFileTest::readsBooleans()
-{
+void IniFileTest::readsBooleans() {
     QFETCH(QString, key);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
@@ -122,25 +133,40 @@ void IniFileTest::readsBooleans()
     QCOMPARE(IniFile(path("read.ini")).ReadBool("editor", key, defaultValue), expected);
 }
 
-void IniFileTest::readsStrings_data()
-{
+void IniFileTest::readsStrings_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("quotes removed, blanks inside kept") << "Editor" << "Quoted" << "  a b  ";
-    QTest::newRow("blanks round value dropped") << "Editor" << "Spaced" << "hello world";
-    QTest::newRow("unbalanced quote kept") << "Editor" << "Unbalanced" << "\"abc";
-    QTest::newRow("different quotes kept") << "Editor" << "Mixed" << "'abc\"";
-    QTest::newRow("single quote character kept") << "Editor" << "OnlyQuote" << "\"";
-    QTest::newRow("empty value is empty, not default") << "Editor" << "Empty" << "";
-    QTest::newRow("Windows-1251 text") << "Editor" << "Cyrillic" << QStringLiteral(u"Привет");
-    QTest::newRow("browser path with blanks") << "browser" << "current" << "C:\\Program Files\\Opera\\opera.exe";
-    QTest::newRow("missing gives default") << "Browser" << "Other" << "nil";
+    QTest::newRow("quotes removed, blanks inside kept") << "Editor"
+                                                        << "Quoted"
+                                                        << "  a b  ";
+    QTest::newRow("blanks round value dropped") << "Editor"
+                                                << "Spaced"
+                                                << "hello world";
+    QTest::newRow("unbalanced quote kept") << "Editor"
+                                           << "Unbalanced"
+                                           << "\"abc";
+    QTest::newRow("different quotes kept") << "Editor"
+                                           << "Mixed"
+                                           << "'abc\"";
+    QTest::newRow("single quote character kept") << "Editor"
+                                                 << "OnlyQuote"
+                                                 << "\"";
+    QTest::newRow("empty value is empty, not default") << "Editor"
+                                                       << "Empty"
+                                                       << "";
+    QTest::newRow("Windows-1251 text") << "Editor"
+                                       << "Cyrillic" << QStringLiteral(u"Привет");
+    QTest::newRow("browser path with blanks") << "browser"
+                                              << "current"
+                                              << "C:\\Program Files\\Opera\\opera.exe";
+    QTest::newRow("missing gives default") << "Browser"
+                                           << "Other"
+                                           << "nil";
 }
 
-void IniFileTest::readsStrings()
-{
+void IniFileTest::readsStrings() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
@@ -148,16 +174,14 @@ void IniFileTest::readsStrings()
     QCOMPARE(IniFile(path("read.ini")).ReadString(section, key, "nil"), expected);
 }
 
-void IniFileTest::cutsLongStringsAt2047()
-{
+void IniFileTest::cutsLongStringsAt2047() {
     IniFile ini(path("long.ini"));
     const QString value(3000, u'x');
     ini.WriteString("S", "K", value);
     QCOMPARE(ini.ReadString("S", "K", {}), value.left(2047));
 }
 
-void IniFileTest::missingFileGivesDefaultsAndStaysMissing()
-{
+void IniFileTest::missingFileGivesDefaultsAndStaysMissing() {
     const IniFile ini(path("absent.ini"));
     QCOMPARE(ini.ReadInteger("Position", "Top", 112), 112);
     QCOMPARE(ini.ReadBool("Editor", "WordWpap", true), true);
@@ -167,8 +191,7 @@ void IniFileTest::missingFileGivesDefaultsAndStaysMissing()
     QVERIFY(!QFile::exists(path("absent.ini")));
 }
 
-void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder()
-{
+void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder() {
     const QString file = path("first.ini");
     // The smileys window writes first, then the main window.
     IniFile(file).WriteInteger("Position", "WindowState1", 0);
@@ -186,27 +209,25 @@ void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder()
     ini.WriteBool("Editor", "WordWpap", true);
     FlushIniFile(file);
 
-    QCOMPARE(readBytes(file),
-             QByteArray("[Position]\r\n"
-                        "WindowState1=0\r\n"
-                        "Top=112\r\n"
-                        "Left=200\r\n"
-                        "Width=802\r\n"
-                        "Height=606\r\n"
-                        "WindowState=0\r\n"
-                        "[Editor]\r\n"
-                        "CharSet=204\r\n"
-                        "FontColor=-16777208\r\n"
-                        "FontSize=10\r\n"
-                        "FontStyle=0\r\n"
-                        "EditorColor=-16777211\r\n"
-                        "WordWpap=1\r\n"));
+    QCOMPARE(readBytes(file), QByteArray("[Position]\r\n"
+                                         "WindowState1=0\r\n"
+                                         "Top=112\r\n"
+                                         "Left=200\r\n"
+                                         "Width=802\r\n"
+                                         "Height=606\r\n"
+                                         "WindowState=0\r\n"
+                                         "[Editor]\r\n"
+                                         "CharSet=204\r\n"
+                                         "FontColor=-16777208\r\n"
+                                         "FontSize=10\r\n"
+                                         "FontStyle=0\r\n"
+                                         "EditorColor=-16777211\r\n"
+                                         "WordWpap=1\r\n"));
     QCOMPARE(ini.ReadInteger("position", "WindowState", -1), 0);
     QCOMPARE(ini.ReadInteger("Editor", "FontColor", 0), -16777208);
 }
 
-void IniFileTest::writeReplacesKeyInSectionOfOtherCase()
-{
+void IniFileTest::writeReplacesKeyInSectionOfOtherCase() {
     const QString file = path("case.ini");
     writeBytes(file, "[position]\r\nTOP = 1\r\nLeft=2\r\n");
     IniFile ini(file);
@@ -215,8 +236,7 @@ void IniFileTest::writeReplacesKeyInSectionOfOtherCase()
     QCOMPARE(readBytes(file), QByteArray("[position]\r\nTOP =5\r\nLeft=0\r\n"));
 }
 
-void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone()
-{
+void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone() {
     const QString file = path("insert.ini");
     // Bare LF line ends, a comment, a blank line before the next section and
     // a byte (0x98) Windows-1251 leaves undefined: all must survive.
@@ -230,19 +250,22 @@ void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone()
     QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("/usr/bin/firefox"));
 }
 
-void IniFileTest::writesWindows1251()
-{
+void IniFileTest::writesWindows1251() {
     const QString file = path("cp1251.ini");
     IniFile ini(file);
-    ini.WriteString(QStringLiteral(u"Раздел"), QStringLiteral(u"Ключ"), QStringLiteral(u"Привет € ✓"));
+    ini.WriteString(QStringLiteral(u"Раздел"), QStringLiteral(u"Ключ"),
+                    QStringLiteral(u"Привет € ✓"));
     // A character Windows-1251 lacks is written as '?', as the ANSI profile
     // functions write it.
-    QCOMPARE(readBytes(file), QByteArray("[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?\r\n"));
-    QCOMPARE(ini.ReadString(QStringLiteral(u"раздел"), QStringLiteral(u"КЛЮЧ"), {}), QStringLiteral(u"Привет € ?"));
+    QCOMPARE(
+        readBytes(file),
+        QByteArray(
+            "[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?\r\n"));
+    QCOMPARE(ini.ReadString(QStringLiteral(u"раздел"), QStringLiteral(u"КЛЮЧ"), {}),
+             QStringLiteral(u"Привет € ?"));
 }
 
-void IniFileTest::lineBreaksInValueDoNotSplitTheLine()
-{
+void IniFileTest::lineBreaksInValueDoNotSplitTheLine() {
     const QString file = path("breaks.ini");
     IniFile ini(file);
     ini.WriteString("S", "A", "one\r\n[Evil]\nB=2\r");
@@ -252,8 +275,7 @@ void IniFileTest::lineBreaksInValueDoNotSplitTheLine()
     QCOMPARE(ini.ReadInteger("Evil", "B", -1), -1);
 }
 
-void IniFileTest::twoObjectsSeeEachOthersWrites()
-{
+void IniFileTest::twoObjectsSeeEachOthersWrites() {
     const QString file = path("shared.ini");
     IniFile main(file);
     IniFile help(file);
@@ -266,8 +288,7 @@ void IniFileTest::twoObjectsSeeEachOthersWrites()
     QCOMPARE(help.ReadInteger("Position", "WindowState1", -1), 2);
 }
 
-void IniFileTest::writeIntoMissingFolderRaisesWriteError()
-{
+void IniFileTest::writeIntoMissingFolderRaisesWriteError() {
     // A regular file where the folder should be stops even root.
     writeBytes(path("notafolder"), "x");
     const QString file = path("notafolder") + "/BBcode.ini";
@@ -279,12 +300,12 @@ void IniFileTest::writeIntoMissingFolderRaisesWriteError()
         QCOMPARE(error.operation(), FileError::Operation::Write);
         QCOMPARE(error.fileName(), file);
         QVERIFY(!error.reason().isEmpty());
-        QVERIFY(error.message().startsWith(QStringLiteral(u"Не удаётся записать файл «%1».\n").arg(file)));
+        QVERIFY(error.message().startsWith(
+            QStringLiteral(u"Не удаётся записать файл «%1».\n").arg(file)));
     }
 }
 
-void IniFileTest::failedWriteLeavesOldFileWhole()
-{
+void IniFileTest::failedWriteLeavesOldFileWhole() {
     const QString file = path("full.ini");
     const QByteArray old = "[Position]\r\nTop=1\r\n";
     writeBytes(file, old);
@@ -292,15 +313,16 @@ void IniFileTest::failedWriteLeavesOldFileWhole()
     {
         // A full disk: no file may grow past 1 KiB.
         FileSizeLimit limit(1024);
-        QVERIFY_THROWS_EXCEPTION(FileError, ini.WriteString("Position", "Long", QString(4000, u'x')));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 ini.WriteString("Position", "Long", QString(4000, u'x')));
     }
     QCOMPARE(readBytes(file), old);
     QCOMPARE(ini.ReadInteger("Position", "Top", -1), 1);
-    QCOMPARE(QDir(dir_.path()).entryList({"full.ini*"}, QDir::Files | QDir::Hidden), QStringList{"full.ini"});
+    QCOMPARE(QDir(dir_.path()).entryList({"full.ini*"}, QDir::Files | QDir::Hidden),
+             QStringList{"full.ini"});
 }
 
-void IniFileTest::unreadableFileIsNotOverwritten()
-{
+void IniFileTest::unreadableFileIsNotOverwritten() {
     // A folder in the file's place cannot be read; a write must not take it
     // for an empty file.
     const QString file = path("folder.ini");

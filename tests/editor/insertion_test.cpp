@@ -18,17 +18,33 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
 
-        QTest::newRow("selection wrapped") << "abc" << 0 << 3 << "[b]" << "[/b]" << "[b]abc[/b]" << 10;
-        QTest::newRow("caret between letters") << "xy" << 1 << 0 << "[i]" << "[/i]" << "x[i][/i]y" << 8;
-        QTest::newRow("two lines quoted") << "a\nb" << 0 << 3 << "[quote]" << "[/quote]"
+        QTest::newRow("selection wrapped") << "abc" << 0 << 3 << "[b]"
+                                           << "[/b]"
+                                           << "[b]abc[/b]" << 10;
+        QTest::newRow("caret between letters") << "xy" << 1 << 0 << "[i]"
+                                               << "[/i]"
+                                               << "x[i][/i]y" << 8;
+        QTest::newRow("two lines quoted") << "a\nb" << 0 << 3 << "[quote]"
+                                          << "[/quote]"
                                           << "[quote]a\nb[/quote]" << 18;
-        QTest::newRow("list in front of the selection") << "x" << 0 << 1 << "[list=1]\n[*]\n[/list]" << ""
+        QTest::newRow("list in front of the selection") << "x" << 0 << 1 << "[list=1]\n[*]\n[/list]"
+                                                        << ""
                                                         << "[list=1]\n[*]\n[/list]x" << 21;
-        QTest::newRow("list item") << "item" << 0 << 4 << "[*]" << "" << "[*]item" << 7;
-        QTest::newRow("smiley with spaces") << "Hi" << 2 << 0 << " :) " << "" << "Hi :) " << 6;
-        QTest::newRow("smiley before the selection") << "abc" << 0 << 3 << " :) " << "" << " :) abc" << 7;
-        QTest::newRow("empty colour value") << "t" << 0 << 1 << "[color=]" << "[/color]" << "[color=]t[/color]" << 17;
-        QTest::newRow("selection past the end is clamped") << "ab" << 1 << 99 << "<" << ">" << "a<b>" << 4;
+        QTest::newRow("list item") << "item" << 0 << 4 << "[*]"
+                                   << ""
+                                   << "[*]item" << 7;
+        QTest::newRow("smiley with spaces") << "Hi" << 2 << 0 << " :) "
+                                            << ""
+                                            << "Hi :) " << 6;
+        QTest::newRow("smiley before the selection") << "abc" << 0 << 3 << " :) "
+                                                     << ""
+                                                     << " :) abc" << 7;
+        QTest::newRow("empty colour value") << "t" << 0 << 1 << "[color=]"
+                                            << "[/color]"
+                                            << "[color=]t[/color]" << 17;
+        QTest::newRow("selection past the end is clamped") << "ab" << 1 << 99 << "<"
+                                                           << ">"
+                                                           << "a<b>" << 4;
     }
 
     void rule() {
@@ -73,14 +89,22 @@ private slots:
             const char* opening;
             const char* closing;
         } expected[] = {
-            {"ToolButton1", "[indent]", "[/indent]"}, {"ToolButton7", "[b]", "[/b]"},
-            {"ToolButton8", "[i]", "[/i]"},           {"ToolButton9", "[u]", "[/u]"},
-            {"ToolButton10", "[s]", "[/s]"},          {"ToolButton13", "[url=]", "[/url]"},
-            {"ToolButton15", "[email]", "[/email]"},  {"ToolButton16", "[img]", "[/img]"},
-            {"ToolButton18", "[quote]", "[/quote]"},  {"ToolButton19", "[code]", "[/code]"},
-            {"ToolButton20", "[codebox]", "[/codebox]"}, {"ToolButton21", "[hide]", "[/hide]"},
-            {"ToolButton22", "[offtopic]", "[/offtopic]"}, {"ToolButton24", "[left]", "[/left]"},
-            {"ToolButton25", "[center]", "[/center]"}, {"ToolButton26", "[right]", "[/right]"},
+            {"ToolButton1", "[indent]", "[/indent]"},
+            {"ToolButton7", "[b]", "[/b]"},
+            {"ToolButton8", "[i]", "[/i]"},
+            {"ToolButton9", "[u]", "[/u]"},
+            {"ToolButton10", "[s]", "[/s]"},
+            {"ToolButton13", "[url=]", "[/url]"},
+            {"ToolButton15", "[email]", "[/email]"},
+            {"ToolButton16", "[img]", "[/img]"},
+            {"ToolButton18", "[quote]", "[/quote]"},
+            {"ToolButton19", "[code]", "[/code]"},
+            {"ToolButton20", "[codebox]", "[/codebox]"},
+            {"ToolButton21", "[hide]", "[/hide]"},
+            {"ToolButton22", "[offtopic]", "[/offtopic]"},
+            {"ToolButton24", "[left]", "[/left]"},
+            {"ToolButton25", "[center]", "[/center]"},
+            {"ToolButton26", "[right]", "[/right]"},
             {"ToolButton39", "[*]", ""},
         };
         for (const auto& e : expected) {
@@ -105,7 +129,8 @@ private slots:
 
     void multiLineHints() {
         QCOMPARE(LinkButtonHint().split("\r\n").size(), 3);
-        QCOMPARE(LinkButtonHint().split("\r\n")[1], u"Не забывайте подставлять необходимый \"url\""_qs);
+        QCOMPARE(LinkButtonHint().split("\r\n")[1],
+                 u"Не забывайте подставлять необходимый \"url\""_qs);
         QCOMPARE(EmailButtonHint(), u"Вставить e-mail\r\nНе забывайте подставлять \"e-mail\""_qs);
     }
 

@@ -83,7 +83,8 @@ private slots:
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         QVERIFY(QDir(folder_->path()).mkpath("Program"));
-        QFile::copy(QUILLMARK_SOURCE_DIR "/data/Program/Proimg_default.mlt", Path("Program/Proimg_default.mlt"));
+        QFile::copy(QUILLMARK_SOURCE_DIR "/data/Program/Proimg_default.mlt",
+                    Path("Program/Proimg_default.mlt"));
         programfolder::OverrideForTesting(folder_->path());
         errors_.clear();
         SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
@@ -194,15 +195,17 @@ private slots:
     void firstExitWritesTheSettingsInOrder() {
         Start().reset();
         const QByteArray ini = ReadBytes(Path("BBcode.ini"));
-        QCOMPARE(ini, QByteArray("[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
-                                 "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
-                                 "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"));
+        QCOMPARE(ini, QByteArray(
+                          "[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
+                          "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
+                          "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"));
     }
 
     void settingsAreReadBackAtStart() {
-        WriteBytes(Path("BBcode.ini"), "[position]\r\ntop=300\r\nLEFT=0x10\r\nWidth=5000\r\nWindowState=7\r\n"
-                                       "[editor]\r\nFontSize=0x0C\r\nCharSet=0\r\nWordWpap=5\r\n"
-                                       "EditorColor=255\r\n");
+        WriteBytes(Path("BBcode.ini"),
+                   "[position]\r\ntop=300\r\nLEFT=0x10\r\nWidth=5000\r\nWindowState=7\r\n"
+                   "[editor]\r\nFontSize=0x0C\r\nCharSet=0\r\nWordWpap=5\r\n"
+                   "EditorColor=255\r\n");
         auto form = Start();
         QCOMPARE(form->pos(), QPoint(16, 300));
         QCOMPARE(form->Memo()->font().pointSize(), 12);
@@ -278,7 +281,9 @@ private slots:
         form->Memo()->SetText("kept");
         TForm1::Dialogs d;
         d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("nowhere.txt"); };
-        d.saveFile = [&](QWidget*, const QString&, const QString&) { return Path("no folder/name"); };
+        d.saveFile = [&](QWidget*, const QString&, const QString&) {
+            return Path("no folder/name");
+        };
         form->SetDialogs(d);
         form->N_openClick();
         QCOMPARE(form->windowTitle(), Path("nowhere.txt"));
@@ -310,7 +315,8 @@ private slots:
         form->SetDialogs(d);
         form->Memo()->SetText(u"check ✓"_qs);
         form->N_saveasClick();
-        QCOMPARE(ReadBytes(Path("mixed.txt")), QByteArray("\xEF\xBB\xBF" "check \xE2\x9C\x93"));
+        QCOMPARE(ReadBytes(Path("mixed.txt")), QByteArray("\xEF\xBB\xBF"
+                                                          "check \xE2\x9C\x93"));
         QVERIFY(form->statusBar()->currentMessage().contains("UTF-8"));
     }
 
@@ -320,8 +326,9 @@ private slots:
         const QString path = Path(u"Папка ABC/Письмо.TXT"_qs);
         WriteBytes(path, "dropped\r\ntext");
         form->LoadDroppedFile(path);
-        QCOMPARE(form->windowTitle(), Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(),
-                                                                                  folder_->path().toLower()));
+        QCOMPARE(
+            form->windowTitle(),
+            Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(), folder_->path().toLower()));
         QCOMPARE(form->Memo()->Text(), QString("dropped\ntext"));
     }
 
@@ -452,7 +459,8 @@ private slots:
             cursor.movePosition(QTextCursor::NextCharacter);
         cursor.movePosition(QTextCursor::NextCharacter);
         QVERIFY(cursor.charFormat().isImageFormat());
-        const QString code = cursor.charFormat().toImageFormat().property(QTextFormat::ImageTitle).toString();
+        const QString code =
+            cursor.charFormat().toImageFormat().property(QTextFormat::ImageTitle).toString();
         QVERIFY(!code.isEmpty());
         cursor.movePosition(QTextCursor::PreviousCharacter);
         const QRect before = panel->cursorRect(cursor);
@@ -460,7 +468,8 @@ private slots:
         QTRY_COMPARE(panel->toolTip(), code);
         QCOMPARE(form->statusBar()->currentMessage(), code);
         // Moving on to empty space keeps the last code.
-        QTest::mouseMove(panel->viewport(), QPoint(panel->viewport()->width() - 3, panel->viewport()->height() - 3));
+        QTest::mouseMove(panel->viewport(),
+                         QPoint(panel->viewport()->width() - 3, panel->viewport()->height() - 3));
         QCOMPARE(panel->toolTip(), code);
     }
 
@@ -509,7 +518,8 @@ private slots:
         form->ToolButton36Click();
         QCOMPARE(program, QString("nil"));
         form->BrowserClick();
-        QCOMPARE(ReadBytes(Path("BBcode.ini")), QByteArray("[Browser]\r\nCurrent='/opt/my browser/run $HOME; it.sh'\r\n"));
+        QCOMPARE(ReadBytes(Path("BBcode.ini")),
+                 QByteArray("[Browser]\r\nCurrent='/opt/my browser/run $HOME; it.sh'\r\n"));
         Find<QToolButton>(*form, "ToolButton36")->click();
         QCOMPARE(program, QString("/opt/my browser/run $HOME; it.sh"));
         QCOMPARE(arguments, QStringList({"http://forum.example.org/"}));
@@ -521,12 +531,15 @@ private slots:
         QVERIFY(QDir(folder_->path()).mkpath("my browser"));
         const QString script = Path("my browser/run $HOME; it.sh");
         const QString record = Path("arguments.txt");
-        WriteBytes(script, ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n").toUtf8());
+        WriteBytes(script,
+                   ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n").toUtf8());
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         auto form = Start();
         TForm1::Dialogs d;
         d.chooseBrowser = [&](QWidget*, const QString&, const QString&) { return script; };
-        d.startProgram = [](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); };
+        d.startProgram = [](const QString& p, const QStringList& a) {
+            return QProcess::startDetached(p, a);
+        };
         form->SetDialogs(d);
         form->BrowserClick();
         form->ToolButton36Click();

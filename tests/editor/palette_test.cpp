@@ -5,8 +5,8 @@
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
 
-#include <QDir>
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QImage>
 #include <QScrollBar>
 #include <QStringEncoder>
@@ -38,17 +38,21 @@ QList<QRect> PictureRects(HtmlViewer& viewer, const QString& title = QString()) 
     for (QTextBlock block = document->begin(); block != document->end(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat()) continue;
+            if (!fragment.charFormat().isImageFormat())
+                continue;
             const QTextImageFormat image = fragment.charFormat().toImageFormat();
-            if (!title.isNull() && image.stringProperty(QTextFormat::ImageTitle) != title) continue;
+            if (!title.isNull() && image.stringProperty(QTextFormat::ImageTitle) != title)
+                continue;
             // Pictures sit on the base line of their line of text.
             const int offset = fragment.position() - block.position();
             const QTextLine line = block.layout()->lineForTextPosition(offset);
             const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
             const int width = qRound(image.width());
             const int height = qRound(image.height());
-            const QPointF topLeft(blockRect.x() + line.cursorToX(offset), blockRect.y() + line.y() + line.ascent() - height);
-            const QPoint scrolled(viewer.horizontalScrollBar()->value(), viewer.verticalScrollBar()->value());
+            const QPointF topLeft(blockRect.x() + line.cursorToX(offset),
+                                  blockRect.y() + line.y() + line.ascent() - height);
+            const QPoint scrolled(viewer.horizontalScrollBar()->value(),
+                                  viewer.verticalScrollBar()->value());
             const QPoint corner = topLeft.toPoint() - scrolled;
             rects << QRect(corner, QSize(width, height));
         }
@@ -150,7 +154,9 @@ void PaletteTest::allSwatchesFitTheWindow() {
     HtmlViewer* viewer = palette_->PaletteViewer();
     const QList<QRect> swatches = PictureRects(*viewer);
     QCOMPARE(swatches.size(), 32);
-    for (const QRect& swatch : swatches) QVERIFY2(viewer->viewport()->rect().contains(swatch), qPrintable(QStringLiteral("%1,%2").arg(swatch.x()).arg(swatch.y())));
+    for (const QRect& swatch : swatches)
+        QVERIFY2(viewer->viewport()->rect().contains(swatch),
+                 qPrintable(QStringLiteral("%1,%2").arg(swatch.x()).arg(swatch.y())));
 }
 
 void PaletteTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
@@ -195,9 +201,12 @@ void PaletteTest::swatchClickWrapsSelectionAndHides() {
 void PaletteTest::titleTextRulesGiveTheColour_data() {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty title, alt") << R"(title="" alt="blue")" << "[color=blue]abc[/color]";
-    QTest::newRow("alt ending in CR LF") << "alt=\"#00FF00\r\n\"" << "[color=#00FF00]abc[/color]";
-    QTest::newRow("neither") << "" << "[color=]abc[/color]";
+    QTest::newRow("empty title, alt") << R"(title="" alt="blue")"
+                                      << "[color=blue]abc[/color]";
+    QTest::newRow("alt ending in CR LF") << "alt=\"#00FF00\r\n\""
+                                         << "[color=#00FF00]abc[/color]";
+    QTest::newRow("neither") << ""
+                             << "[color=]abc[/color]";
 }
 
 void PaletteTest::titleTextRulesGiveTheColour() {
@@ -208,10 +217,12 @@ void PaletteTest::titleTextRulesGiveTheColour() {
     swatch.fill(Qt::blue);
     QDir().mkpath(data.filePath("Program/palette"));
     QVERIFY(swatch.save(data.filePath("Program/palette/one.png")));
-    WriteFile(data.filePath("Program/palette.mlt"),
-              QStringLiteral("<html><body><img src=\"palette/one.png\" width=\"16\" height=\"16\" %1></body></html>")
-                  .arg(attributes)
-                  .toLatin1());
+    WriteFile(
+        data.filePath("Program/palette.mlt"),
+        QStringLiteral(
+            "<html><body><img src=\"palette/one.png\" width=\"16\" height=\"16\" %1></body></html>")
+            .arg(attributes)
+            .toLatin1());
     Create(data.path());
     palette_->Open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));

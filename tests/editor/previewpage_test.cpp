@@ -55,12 +55,14 @@ private slots:
         QTest::newRow("empty text") << QString() << QList<QByteArray>{};
         QTest::newRow("one letter") << QStringLiteral("a") << QList<QByteArray>{"a"};
         QTest::newRow("one letter, break") << QStringLiteral("a\n") << QList<QByteArray>{"a"};
-        QTest::newRow("two trailing breaks") << QStringLiteral("a\n\n") << QList<QByteArray>{"a", ""};
+        QTest::newRow("two trailing breaks")
+            << QStringLiteral("a\n\n") << QList<QByteArray>{"a", ""};
         QTest::newRow("only a break") << QStringLiteral("\n") << QList<QByteArray>{""};
         QTest::newRow("lone LF") << QStringLiteral("a\nb") << QList<QByteArray>{"a", "b"};
         QTest::newRow("lone CR") << QStringLiteral("a\rb") << QList<QByteArray>{"a", "b"};
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QList<QByteArray>{"a", "b"};
-        QTest::newRow("LF then CR is two") << QStringLiteral("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("LF then CR is two")
+            << QStringLiteral("a\n\rb") << QList<QByteArray>{"a", "", "b"};
         QTest::newRow("long paragraph is one line")
             << paragraph << QList<QByteArray>{paragraph.toLatin1()};
         QTest::newRow("Cyrillic and a character outside Windows-1251")

@@ -1,5 +1,5 @@
-#include "platform/FileError.h"
 #include "platform/TextFile.h"
+#include "platform/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,16 +40,14 @@ private slots:
     void failedWriteLeavesOldFileWhole();
 };
 
-void TextFileTest::windows1251CodecIsAvailable()
-{
+void TextFileTest::windows1251CodecIsAvailable() {
     // Without ICU, Qt knows no Windows-1251 and every text would read wrong.
     QStringDecoder decoder("windows-1251");
     QVERIFY(decoder.isValid());
     QCOMPARE(decoder(QByteArray("\xC0\xFF\x88\xB9\xA0")), QStringLiteral(u"Ая€№\u00A0"));
 }
 
-void TextFileTest::writesAndReadsBackByteForByte_data()
-{
+void TextFileTest::writesAndReadsBackByteForByte_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Encoding>("encoding");
@@ -59,21 +57,22 @@ void TextFileTest::writesAndReadsBackByteForByte_data()
     QTest::newRow("no break after last line") << "a\nb" << QByteArray("a\r\nb") << cp;
     QTest::newRow("break after last line kept") << "a\n" << QByteArray("a\r\n") << cp;
     QTest::newRow("only breaks") << "\n\n" << QByteArray("\r\n\r\n") << cp;
-    QTest::newRow("Russian")
-        << QStringLiteral(u"Привет,\nмир") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2,\r\n\xEC\xE8\xF0") << cp;
+    QTest::newRow("Russian") << QStringLiteral(u"Привет,\nмир")
+                             << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2,\r\n\xEC\xE8\xF0") << cp;
     QTest::newRow("euro, no-break space, yo, numero")
         << QStringLiteral(u"€ и\u00A0ё№") << QByteArray("\x88 \xE8\xA0\xB8\xB9") << cp;
     QTest::newRow("check mark needs UTF-8")
-        << QStringLiteral(u"да ✓\nнет") << kBom + QStringLiteral(u"да ✓\r\nнет").toUtf8() << Encoding::Utf8;
-    QTest::newRow("emoji needs UTF-8") << QStringLiteral(u"😀") << kBom + "\xF0\x9F\x98\x80" << Encoding::Utf8;
+        << QStringLiteral(u"да ✓\nнет") << kBom + QStringLiteral(u"да ✓\r\nнет").toUtf8()
+        << Encoding::Utf8;
+    QTest::newRow("emoji needs UTF-8")
+        << QStringLiteral(u"😀") << kBom + "\xF0\x9F\x98\x80" << Encoding::Utf8;
     // "ВЁ" in Windows-1251 is C2 A8, valid UTF-8 for "¨": it would read back
     // as something else, so it is written as UTF-8.
     QTest::newRow("Windows-1251 bytes that look like UTF-8")
         << QStringLiteral(u"ВЁ") << kBom + QStringLiteral(u"ВЁ").toUtf8() << Encoding::Utf8;
 }
 
-void TextFileTest::writesAndReadsBackByteForByte()
-{
+void TextFileTest::writesAndReadsBackByteForByte() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QFETCH(Encoding, encoding);
@@ -90,8 +89,7 @@ void TextFileTest::writesAndReadsBackByteForByte()
     QCOMPARE(detected, encoding);
 }
 
-void TextFileTest::detectsEncodingOnReading_data()
-{
+void TextFileTest::detectsEncodingOnReading_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<Encoding>("encoding");
@@ -99,21 +97,25 @@ void TextFileTest::detectsEncodingOnReading_data()
     const auto cp = Encoding::Windows1251;
     const auto utf8 = Encoding::Utf8;
     QTest::newRow("ASCII") << QByteArray("abc") << "abc" << cp;
-    QTest::newRow("Windows-1251 Russian") << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2") << QStringLiteral(u"привет") << cp;
-    QTest::newRow("UTF-8 Russian") << QStringLiteral(u"привет").toUtf8() << QStringLiteral(u"привет") << utf8;
-    QTest::newRow("mark, ASCII only") << kBom + "abc" << "abc" << utf8;
+    QTest::newRow("Windows-1251 Russian")
+        << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2") << QStringLiteral(u"привет") << cp;
+    QTest::newRow("UTF-8 Russian")
+        << QStringLiteral(u"привет").toUtf8() << QStringLiteral(u"привет") << utf8;
+    QTest::newRow("mark, ASCII only") << kBom + "abc"
+                                      << "abc" << utf8;
     QTest::newRow("mark alone") << kBom << "" << utf8;
     QTest::newRow("UTF-8 cut short at end") << QByteArray("ab\xD0") << QStringLiteral(u"abР") << cp;
     QTest::newRow("overlong UTF-8 form") << QByteArray("\xC0\x80") << QStringLiteral(u"АЂ") << cp;
-    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral(u"н\u00A0Ђ") << cp;
+    QTest::newRow("UTF-8 surrogate")
+        << QByteArray("\xED\xA0\x80") << QStringLiteral(u"н\u00A0Ђ") << cp;
     QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("a\r\nb\rc\nd") << "a\nb\nc\nd" << cp;
     QTest::newRow("CR then CR LF") << QByteArray("\r\r\n") << "\n\n" << cp;
     QTest::newRow("LF CR is two breaks") << QByteArray("\n\r") << "\n\n" << cp;
-    QTest::newRow("breaks in UTF-8") << kBom + "x\ry" << "x\ny" << utf8;
+    QTest::newRow("breaks in UTF-8") << kBom + "x\ry"
+                                     << "x\ny" << utf8;
 }
 
-void TextFileTest::detectsEncodingOnReading()
-{
+void TextFileTest::detectsEncodingOnReading() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(Encoding, encoding);
@@ -122,8 +124,7 @@ void TextFileTest::detectsEncodingOnReading()
     QCOMPARE(detected, encoding);
 }
 
-void TextFileTest::everyWindows1251ByteSurvivesReadAndWrite()
-{
+void TextFileTest::everyWindows1251ByteSurvivesReadAndWrite() {
     // All bytes but CR and LF, which are line breaks; 0x98, undefined in
     // Windows-1251, included.
     QByteArray bytes;
@@ -141,30 +142,29 @@ void TextFileTest::everyWindows1251ByteSurvivesReadAndWrite()
     QCOMPARE(textfile::ToConverterBytes(text), bytes);
 }
 
-void TextFileTest::converterBytes_data()
-{
+void TextFileTest::converterBytes_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("Russian and euro")
         << QStringLiteral(u"Цена 5€") << QByteArray("\xD6\xE5\xED\xE0 5\x88");
-    QTest::newRow("no-break space is one byte") << QStringLiteral(u"[*]a\u00A0[/list]") << QByteArray("[*]a\xA0[/list]");
+    QTest::newRow("no-break space is one byte")
+        << QStringLiteral(u"[*]a\u00A0[/list]") << QByteArray("[*]a\xA0[/list]");
     QTest::newRow("check mark") << QStringLiteral(u"ok ✓!") << QByteArray("ok &#10003;!");
     QTest::newRow("emoji is one reference") << QStringLiteral(u"a😀b") << QByteArray("a&#128512;b");
-    QTest::newRow("Latin letter outside Windows-1251") << QStringLiteral(u"café") << QByteArray("caf&#233;");
+    QTest::newRow("Latin letter outside Windows-1251")
+        << QStringLiteral(u"café") << QByteArray("caf&#233;");
     QTest::newRow("line breaks") << "a\nb\n" << QByteArray("a\r\nb\r\n");
 }
 
-void TextFileTest::converterBytes()
-{
+void TextFileTest::converterBytes() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(textfile::ToConverterBytes(text), bytes);
 }
 
-void TextFileTest::readingMissingFileRaisesReadError()
-{
+void TextFileTest::readingMissingFileRaisesReadError() {
     const QString file = path("absent.txt");
     try {
         textfile::Read(file);
@@ -173,13 +173,13 @@ void TextFileTest::readingMissingFileRaisesReadError()
         QCOMPARE(error.operation(), FileError::Operation::Read);
         QCOMPARE(error.fileName(), file);
         QVERIFY(!error.reason().isEmpty());
-        QCOMPARE(error.message(), QStringLiteral(u"Не удаётся прочитать файл «%1».\n%2").arg(file, error.reason()));
+        QCOMPARE(error.message(),
+                 QStringLiteral(u"Не удаётся прочитать файл «%1».\n%2").arg(file, error.reason()));
         QCOMPARE(QString::fromUtf8(error.what()), error.message());
     }
 }
 
-void TextFileTest::writingIntoMissingFolderRaisesWriteError()
-{
+void TextFileTest::writingIntoMissingFolderRaisesWriteError() {
     // The folder "Program" is missing (a regular file in its place stops
     // even root).
     writeBytes(path("Program"), "x");
@@ -190,12 +190,12 @@ void TextFileTest::writingIntoMissingFolderRaisesWriteError()
     } catch (const FileError& error) {
         QCOMPARE(error.operation(), FileError::Operation::Write);
         QCOMPARE(error.fileName(), file);
-        QCOMPARE(error.message(), QStringLiteral(u"Не удаётся записать файл «%1».\n%2").arg(file, error.reason()));
+        QCOMPARE(error.message(),
+                 QStringLiteral(u"Не удаётся записать файл «%1».\n%2").arg(file, error.reason()));
     }
 }
 
-void TextFileTest::failedWriteLeavesOldFileWhole()
-{
+void TextFileTest::failedWriteLeavesOldFileWhole() {
     const QString file = path("Temp.txt");
     writeBytes(file, "old text");
     {
@@ -205,7 +205,8 @@ void TextFileTest::failedWriteLeavesOldFileWhole()
         QVERIFY_THROWS_EXCEPTION(FileError, textfile::Write(file, QString(100000, u'ж')));
     }
     QCOMPARE(readBytes(file), QByteArray("old text"));
-    QCOMPARE(QDir(dir_.path()).entryList({"Temp.txt*"}, QDir::Files | QDir::Hidden), QStringList{"Temp.txt"});
+    QCOMPARE(QDir(dir_.path()).entryList({"Temp.txt*"}, QDir::Files | QDir::Hidden),
+             QStringList{"Temp.txt"});
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

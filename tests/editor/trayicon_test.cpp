@@ -1,5 +1,5 @@
-#include "TrayIcon/SystemTrayArea.h"
 #include "TrayIcon/TrayIcon.h"
+#include "TrayIcon/SystemTrayArea.h"
 #include "TrayIcon/WidgetApplicationShell.h"
 
 #include <QApplication>
@@ -38,8 +38,7 @@ public:
     void SetMessageHandler(MessageHandler handler) override { handler_ = std::move(handler); }
 
     // A press on the icon, as the system reports it.
-    void Press(unsigned message, unsigned mouseMessage)
-    {
+    void Press(unsigned message, unsigned mouseMessage) {
         if (handler_)
             handler_(message, mouseMessage);
     }
@@ -50,8 +49,7 @@ public:
     qint64 lastIconKey = 0;
 
 private:
-    void record(const char* call, const QIcon& icon, const QString& tip)
-    {
+    void record(const char* call, const QIcon& icon, const QString& tip) {
         log_->append(QString("%1 %2").arg(call, tip));
         lastTip = tip;
         lastIconKey = icon.cacheKey();
@@ -73,8 +71,7 @@ struct Rig {
     std::shared_ptr<FakeArea> area = std::make_shared<FakeArea>(log);
     std::shared_ptr<MenuShown> shown = std::make_shared<MenuShown>();
 
-    TrayMenuHost menuHost() const
-    {
+    TrayMenuHost menuHost() const {
         auto record = shown;
         return {[] { return QPoint(500, 400); }, [] { return 20; },
                 [record](QMenu* menu, const QPoint& topLeft) {
@@ -83,12 +80,13 @@ struct Rig {
                     ++record->count;
                 }};
     }
-    std::unique_ptr<TTrayIcon> make() { return std::make_unique<TTrayIcon>(nullptr, shell, area, menuHost()); }
+    std::unique_ptr<TTrayIcon> make() {
+        return std::make_unique<TTrayIcon>(nullptr, shell, area, menuHost());
+    }
     QStringList take() { return std::exchange(*log, {}); }
 };
 
-QIcon solidIcon(Qt::GlobalColor color)
-{
+QIcon solidIcon(Qt::GlobalColor color) {
     QPixmap pixmap(16, 16);
     pixmap.fill(color);
     return QIcon(pixmap);
@@ -129,8 +127,7 @@ private slots:
     void programInstanceIsSetUpAsTheMainWindowWantsIt();
 };
 
-void TrayIconTest::startsHiddenWithApplicationTitleAndMakesNoCall()
-{
+void TrayIconTest::startsHiddenWithApplicationTitleAndMakesNoCall() {
     Rig rig;
     auto tray = rig.make();
     QCOMPARE(tray->Visible(), false);
@@ -146,8 +143,7 @@ void TrayIconTest::startsHiddenWithApplicationTitleAndMakesNoCall()
     QCOMPARE(rig.log->first(), QString("Add Application title"));
 }
 
-void TrayIconTest::visibleAddsAndRemovesTheIconInOrder()
-{
+void TrayIconTest::visibleAddsAndRemovesTheIconInOrder() {
     Rig rig;
     auto tray = rig.make();
     tray->SetHint("Quillmark");
@@ -159,8 +155,7 @@ void TrayIconTest::visibleAddsAndRemovesTheIconInOrder()
     QCOMPARE(rig.take(), kRemoved);
 }
 
-void TrayIconTest::visibleSetToItsValueDoesNothing()
-{
+void TrayIconTest::visibleSetToItsValueDoesNothing() {
     Rig rig;
     auto tray = rig.make();
     tray->SetVisible(false);
@@ -171,8 +166,7 @@ void TrayIconTest::visibleSetToItsValueDoesNothing()
     QCOMPARE(rig.take(), QStringList());
 }
 
-void TrayIconTest::hintAndIconReachTheShownIconAtOnce()
-{
+void TrayIconTest::hintAndIconReachTheShownIconAtOnce() {
     Rig rig;
     auto tray = rig.make();
     tray->SetHint("Quillmark");
@@ -190,8 +184,7 @@ void TrayIconTest::hintAndIconReachTheShownIconAtOnce()
     QCOMPARE(rig.area->lastIconKey, red.cacheKey());
 }
 
-void TrayIconTest::hintAndIconWhileHiddenWaitForTheNextAdd()
-{
+void TrayIconTest::hintAndIconWhileHiddenWaitForTheNextAdd() {
     Rig rig;
     auto tray = rig.make();
     const QIcon blue = solidIcon(Qt::blue);
@@ -203,22 +196,22 @@ void TrayIconTest::hintAndIconWhileHiddenWaitForTheNextAdd()
     QCOMPARE(rig.area->lastIconKey, blue.cacheKey());
 }
 
-void TrayIconTest::tipIsCutAt63Characters_data()
-{
+void TrayIconTest::tipIsCutAt63Characters_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("tip");
     const QString seventy = QString(63, u'я') + "7 more!";
     QTest::newRow("70 characters") << seventy << QString(63, u'я');
     QTest::newRow("exactly 63") << QString(63, u'a') << QString(63, u'a');
-    QTest::newRow("short") << "Quillmark" << "Quillmark";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("short") << "Quillmark"
+                           << "Quillmark";
+    QTest::newRow("empty") << ""
+                           << "";
     // An emoji astride the cut goes whole rather than in halves.
     QTest::newRow("pair of surrogates at the cut")
         << QString(62, u'a') + QStringLiteral(u"😀b") << QString(62, u'a');
 }
 
-void TrayIconTest::tipIsCutAt63Characters()
-{
+void TrayIconTest::tipIsCutAt63Characters() {
     QFETCH(QString, hint);
     QFETCH(QString, tip);
     Rig rig;
@@ -229,8 +222,7 @@ void TrayIconTest::tipIsCutAt63Characters()
     QCOMPARE(tray->Hint(), hint);
 }
 
-void TrayIconTest::minimisingMovesToTrayOnlyWithActOnMinimize()
-{
+void TrayIconTest::minimisingMovesToTrayOnlyWithActOnMinimize() {
     Rig rig;
     auto tray = rig.make();
     tray->SetHint("Quillmark");
@@ -244,8 +236,7 @@ void TrayIconTest::minimisingMovesToTrayOnlyWithActOnMinimize()
     QCOMPARE(rig.take(), kAdded);
 }
 
-void TrayIconTest::minimisingWhileShownAddsNothingMore()
-{
+void TrayIconTest::minimisingWhileShownAddsNothingMore() {
     Rig rig;
     auto tray = rig.make();
     tray->SetActOnMinimize(true);
@@ -255,8 +246,7 @@ void TrayIconTest::minimisingWhileShownAddsNothingMore()
     QCOMPARE(rig.take(), QStringList());
 }
 
-void TrayIconTest::onlyTheLastComponentReceivesMinimise()
-{
+void TrayIconTest::onlyTheLastComponentReceivesMinimise() {
     Rig rig;
     auto first = rig.make();
     first->SetActOnMinimize(true);
@@ -278,8 +268,7 @@ void TrayIconTest::onlyTheLastComponentReceivesMinimise()
     QCOMPARE(second->Visible(), true);
 }
 
-void TrayIconTest::destructionRestoresAndReleasesTheBinding()
-{
+void TrayIconTest::destructionRestoresAndReleasesTheBinding() {
     Rig rig;
     auto tray = rig.make();
     tray->SetActOnMinimize(true);
@@ -298,8 +287,7 @@ void TrayIconTest::destructionRestoresAndReleasesTheBinding()
     QCOMPARE(rig.take(), kRemoved);
 }
 
-void TrayIconTest::noNotificationAreaLeavesWindowMinimisedNotHidden()
-{
+void TrayIconTest::noNotificationAreaLeavesWindowMinimisedNotHidden() {
     Rig rig;
     rig.area->available = false;
     auto tray = rig.make();
@@ -322,8 +310,7 @@ void TrayIconTest::noNotificationAreaLeavesWindowMinimisedNotHidden()
     QCOMPARE(rig.take(), kAdded);
 }
 
-void TrayIconTest::iconMessages_data()
-{
+void TrayIconTest::iconMessages_data() {
     QTest::addColumn<unsigned>("message");
     QTest::addColumn<unsigned>("mouseMessage");
     QTest::addColumn<QStringList>("calls");
@@ -339,8 +326,7 @@ void TrayIconTest::iconMessages_data()
     QTest::newRow("right press in another message") << 1026u << 516u << QStringList() << 0;
 }
 
-void TrayIconTest::iconMessages()
-{
+void TrayIconTest::iconMessages() {
     QFETCH(unsigned, message);
     QFETCH(unsigned, mouseMessage);
     QFETCH(QStringList, calls);
@@ -360,8 +346,7 @@ void TrayIconTest::iconMessages()
     QCOMPARE(tray->Visible(), calls.isEmpty());
 }
 
-void TrayIconTest::rightPressWithoutMenuDoesNothing()
-{
+void TrayIconTest::rightPressWithoutMenuDoesNothing() {
     Rig rig;
     auto tray = rig.make();
     tray->SetVisible(true);
@@ -372,8 +357,7 @@ void TrayIconTest::rightPressWithoutMenuDoesNothing()
     QCOMPARE(tray->Visible(), true);
 }
 
-void TrayIconTest::destroyedMenuCountsAsNone()
-{
+void TrayIconTest::destroyedMenuCountsAsNone() {
     Rig rig;
     auto tray = rig.make();
     auto* menu = new QMenu;
@@ -384,8 +368,7 @@ void TrayIconTest::destroyedMenuCountsAsNone()
     QCOMPARE(rig.shown->count, 0);
 }
 
-void TrayIconTest::menuOpensAboveThePointer()
-{
+void TrayIconTest::menuOpensAboveThePointer() {
     Rig rig;
     QMenu menu;
     menu.addAction(QStringLiteral(u"Восстановить"));
@@ -406,16 +389,14 @@ void TrayIconTest::menuOpensAboveThePointer()
     QVERIFY(MenuBarButtonHeight() >= QFontMetrics(QApplication::font("QMenuBar")).height());
 }
 
-void TrayIconTest::activationReasonsMapToMouseMessages()
-{
+void TrayIconTest::activationReasonsMapToMouseMessages() {
     QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Trigger), 513u);
     QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Context), 516u);
     QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::DoubleClick), 515u);
     QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Unknown), 0u);
 }
 
-void TrayIconTest::mainWindowGoesToTrayAndComesBack()
-{
+void TrayIconTest::mainWindowGoesToTrayAndComesBack() {
     Rig rig;
     QWidget window;
     window.show();
@@ -443,8 +424,7 @@ void TrayIconTest::mainWindowGoesToTrayAndComesBack()
     QVERIFY(!window.isVisible());
 }
 
-void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding()
-{
+void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding() {
     Rig rig;
     QWidget window;
     window.show();
@@ -458,35 +438,35 @@ void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding()
     QCOMPARE(rig.take(), QStringList());
 }
 
-void TrayIconTest::closedMainWindowStaysClosedWhenComponentGoes()
-{
+void TrayIconTest::closedMainWindowStaysClosedWhenComponentGoes() {
     Rig rig;
     QWidget window;
     window.show();
-    auto tray = std::make_unique<TTrayIcon>(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+    auto tray =
+        std::make_unique<TTrayIcon>(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
     window.close();
     tray.reset();
     QVERIFY(!window.isVisible());
     QCOMPARE(rig.take(), QStringList{"Delete"});
 }
 
-void TrayIconTest::componentDestroyedWithItsWindowLeavesItAlone()
-{
+void TrayIconTest::componentDestroyedWithItsWindowLeavesItAlone() {
     Rig rig;
     auto* window = new QWidget;
     window->show();
-    QPointer<TTrayIcon> tray = new TTrayIcon(window, WidgetApplicationShell::ForWindow(window), rig.area);
+    QPointer<TTrayIcon> tray =
+        new TTrayIcon(window, WidgetApplicationShell::ForWindow(window), rig.area);
     tray->SetActOnMinimize(true);
     window->showMinimized();
     QTRY_VERIFY(tray->Visible());
     delete window;
     QVERIFY(tray.isNull());
-    QCOMPARE(rig.take(), (QStringList{"Add Application title", "Delete"}).replaceInStrings(
-                             "Application title", QGuiApplication::applicationDisplayName()));
+    QCOMPARE(rig.take(),
+             (QStringList{"Add Application title", "Delete"})
+                 .replaceInStrings("Application title", QGuiApplication::applicationDisplayName()));
 }
 
-void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar()
-{
+void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar() {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
     QWidget window;
@@ -500,8 +480,7 @@ void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar()
     QVERIFY(!tray.Visible());
 }
 
-void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt()
-{
+void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt() {
     QWidget window;
     QMenu popupMenu2;
     QPointer<TTrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
