@@ -165,11 +165,11 @@ double Median(std::vector<double> values) {
 }
 
 // Runs action, then waits for the preview window's next finished load.
-double TimeToLoaded(TForm4& form4, const std::function<void()>& action) {
+double TimeToLoaded(PreviewWindow& form4, const std::function<void()>& action) {
     QEventLoop loop;
     bool ok = false;
     const auto connection =
-        QObject::connect(&form4, &TForm4::documentLoaded, &loop, [&](bool result) {
+        QObject::connect(&form4, &PreviewWindow::documentLoaded, &loop, [&](bool result) {
             ok = result;
             loop.quit();
         });
@@ -217,8 +217,10 @@ int main(int argc, char** argv) {
 
     // The windows of the program, in its order.
     auto windows = std::make_unique<ProgramWindows>();
-    TForm1* form1 = windows->form1.get();
-    TForm4* form4 = windows->form4.get();
+    MainWindow* form1 = windows->main.get();
+    PreviewWindow* form4 = windows->preview.get();
+    auto* memo = form1->findChild<MemoEdit*>(QStringLiteral("Memo"));
+    auto* previewButton = form1->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
     form1->show();
     while (!form1->windowHandle() || !form1->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -230,12 +232,12 @@ int main(int argc, char** argv) {
     PrintMemory("before the first preview:");
 
     const QString message = ForumMessage();
-    form1->Memo()->setPlainText(message);
+    memo->setPlainText(message);
     const QString pagePath = programfolder::File(QStringLiteral("Program/Temp.html"));
     std::printf("message    %d lines, %.2f MB as Windows-1251\n", kLines,
                 textfile::ToConverterBytes(message).size() / 1048576.0);
 
-    const double cold = TimeToLoaded(*form4, [&] { form1->PreviewBtnClick(); });
+    const double cold = TimeToLoaded(*form4, [&] { previewButton->click(); });
     std::printf("page       %.2f MB\n", QFileInfo(pagePath).size() / 1048576.0);
     PrintMemory("after the first preview:");
     std::printf("preview    first (web engine starts)       %8.1f ms\n", cold);
@@ -244,16 +246,16 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         form4->close();
         QCoreApplication::processEvents();
-        command.push_back(TimeToLoaded(*form4, [&] { form1->PreviewBtnClick(); }));
-        viewer.push_back(TimeToLoaded(
-            *form4, [&] { form4->HTMLpreview()->load(QUrl::fromLocalFile(pagePath)); }));
+        command.push_back(TimeToLoaded(*form4, [&] { previewButton->click(); }));
+        viewer.push_back(
+            TimeToLoaded(*form4, [&] { form4->view()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
-        WritePreviewPage(form1->Memo()->Text(), pagePath);
+        WritePreviewPage(memo->Text(), pagePath);
         write.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double cmd = Median(command), view = Median(viewer);
-    std::printf("preview    PreviewBtnClick to page loaded  %8.1f ms (median of %d)\n", cmd, kRuns);
+    std::printf("preview    button pressed to page loaded  %8.1f ms (median of %d)\n", cmd, kRuns);
     std::printf("           of which writing the page       %8.1f ms\n", Median(write));
     std::printf("viewer     same page file loaded alone     %8.1f ms (median of %d)\n", view,
                 kRuns);

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         ProgramWindows windows;
-        QObject::connect(windows.form1.get(), &TForm1::closed, &app, &QApplication::quit);
-        windows.form1->show();
+        QObject::connect(windows.main.get(), &MainWindow::closed, &app, &QApplication::quit);
+        windows.main->show();
         status = QApplication::exec();
     }
     return status;

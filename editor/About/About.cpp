@@ -46,13 +46,13 @@ ClickableLabel* MakePicture(QWidget* parent, const char* name, const QString& re
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent, DesktopOpener opener)
+AboutBox::AboutBox(QWidget* parent, DesktopOpener opener)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
       opener_(std::move(opener)) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral(u"О программе"));
+    setWindowTitle(u"О программе"_qs);
     setModal(true);
     setFixedSize(kClientSize);
     // The box's small dialog type; the link labels bring their own.
@@ -60,68 +60,67 @@ TAboutBox::TAboutBox(QWidget* parent, DesktopOpener opener)
     small.setPixelSize(11);
     setFont(small);
 
-    Panel1_ = new QFrame(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->setFrameStyle(QFrame::Box | QFrame::Sunken);  // raised inside, lowered outside
-    Panel1_->setGeometry(8, 8, 281, 190);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);  // raised inside, lowered outside
+    panel->setGeometry(8, 8, 281, 190);
 
-    ProgramIcon_ = MakePicture(Panel1_, "ProgramIcon", QStringLiteral(":/icons/about_program.png"),
-                               QRect(8, 8, 51, 51),
-                               QStringLiteral(u"Перейти на домашнюю страницу автора программы"));
+    auto* programIcon =
+        MakePicture(panel, "ProgramIcon", QStringLiteral(":/icons/about_program.png"),
+                    QRect(8, 8, 51, 51), u"Перейти на домашнюю страницу автора программы"_qs);
 
-    ProductName_ =
-        MakeLabel<QLabel>(Panel1_, "ProductName", QStringLiteral(u"Quillmark для"), 68, 8);
-    ForumLabel_ = MakeLabel<ClickableLabel>(Panel1_, "ForumLabel",
-                                            QString::fromLatin1(addresses::kForumHostCaption),
-                                            ProductName_->geometry().right() + 5, 8);
+    auto* productName = MakeLabel<QLabel>(panel, "ProductName", u"Quillmark для"_qs, 68, 8);
+    auto* forumLabel = MakeLabel<ClickableLabel>(panel, "ForumLabel",
+                                                 QString::fromLatin1(addresses::kForumHostCaption),
+                                                 productName->geometry().right() + 5, 8);
     // Both on one base line whatever the two fonts.
-    ForumLabel_->move(ForumLabel_->x(),
-                      ProductName_->y() + ProductName_->height() - ForumLabel_->height());
-    Version_ = MakeLabel<QLabel>(Panel1_, "Version", QStringLiteral(u"Версия 2.1"), 68, 26);
+    forumLabel->move(forumLabel->x(),
+                     productName->y() + productName->height() - forumLabel->height());
+    MakeLabel<QLabel>(panel, "Version", u"Версия 2.1"_qs, 68, 26);
 
-    Comments_ =
-        new QLabel(QStringLiteral(u"Программа для написания сообщений с использованием bbcode и "
-                                  u"предосмотром во встроенном браузере."),
-                   Panel1_);
-    Comments_->setObjectName(QStringLiteral("Comments"));
-    Comments_->setWordWrap(true);
-    Comments_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Comments_->setGeometry(68, 44, 140, 65);
+    auto* comments = new QLabel(
+        u"Программа для написания сообщений с использованием bbcode и "
+        u"предосмотром во встроенном браузере."_qs,
+        panel);
+    comments->setObjectName(QStringLiteral("Comments"));
+    comments->setWordWrap(true);
+    comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    comments->setGeometry(68, 44, 140, 65);
 
     const QString siteHost = QUrl(QString::fromLatin1(addresses::kForumSiteFrontPage)).host();
-    SiteImage_ =
-        MakePicture(Panel1_, "SiteImage", QStringLiteral(":/icons/about_site.png"),
-                    QRect(228, 58, 35, 35), QStringLiteral(u"Перейти на сайт %1").arg(siteHost));
+    auto* siteImage = MakePicture(panel, "SiteImage", QStringLiteral(":/icons/about_site.png"),
+                                  QRect(228, 58, 35, 35), u"Перейти на сайт %1"_qs.arg(siteHost));
 
-    Author_ =
-        MakeLabel<QLabel>(Panel1_, "Author", QStringLiteral(u"Автор: команда Quillmark"), 8, 112);
-    Nickname_ =
-        MakeLabel<QLabel>(Panel1_, "Nickname", QStringLiteral(u"Ник на форуме: quillmark"), 8, 126);
+    MakeLabel<QLabel>(panel, "Author", u"Автор: команда Quillmark"_qs, 8, 112);
+    MakeLabel<QLabel>(panel, "Nickname", u"Ник на форуме: quillmark"_qs, 8, 126);
 
-    Label1_ = MakeLabel<QLabel>(Panel1_, "Label1", QStringLiteral(u"Сайт :"), 8, 144);
-    URLLabel_ = MakeLabel<ClickableLabel>(
-        Panel1_, "URLLabel", QString::fromLatin1(addresses::kAuthorHostCaption), 60, 144);
-    Label2_ = MakeLabel<QLabel>(Panel1_, "Label2", QStringLiteral("E-mail :"), 8, 158);
-    MailLabel1_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel1",
-                                            MailAddress(addresses::kAuthorMail), 60, 158);
-    MailLabel2_ = MakeLabel<ClickableLabel>(Panel1_, "MailLabel2",
-                                            MailAddress(addresses::kSecondMail), 60, 172);
+    MakeLabel<QLabel>(panel, "Label1", u"Сайт :"_qs, 8, 144);
+    auto* siteLabel = MakeLabel<ClickableLabel>(
+        panel, "URLLabel", QString::fromLatin1(addresses::kAuthorHostCaption), 60, 144);
+    MakeLabel<QLabel>(panel, "Label2", QStringLiteral("E-mail :"), 8, 158);
+    auto* mailLabel = MakeLabel<ClickableLabel>(panel, "MailLabel1",
+                                                MailAddress(addresses::kAuthorMail), 60, 158);
+    auto* secondMailLabel = MakeLabel<ClickableLabel>(panel, "MailLabel2",
+                                                      MailAddress(addresses::kSecondMail), 60, 172);
 
-    OKButton_ = new QPushButton(QStringLiteral("OK"), this);
-    OKButton_->setObjectName(QStringLiteral("OKButton"));
-    OKButton_->setGeometry((kClientSize.width() - 75) / 2, 210, 75, 25);
-    OKButton_->setDefault(true);
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setGeometry((kClientSize.width() - 75) / 2, 210, 75, 25);
+    okButton->setDefault(true);
 
-    connect(ProgramIcon_, &ClickableLabel::clicked, this, &TAboutBox::ProgramIconClick);
-    connect(URLLabel_, &ClickableLabel::clicked, this, &TAboutBox::URLLabelClick);
-    connect(MailLabel1_, &ClickableLabel::clicked, this, &TAboutBox::MailLabel1Click);
-    connect(MailLabel2_, &ClickableLabel::clicked, this, &TAboutBox::MailLabel2Click);
-    connect(ForumLabel_, &ClickableLabel::clicked, this, &TAboutBox::ForumLabelClick);
-    connect(SiteImage_, &ClickableLabel::clicked, this, &TAboutBox::SiteImageClick);
-    connect(OKButton_, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    const auto opens = [this](ClickableLabel* link, const char* address) {
+        connect(link, &ClickableLabel::clicked, this, [this, address] { openAddress(address); });
+    };
+    opens(programIcon, addresses::kAuthorHomePage);
+    opens(siteLabel, addresses::kAuthorHomePage);
+    opens(mailLabel, addresses::kAuthorMail);
+    opens(secondMailLabel, addresses::kSecondMail);
+    opens(forumLabel, addresses::kForumHomePage);
+    opens(siteImage, addresses::kForumSiteFrontPage);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         QPoint place;
         if (lastPosition_) {
@@ -138,35 +137,13 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TAboutBox::hideEvent(QHideEvent* event) {
+void AboutBox::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         lastPosition_ = pos();
     QDialog::hideEvent(event);
 }
 
-void TAboutBox::Open(const char* address) {
+void AboutBox::openAddress(const char* address) {
     // What the desktop makes of the address is its own affair; the box stays.
     opener_(QUrl(QString::fromLatin1(address)));
-}
-
-void TAboutBox::ProgramIconClick() {
-    Open(addresses::kAuthorHomePage);
-}
-void TAboutBox::URLLabelClick() {
-    Open(addresses::kAuthorHomePage);
-}
-void TAboutBox::MailLabel1Click() {
-    Open(addresses::kAuthorMail);
-}
-void TAboutBox::MailLabel2Click() {
-    Open(addresses::kSecondMail);
-}
-void TAboutBox::ForumLabelClick() {
-    Open(addresses::kForumHomePage);
-}
-void TAboutBox::SiteImageClick() {
-    Open(addresses::kForumSiteFrontPage);
-}
-void TAboutBox::OKButtonClick() {
-    accept();
 }

@@ -10,47 +10,19 @@
 
 #include <optional>
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class ClickableLabel;
-
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr, DesktopOpener opener = OpenWithDesktop);
+    explicit AboutBox(QWidget* parent = nullptr, DesktopOpener opener = OpenWithDesktop);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ProgramIconClick();
-    void URLLabelClick();
-    void MailLabel1Click();
-    void MailLabel2Click();
-    void ForumLabelClick();
-    void SiteImageClick();
-    void OKButtonClick();
-
-    void Open(const char* address);
+    void openAddress(const char* address);
 
     DesktopOpener opener_;
-    QFrame* Panel1_;
-    ClickableLabel* ProgramIcon_;
-    QLabel* ProductName_;
-    ClickableLabel* ForumLabel_;
-    QLabel* Version_;
-    QLabel* Comments_;
-    ClickableLabel* SiteImage_;
-    QLabel* Author_;
-    QLabel* Nickname_;
-    QLabel* Label1_;
-    ClickableLabel* URLLabel_;
-    QLabel* Label2_;
-    ClickableLabel* MailLabel1_;
-    ClickableLabel* MailLabel2_;
-    QPushButton* OKButton_;
 
     // Where the box was when it was last hidden; none before the first show.
     std::optional<QPoint> lastPosition_;

@@ -9,7 +9,7 @@ namespace {
 
 void ShowHelpNotFound(QWidget* parent) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                    QStringLiteral(u"Файл справки не найден!"), QMessageBox::Ok, parent);
+                    u"Файл справки не найден!"_qs, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("HelpNotFound"));
     box.exec();
 }

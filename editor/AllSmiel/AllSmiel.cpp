@@ -1,8 +1,8 @@
 #include "AllSmiel/AllSmiel.h"
 
-#include "AllSmiel/SavedWindowState.h"
 #include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WindowStateSetting.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
@@ -24,57 +24,53 @@ HtmlViewer::Settings ViewerSettings() {
 
 }  // namespace
 
-TForm3::TForm3(TextInserter* inserter, QWidget* parent)
+ReferenceWindow::ReferenceWindow(TextInserter* inserter, QWidget* parent)
     : QWidget(parent, Qt::Window),
       settings_(programfolder::File(QStringLiteral("BBcode.ini"))),
       inserter_(inserter),
-      htmlViewer_(new HtmlViewer(this)) {
+      viewer_(new HtmlViewer(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral(" "));
     // Qt sizes the client area; the window manager adds its frame round it.
     resize(455, 556);
     setMaximumWidth(455);
 
-    htmlViewer_->setObjectName(QStringLiteral("HTMLViewer"));
-    htmlViewer_->ApplySettings(ViewerSettings());
+    viewer_->setObjectName(QStringLiteral("HTMLViewer"));
+    viewer_->ApplySettings(ViewerSettings());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(htmlViewer_);
+    layout->addWidget(viewer_);
 
-    connect(htmlViewer_, &HtmlViewer::mouseMoved, this, &TForm3::HTMLViewerMouseMove);
-    connect(htmlViewer_, &HtmlViewer::hotSpotClick, this, &TForm3::HTMLViewerHotSpotClick);
+    connect(viewer_, &HtmlViewer::mouseMoved, this, &ReferenceWindow::focusViewerUnderPointer);
+    connect(viewer_, &HtmlViewer::hotSpotClick, this, &ReferenceWindow::insertLinkTarget);
 
-    FormCreate();
+    move(0, 0);
 }
 
-TForm3::~TForm3() {
+ReferenceWindow::~ReferenceWindow() {
     try {
-        settings_.WriteInteger(kSection, kStateKey, allsmiel::SettingFromState(windowState()));
+        settings_.WriteInteger(kSection, kStateKey, windowstate::SettingFromState(windowState()));
     } catch (const FileError& error) {
         ShowErrorBox(nullptr, error);
     }
 }
 
-void TForm3::FormCreate() {
-    move(0, 0);
+void ReferenceWindow::openAllSmileys() {
+    openDocument(u"Смайлы форума"_qs, QStringLiteral("Program/Proimg_all.mlt"));
 }
 
-void TForm3::OpenAllSmiles() {
-    Open(QString::fromUtf8("Смайлы форума"), QStringLiteral("Program/Proimg_all.mlt"));
+void ReferenceWindow::openBBcodeHelp() {
+    openDocument(u"BB-коды форума"_qs, QStringLiteral("Program/BBcodeHelp.mlt"));
 }
 
-void TForm3::OpenBBcodeHelp() {
-    Open(QString::fromUtf8("BB-коды форума"), QStringLiteral("Program/BBcodeHelp.mlt"));
-}
-
-void TForm3::Open(const QString& caption, const QString& document) {
-    ShowAndApplySavedState();
+void ReferenceWindow::openDocument(const QString& caption, const QString& document) {
+    showWithSavedState();
     setWindowTitle(caption);
     // A saved minimised state never lasts: the window was opened to be seen.
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     try {
-        htmlViewer_->LoadFromFile(programfolder::File(document));
+        viewer_->LoadFromFile(programfolder::File(document));
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
     }
@@ -82,28 +78,24 @@ void TForm3::Open(const QString& caption, const QString& document) {
 
 // The saved state applies each time the window goes from hidden to shown;
 // a window already shown only comes to the front.
-void TForm3::ShowAndApplySavedState() {
+void ReferenceWindow::showWithSavedState() {
     if (isHidden()) {
         const int saved = settings_.ReadInteger(kSection, kStateKey, 0);
-        if (const auto state = allsmiel::StateFromSetting(saved)) {
-            setWindowState((windowState() &
-                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) |
-                           *state);
-        }
+        setWindowState(windowstate::ApplySetting(windowState(), saved));
         show();
     }
     raise();
     activateWindow();
 }
 
-void TForm3::HTMLViewerMouseMove() {
-    if (htmlViewer_->hasFocus() && isActiveWindow())
+void ReferenceWindow::focusViewerUnderPointer() {
+    if (viewer_->hasFocus() && isActiveWindow())
         return;
     activateWindow();
-    htmlViewer_->setFocus(Qt::MouseFocusReason);
+    viewer_->setFocus(Qt::MouseFocusReason);
 }
 
-void TForm3::HTMLViewerHotSpotClick(const QString& src, bool& /*handled*/) {
+void ReferenceWindow::insertLinkTarget(const QString& src, bool& /*handled*/) {
     // Left unhandled, so that the viewer still follows "#name" and local links.
     inserter_->WrapSelection(u' ' + src + u' ', QString());
 }

@@ -11,31 +11,29 @@
 class HtmlViewer;
 class TextInserter;
 
-class TForm3 : public QWidget {
+class ReferenceWindow : public QWidget {
     Q_OBJECT
 
 public:
     // inserter writes into the main window's editor and outlives this window.
-    explicit TForm3(TextInserter* inserter, QWidget* parent = nullptr);
+    explicit ReferenceWindow(TextInserter* inserter, QWidget* parent = nullptr);
     // Writes the window's state to the settings file. A failed write is shown
     // in the error box; the exit goes on.
-    ~TForm3() override;
+    ~ReferenceWindow() override;
 
+public slots:
     // The main window's labels "Показать все смайлы" and "BB коды форума".
-    void OpenAllSmiles();
-    void OpenBBcodeHelp();
-
-    HtmlViewer* HTMLViewer() const { return htmlViewer_; }
+    void openAllSmileys();
+    void openBBcodeHelp();
 
 private:
-    void FormCreate();
-    void Open(const QString& caption, const QString& document);
-    void ShowAndApplySavedState();
-    void HTMLViewerMouseMove();
-    void HTMLViewerHotSpotClick(const QString& src, bool& handled);
+    void openDocument(const QString& caption, const QString& document);
+    void showWithSavedState();
+    void focusViewerUnderPointer();
+    void insertLinkTarget(const QString& src, bool& handled);
 
     // Opened before the controls are built (declared before them).
     IniFile settings_;
     TextInserter* inserter_;
-    HtmlViewer* htmlViewer_;
+    HtmlViewer* viewer_;
 };

@@ -5,9 +5,9 @@
 #include "Browser/PreviewWebPage.h"
 
 #include "platform/FileError.h"
+#include "platform/WholeFile.h"
 #include "widgets/ErrorBox.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,40 +35,39 @@ constexpr QSize kCloseBtnSize(75, 25);
 
 }  // namespace
 
-TForm4::TForm4(QAbstractButton* previewBtn, QWidget* parent)
+PreviewWindow::PreviewWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      previewBtn_(previewBtn) {
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral(u"Quillmark - Просмотр"));
+    setWindowTitle(u"Quillmark - Просмотр"_qs);
     setAcceptDrops(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    CoolBar1_ = new QFrame(this);
-    CoolBar1_->setObjectName(QStringLiteral("CoolBar1"));
-    CoolBar1_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    CoolBar1_->setFixedHeight(kCoolBarHeight);
-    auto* bandLayout = new QHBoxLayout(CoolBar1_);
+    auto* coolBar = new QFrame(this);
+    coolBar->setObjectName(QStringLiteral("CoolBar1"));
+    coolBar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    coolBar->setFixedHeight(kCoolBarHeight);
+    auto* bandLayout = new QHBoxLayout(coolBar);
     bandLayout->setContentsMargins(2, 2, 2, 2);
 
-    ToolBar1_ = new QToolBar(CoolBar1_);
-    ToolBar1_->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1_->setMovable(false);
-    ToolBar1_->setFloatable(false);
-    bandLayout->addWidget(ToolBar1_);
+    auto* toolBar = new QToolBar(coolBar);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    bandLayout->addWidget(toolBar);
 
-    CloseBtn_ = new QToolButton(ToolBar1_);
-    CloseBtn_->setObjectName(QStringLiteral("CloseBtn"));
-    CloseBtn_->setText(QStringLiteral(u"Закрыть"));
-    CloseBtn_->setToolTip(QStringLiteral(u"Закрыть окно"));
-    CloseBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    CloseBtn_->setFixedSize(kCloseBtnSize);
-    ToolBar1_->addWidget(CloseBtn_);
-    connect(CloseBtn_, &QToolButton::clicked, this, &TForm4::CloseBtnClick);
+    auto* closeButton = new QToolButton(toolBar);
+    closeButton->setObjectName(QStringLiteral("CloseBtn"));
+    closeButton->setText(u"Закрыть"_qs);
+    closeButton->setToolTip(u"Закрыть окно"_qs);
+    closeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    closeButton->setFixedSize(kCloseBtnSize);
+    toolBar->addWidget(closeButton);
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
 
     // The viewer goes in here when the window is first shown.
     auto* viewerFrame = new QFrame(this);
@@ -79,41 +78,41 @@ TForm4::TForm4(QAbstractButton* previewBtn, QWidget* parent)
     viewerLayout->setContentsMargins(border, border, border, border);
     viewerHost_ = viewerFrame;
 
-    Panel1_ = new QFrame(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1_->setFixedHeight(kStatusStripHeight);
+    auto* statusStrip = new QFrame(this);
+    statusStrip->setObjectName(QStringLiteral("Panel1"));
+    statusStrip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusStrip->setFixedHeight(kStatusStripHeight);
 
-    layout->addWidget(CoolBar1_);
+    layout->addWidget(coolBar);
     layout->addWidget(viewerHost_, 1);
-    layout->addWidget(Panel1_);
+    layout->addWidget(statusStrip);
 
     // No resizing by dragging; maximising lifts this (changeEvent).
     setFixedSize(kClientSize);
 }
 
-TForm4::~TForm4() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void TForm4::showEvent(QShowEvent* event) {
+void PreviewWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
-        FormShow();
+        showPreviewPage();
     QWidget::showEvent(event);
 }
 
-void TForm4::hideEvent(QHideEvent* event) {
+void PreviewWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         lastPosition_ = isMaximized() ? normalGeometry().topLeft() : pos();
     QWidget::hideEvent(event);
 }
 
-void TForm4::closeEvent(QCloseEvent* event) {
-    FormClose();
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    emit closed();
     event->accept();  // hides the window; it lives as long as the program
 }
 
-void TForm4::changeEvent(QEvent* event) {
+void PreviewWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FormActivate();
+        emit activated();
     } else if (event->type() == QEvent::WindowStateChange) {
         if (isMaximized() || isFullScreen()) {
             setMinimumSize(0, 0);
@@ -125,7 +124,7 @@ void TForm4::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TForm4::FormShow() {
+void PreviewWindow::showPreviewPage() {
     if (lastPosition_) {
         if (!isMaximized())
             move(*lastPosition_);
@@ -135,49 +134,35 @@ void TForm4::FormShow() {
         move(frame.topLeft());
     }
 
-    if (HTMLpreview_ == nullptr)
-        CreateViewer();
+    if (view_ == nullptr)
+        createView();
     const QString pagePath = PreviewPageFile();
     try {
         previewdoc::CheckReadable(pagePath);
     } catch (const FileError& error) {
-        ShowLoadError(error.message());
+        showLoadError(error.message());
         return;
     }
     page_->load(QUrl::fromLocalFile(pagePath));
 }
 
-void TForm4::FormActivate() {
-    if (previewBtn_ != nullptr)
-        previewBtn_->setEnabled(false);
-}
-
-void TForm4::FormClose() {
-    if (previewBtn_ != nullptr)
-        previewBtn_->setEnabled(true);
-}
-
-void TForm4::CloseBtnClick() {
-    close();
-}
-
-void TForm4::HTMLpreviewMouseMove() {
-    if (HTMLpreview_->hasFocus())
+void PreviewWindow::focusViewUnderPointer() {
+    if (view_->hasFocus())
         return;
     activateWindow();
-    HTMLpreview_->setFocus(Qt::MouseFocusReason);
+    view_->setFocus(Qt::MouseFocusReason);
 }
 
-void TForm4::CreateViewer() {
+void PreviewWindow::createView() {
     // A profile of its own that keeps nothing on disk: the preview has no
     // cookies, cache or history worth keeping.
     auto* profile = new QWebEngineProfile(this);
-    HTMLpreview_ = new QWebEngineView(viewerHost_);
-    HTMLpreview_->setObjectName(QStringLiteral("HTMLpreview"));
-    page_ = new PreviewWebPage(profile, HTMLpreview_);
-    HTMLpreview_->setPage(page_);
-    HTMLpreview_->setContextMenuPolicy(Qt::NoContextMenu);
-    viewerHost_->layout()->addWidget(HTMLpreview_);
+    view_ = new QWebEngineView(viewerHost_);
+    view_->setObjectName(QStringLiteral("HTMLpreview"));
+    page_ = new PreviewWebPage(profile, view_);
+    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    viewerHost_->layout()->addWidget(view_);
 
     // The viewer's own look over whatever the page asks for: a vertical
     // scroll bar always there, no text selection, a link under the pointer
@@ -199,9 +184,9 @@ void TForm4::CreateViewer() {
     page_->scripts().insert(look);
 
     // The view takes drops and mouse moves in a child widget of its own.
-    HTMLpreview_->installEventFilter(this);
-    for (QObject* child : HTMLpreview_->children())
-        WatchViewerChild(child);
+    view_->installEventFilter(this);
+    for (QObject* child : view_->children())
+        watchViewChild(child);
 
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         page_->history()->clear();  // the preview has no way back
@@ -209,16 +194,16 @@ void TForm4::CreateViewer() {
     });
 }
 
-void TForm4::WatchViewerChild(QObject* child) {
+void PreviewWindow::watchViewChild(QObject* child) {
     if (child->isWidgetType())
         child->installEventFilter(this);
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ChildAdded:
-            if (watched == HTMLpreview_)
-                WatchViewerChild(static_cast<QChildEvent*>(event)->child());
+            if (watched == view_)
+                watchViewChild(static_cast<QChildEvent*>(event)->child());
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -226,9 +211,9 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             // The view would open a dropped file itself, as a page of its own
             // type; the window decides what a drop shows.
-            return HandleDragEvent(event);
+            return handleDragEvent(event);
         case QEvent::MouseMove:
-            HTMLpreviewMouseMove();
+            focusViewUnderPointer();
             break;
         default:
             break;
@@ -236,19 +221,19 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm4::dragEnterEvent(QDragEnterEvent* event) {
-    HandleDragEvent(event);
+void PreviewWindow::dragEnterEvent(QDragEnterEvent* event) {
+    handleDragEvent(event);
 }
 
-void TForm4::dragMoveEvent(QDragMoveEvent* event) {
-    HandleDragEvent(event);
+void PreviewWindow::dragMoveEvent(QDragMoveEvent* event) {
+    handleDragEvent(event);
 }
 
-void TForm4::dropEvent(QDropEvent* event) {
-    HandleDragEvent(event);
+void PreviewWindow::dropEvent(QDropEvent* event) {
+    handleDragEvent(event);
 }
 
-bool TForm4::HandleDragEvent(QEvent* event) {
+bool PreviewWindow::handleDragEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -267,7 +252,7 @@ bool TForm4::HandleDragEvent(QEvent* event) {
                 return true;
             }
             drop->acceptProposedAction();
-            LoadDroppedFile(path);
+            loadDroppedFile(path);
             return true;
         }
         case QEvent::DragLeave:
@@ -277,24 +262,24 @@ bool TForm4::HandleDragEvent(QEvent* event) {
     }
 }
 
-void TForm4::LoadDroppedFile(const QString& path) {
-    if (HTMLpreview_ == nullptr)
-        CreateViewer();
+void PreviewWindow::loadDroppedFile(const QString& path) {
+    if (view_ == nullptr)
+        createView();
     QByteArray bytes;
     try {
-        bytes = previewdoc::Read(path);
+        bytes = wholefile::Read(path);
     } catch (const FileError& error) {
-        ShowLoadError(error.message());
+        showLoadError(error.message());
         return;
     }
     if (previewdoc::FitsAsContent(bytes))
         page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
                           previewdoc::BaseUrl(path));
     else
-        LoadLargeDocument(bytes, path);
+        loadLargeDocument(bytes, path);
 }
 
-void TForm4::LoadLargeDocument(const QByteArray& bytes, const QString& path) {
+void PreviewWindow::loadLargeDocument(const QByteArray& bytes, const QString& path) {
     auto copyDir = std::make_unique<QTemporaryDir>();
     const QString copyPath = copyDir->filePath(QStringLiteral("dropped.html"));
     QFile copy(copyPath);
@@ -309,7 +294,7 @@ void TForm4::LoadLargeDocument(const QByteArray& bytes, const QString& path) {
     largeCopy_ = std::move(copyDir);
 }
 
-void TForm4::ShowLoadError(const QString& message) {
+void PreviewWindow::showLoadError(const QString& message) {
     // Reported once the window is up and the drop is over, not from inside
     // the show or the drag.
     QTimer::singleShot(0, this, [this, message] { ShowErrorBox(this, message); });

@@ -9,34 +9,33 @@
 #include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QFrame;
-class QToolBar;
-class QToolButton;
 class QWebEngineView;
 class QMimeData;
 class QTemporaryDir;
 class PreviewWebPage;
 
-class TForm4 : public QWidget {
+class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    // previewBtn: the main window's preview button, disabled while this
-    // window is open.
-    explicit TForm4(QAbstractButton* previewBtn, QWidget* parent = nullptr);
-    ~TForm4() override;
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
-    // The viewer; null until the window is first shown (the web engine's
+    // The view; null until the window is first shown (the web engine's
     // processes start with it).
-    QWebEngineView* HTMLpreview() const { return HTMLpreview_; }
+    QWebEngineView* view() const { return view_; }
 
-    // Shows a file in the viewer as a Windows-1251 HTML document, whatever its
+    // Shows a file in the view as a Windows-1251 HTML document, whatever its
     // extension, with its folder as the base of relative references. A file
-    // that cannot be read is reported and the viewer keeps its document.
-    void LoadDroppedFile(const QString& path);
+    // that cannot be read is reported and the view keeps its document.
+    void loadDroppedFile(const QString& path);
 
 signals:
-    // The viewer finished loading a document (the preview page or a dropped
+    // The window became the active one; while it is open the preview command
+    // is not offered.
+    void activated();
+    // The user closed the window (it is only hidden).
+    void closed();
+    // The view finished loading a document (the preview page or a dropped
     // file); ok is false when the web engine could not show it.
     void documentLoaded(bool ok);
 
@@ -51,26 +50,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
-    void FormActivate();
-    void FormClose();
-    void CloseBtnClick();
-    void HTMLpreviewMouseMove();
+    void showPreviewPage();
+    void focusViewUnderPointer();
+    void createView();
+    void watchViewChild(QObject* child);
+    // True when the event was a drag or drop over the view, now handled.
+    bool handleDragEvent(QEvent* event);
+    void showLoadError(const QString& message);
+    void loadLargeDocument(const QByteArray& bytes, const QString& path);
 
-    void CreateViewer();
-    void WatchViewerChild(QObject* child);
-    // True when the event was a drag or drop over the viewer, now handled.
-    bool HandleDragEvent(QEvent* event);
-    void ShowLoadError(const QString& message);
-    void LoadLargeDocument(const QByteArray& bytes, const QString& path);
-
-    QAbstractButton* previewBtn_;
-    QFrame* CoolBar1_;
-    QToolBar* ToolBar1_;
-    QToolButton* CloseBtn_;
     QWidget* viewerHost_;
-    QFrame* Panel1_;
-    QWebEngineView* HTMLpreview_ = nullptr;
+    QWebEngineView* view_ = nullptr;
     PreviewWebPage* page_ = nullptr;
     // Holds the copy of a large dropped document while it is on view.
     std::unique_ptr<QTemporaryDir> largeCopy_;

@@ -8,16 +8,6 @@
 
 namespace previewdoc {
 
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::Operation::Read, path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Operation::Read, path, file.errorString());
-    return bytes;
-}
-
 void CheckReadable(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

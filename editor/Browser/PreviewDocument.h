@@ -11,11 +11,8 @@ class QMimeData;
 
 namespace previewdoc {
 
-// The whole file. Raises FileError naming the file and the system's reason
-// (missing, a folder, no permission).
-QByteArray Read(const QString& path);
-
-// Raises FileError, as Read does, when the file cannot be opened for reading.
+// Raises FileError, as wholefile::Read does, when the file cannot be opened
+// for reading.
 void CheckReadable(const QString& path);
 
 // The folder a document's relative references (style sheet, pictures) are

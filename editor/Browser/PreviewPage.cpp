@@ -1,12 +1,10 @@
 #include "Browser/PreviewPage.h"
 
-#include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "platform/WholeFile.h"
 
 #include "preview_page.h"
-
-#include <QSaveFile>
 
 #include <string>
 #include <string_view>
@@ -18,17 +16,7 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath) {
 
     // The viewer reads the file right after this; a page replaced at once
     // means it never sees half of one.
-    QSaveFile file(pagePath);
-    const auto fail = [&] {
-        throw FileError(FileError::Operation::Write, pagePath, file.errorString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(page.data(), static_cast<qint64>(page.size())) !=
-        static_cast<qint64>(page.size()))
-        fail();
-    if (!file.commit())
-        fail();
+    wholefile::Write(pagePath, QByteArray::fromRawData(page.data(), qsizetype(page.size())));
 }
 
 QString PreviewPageFile() {

@@ -9,7 +9,6 @@ InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
     const int length = std::clamp(state.selectionLength, 0, size - start);
     InsertionResult result;
     result.inserted = opening + state.text.mid(start, length) + closing;
-    result.text = state.text.left(start) + result.inserted + state.text.mid(start + length);
     result.caret = start + static_cast<int>(result.inserted.size());
     return result;
 }

@@ -12,9 +12,8 @@ struct EditorState {
 };
 
 struct InsertionResult {
-    QString text;
-    int caret = 0;
     QString inserted;  // what replaced the selection
+    int caret = 0;     // after the inserted text
 };
 
 InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "platform/WindowStateSetting.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
@@ -81,8 +82,8 @@ QToolButton* MakeButton(const QString& name, const QString& icon, QWidget* paren
     return button;
 }
 
-TForm1::Dialogs StandardDialogs() {
-    TForm1::Dialogs d;
+MainWindow::Dialogs StandardDialogs() {
+    MainWindow::Dialogs d;
     d.openFile = [](QWidget* parent, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
     };
@@ -111,7 +112,7 @@ TForm1::Dialogs StandardDialogs() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       settings_(std::make_unique<IniFile>(programfolder::File("BBcode.ini"))),
       dialogs_(StandardDialogs()) {
@@ -134,20 +135,20 @@ TForm1::TForm1(QWidget* parent)
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    BuildActions();
+    buildActions();
 
     auto* coolBar2 = new QFrame(central);
     coolBar2->setObjectName("CoolBar2");
     coolBar2->setGeometry(0, 0, kClientWidth, 61);
     coolBar2->setFrameShape(QFrame::StyledPanel);
-    BuildMenus();
+    buildMenus();
     auto* menuBand = MakeBar("MenulBar", coolBar2, QRect(2, 2, kClientWidth - 4, 27));
     AddToBar(menuBand, mainMenu_);
     EndBar(menuBand);
-    BuildSpeedBar(coolBar2);
+    buildSpeedBar(coolBar2);
 
-    BuildTagBars(central);
-    BuildSmileyPanel(central);
+    buildTagBars(central);
+    buildSmileyPanel(central);
 
     memo_ = new MemoEdit(central);
     memo_->setObjectName("Memo");
@@ -158,7 +159,7 @@ TForm1::TForm1(QWidget* parent)
     memo_->SetWordWrap(true);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu1_->popup(memo_->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { editorMenu_->popup(memo_->viewport()->mapToGlobal(at)); });
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
     memo_->viewport()->installEventFilter(this);
 
@@ -166,19 +167,19 @@ TForm1::TForm1(QWidget* parent)
     allSmiles->setObjectName("AllSmailesLabel");
     allSmiles->move(52, 516);
     SetHint(allSmiles, u"Показать все смайлы форума"_qs);
-    connect(allSmiles, &ClickableLabel::clicked, this, &TForm1::AllSmailesLabelClick);
+    connect(allSmiles, &ClickableLabel::clicked, this, &MainWindow::allSmileysRequested);
 
     auto* bbHelp = new ClickableLabel(u"BB коды форума"_qs, central);
     bbHelp->setObjectName("BBcodeHelpLabel");
     bbHelp->move(68, 532);
     SetHint(bbHelp, u"Информация по BB-кодам форума"_qs);
-    connect(bbHelp, &ClickableLabel::clicked, this, &TForm1::BBcodeHelpLabelClick);
+    connect(bbHelp, &ClickableLabel::clicked, this, &MainWindow::bbcodeHelpRequested);
 
-    previewBtn_ = new QPushButton(u"   Просмотр   "_qs, central);
-    previewBtn_->setObjectName("PreviewBtn");
-    previewBtn_->setGeometry(468, 520, 75, 25);
-    SetHint(previewBtn_, u"Просмотреть результаты"_qs);
-    connect(previewBtn_, &QPushButton::clicked, this, &TForm1::PreviewBtnClick);
+    previewButton_ = new QPushButton(u"   Просмотр   "_qs, central);
+    previewButton_->setObjectName("PreviewBtn");
+    previewButton_->setGeometry(468, 520, 75, 25);
+    SetHint(previewButton_, u"Просмотреть результаты"_qs);
+    connect(previewButton_, &QPushButton::clicked, this, &MainWindow::preview);
 
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar");
@@ -186,22 +187,24 @@ TForm1::TForm1(QWidget* parent)
     status->setSizeGripEnabled(false);
     setStatusBar(status);
 
-    BuildTray();
+    buildTray();
 
-    // Main-menu keys work whichever control of this window has the focus.
-    qApp->installEventFilter(this);
+    // Main-menu keys work whichever control of this window has the focus:
+    // the controls with key bindings of their own ask this window first.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             memo_, fontBox_, fontBox_->lineEdit(), sizeBox_, sizeBox_->lineEdit(), smileyPanel_})
+        control->installEventFilter(this);
     // Logging out closes the program without a close: save as a close would.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { SaveAutosave(); });
+            [this](QSessionManager&) { saveAutosave(); });
 
-    ApplyCreationSettings();
-    FormCreate();
+    applyCreationSettings();
+    restoreLastSession();
 }
 
-TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
-    FormDestroy();
-    WriteSettings();
+MainWindow::~MainWindow() {
+    setAcceptDrops(false);
+    writeSettings();
     settings_.reset();
     // The tray component goes with the controls: it takes its icon away and
     // shows the application again.
@@ -209,15 +212,8 @@ TForm1::~TForm1() {
     trayIcon_ = nullptr;
 }
 
-void TForm1::AttachWindows(TForm2* palette, TAboutBox* about, TForm4* preview, TForm3* smileys) {
-    form2_ = palette;
-    aboutBox_ = about;
-    form4_ = preview;
-    form3_ = smileys;
-}
-
-QAction* TForm1::MakeAction(const QString& name, const QString& caption, const QString& hint,
-                            const QKeySequence& shortcut, void (TForm1::*handler)()) {
+QAction* MainWindow::makeAction(const QString& name, const QString& caption, const QString& hint,
+                                const QKeySequence& shortcut) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     SetHint(action, hint);
@@ -225,46 +221,55 @@ QAction* TForm1::MakeAction(const QString& name, const QString& caption, const Q
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    if (handler != nullptr)
-        connect(action, &QAction::triggered, this, handler);
     actions_.insert(name, action);
+    addAction(action);
     return action;
 }
 
-void TForm1::BuildActions() {
-    addAction(MakeAction("N_new", u"Создать"_qs, u"Создать новый файл|Создать новый файл"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::N_newClick));
-    addAction(MakeAction("N_open", u"Открыть"_qs, u"Открыть существующий файл"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N_openClick));
-    addAction(MakeAction("N_saveas", u"Сохранить..."_qs,
-                         u"Сохранение файла под текущим или новым именем"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N_saveasClick));
-    addAction(
-        MakeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}, &TForm1::N_exitClick));
-    addAction(MakeAction("N_undo", u"Отмена"_qs, u"Отмена последней операции"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::N_undoClick));
-    addAction(MakeAction("N_cut", u"Вырезать"_qs, u"Удаление выделенных объектов в буфер обмена"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_X), &TForm1::N_cutClick));
-    addAction(MakeAction("N_copy", u"Копировать"_qs,
-                         u"Копирование выделенных объектов в буфер обмена"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N_copyClick));
-    addAction(MakeAction("N_paste", u"Вставить"_qs, u"Вставка объектов из буфера обмена"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::N_pasteClick));
-    addAction(MakeAction("N_clear", u"Удалить выбранное"_qs, u"Удаление выделенного текста"_qs,
-                         QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TForm1::N_clearClick));
-    addAction(MakeAction("N_selectall", u"Выделить всё"_qs, u"Выделение всех объектов в окне"_qs,
-                         QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::N_selectallClick));
-    addAction(
-        MakeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}, &TForm1::FontClick));
-    addAction(MakeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {},
-                         &TForm1::ColorClick));
-    addAction(MakeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {},
-                         &TForm1::BrowserClick));
-    addAction(MakeAction("N_content", u"Содержание"_qs,
-                         u"Вызов справки по использованию программы"_qs, {},
-                         &TForm1::N_contentClick));
-    addAction(MakeAction("N_about", u"О программе"_qs,
-                         u"Вызов диалога с информацией о программе"_qs, {}, &TForm1::N_aboutClick));
+void MainWindow::buildActions() {
+    const auto on = [this](QAction* action, auto slot) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    on(makeAction("N_new", u"Создать"_qs, u"Создать новый файл|Создать новый файл"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_N)),
+       &MainWindow::newText);
+    on(makeAction("N_open", u"Открыть"_qs, u"Открыть существующий файл"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_O)),
+       &MainWindow::openFile);
+    on(makeAction("N_saveas", u"Сохранить..."_qs,
+                  u"Сохранение файла под текущим или новым именем"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_S)),
+       &MainWindow::saveAs);
+    on(makeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}), &MainWindow::close);
+    on(makeAction("N_undo", u"Отмена"_qs, u"Отмена последней операции"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_Z)),
+       [this] { memo_->undo(); });
+    on(makeAction("N_cut", u"Вырезать"_qs, u"Удаление выделенных объектов в буфер обмена"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_X)),
+       [this] { memo_->cut(); });
+    on(makeAction("N_copy", u"Копировать"_qs, u"Копирование выделенных объектов в буфер обмена"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_C)),
+       [this] { memo_->copy(); });
+    on(makeAction("N_paste", u"Вставить"_qs, u"Вставка объектов из буфера обмена"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_V)),
+       [this] { memo_->paste(); });
+    on(makeAction("N_clear", u"Удалить выбранное"_qs, u"Удаление выделенного текста"_qs,
+                  QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
+       &MainWindow::deleteSelection);
+    on(makeAction("N_selectall", u"Выделить всё"_qs, u"Выделение всех объектов в окне"_qs,
+                  QKeySequence(Qt::CTRL | Qt::Key_A)),
+       [this] { memo_->selectAll(); });
+    on(makeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}),
+       &MainWindow::chooseEditorFont);
+    on(makeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {}),
+       &MainWindow::chooseEditorColour);
+    on(makeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}),
+       &MainWindow::chooseBrowser);
+    on(makeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs,
+                  {}),
+       &MainWindow::showHelp);
+    on(makeAction("N_about", u"О программе"_qs, u"Вызов диалога с информацией о программе"_qs, {}),
+       &MainWindow::aboutRequested);
 
     // The context menu's twins run the same handlers; their keys are shown
     // but the main menu's own keys do the work, so none is bound twice.
@@ -287,7 +292,7 @@ void TForm1::BuildActions() {
     }
 }
 
-void TForm1::BuildMenus() {
+void MainWindow::buildMenus() {
     mainMenu_ = new QMenuBar(this);
     mainMenu_->setObjectName("MainMenu1");
     mainMenu_->setNativeMenuBar(false);
@@ -314,18 +319,18 @@ void TForm1::BuildMenus() {
     addMenu("optio", u"Опции"_qs, {"Font", "Color", "Browser"});
     addMenu("N_help", u"Справка"_qs, {"N_content", "N_about"});
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName("PopupMenu1");
+    editorMenu_ = new QMenu(this);
+    editorMenu_->setObjectName("PopupMenu1");
     for (const char* item :
          {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"}) {
         if (QString(item) == "-")
-            popupMenu1_->addSeparator();
+            editorMenu_->addSeparator();
         else
-            popupMenu1_->addAction(actions_.value(item));
+            editorMenu_->addAction(actions_.value(item));
     }
 }
 
-void TForm1::BuildSpeedBar(QWidget* coolBar) {
+void MainWindow::buildSpeedBar(QWidget* coolBar) {
     QWidget* bar = MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kButtonSize + 2));
     auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
         QToolButton* button = MakeButton(name, icon, bar);
@@ -344,13 +349,13 @@ void TForm1::BuildSpeedBar(QWidget* coolBar) {
     QToolButton* browser = MakeButton("ToolButton36", "browser.png", bar);
     SetHint(browser, u"Запустить браузер"_qs);
     actions_.value("Browser")->setIcon(QIcon(":/icons/browser.png"));
-    connect(browser, &QToolButton::clicked, this, &TForm1::ToolButton36Click);
+    connect(browser, &QToolButton::clicked, this, &MainWindow::startBrowser);
     AddToBar(bar, browser);
     EndBar(bar);
     actionButton("ToolButton38", "N_exit", "exit.png");
 }
 
-QToolButton* TForm1::AddTagButton(QWidget* bar, const QString& control) {
+QToolButton* MainWindow::addTagButton(QWidget* bar, const QString& control) {
     const TagCommand* command = FindTagCommand(control);
     QToolButton* button = MakeButton(control, command->icon, bar);
     SetHint(button, command->hint);
@@ -360,7 +365,7 @@ QToolButton* TForm1::AddTagButton(QWidget* bar, const QString& control) {
     return button;
 }
 
-void TForm1::BuildTagBars(QWidget* central) {
+void MainWindow::buildTagBars(QWidget* central) {
     auto* coolBar1 = new QFrame(central);
     coolBar1->setObjectName("CoolBar1");
     coolBar1->setGeometry(241, 61, 549, 61);
@@ -383,77 +388,76 @@ void TForm1::BuildTagBars(QWidget* central) {
         box->setEditText(placeholder);
         box->setMaxVisibleItems(21);
         SetHint(box, hint);
-        box->lineEdit()->installEventFilter(this);
     }
-    connect(fontBox_, &QComboBox::activated, this, &TForm1::ComboBox1Click);
-    connect(sizeBox_, &QComboBox::activated, this, &TForm1::ComboBox2Click);
+    connect(fontBox_, &QComboBox::activated, this, &MainWindow::insertFontTag);
+    connect(sizeBox_, &QComboBox::activated, this, &MainWindow::insertSizeTag);
     AddToBar(upper, fontBox_);
     AddGap(upper, 8);
     AddToBar(upper, sizeBox_);
     for (const char* control : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton39"})
-        AddTagButton(upper, control);
+        addTagButton(upper, control);
     AddGap(upper, 175);
     wordWrapButton_ = MakeButton("SpeedButton1", "wordwrap.png", upper);
     wordWrapButton_->setCheckable(true);
     SetHint(wordWrapButton_, u"Перенос по словам"_qs);
-    connect(wordWrapButton_, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(wordWrapButton_, &QToolButton::clicked, this, &MainWindow::applyWordWrap);
     AddToBar(upper, wordWrapButton_);
     EndBar(upper);
 
     QWidget* lower = MakeBar("ToolBar2", coolBar1, QRect(8, 32, 532, kButtonSize));
     for (const char* control : {"ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10"})
-        AddTagButton(lower, control);
+        addTagButton(lower, control);
     AddGap(lower, 8);
     QToolButton* colour = MakeButton("ToolButton12", "fontcolor.png", lower);
     SetHint(colour, u"Цвет шрифта"_qs);
-    connect(colour, &QToolButton::clicked, this, &TForm1::ToolButton12Click);
+    connect(colour, &QToolButton::clicked, this, &MainWindow::paletteRequested);
     AddToBar(lower, colour);
     AddGap(lower, 8);
     for (const char* control : {"ToolButton13", "ToolButton15", "ToolButton16"})
-        AddTagButton(lower, control);
+        addTagButton(lower, control);
     AddGap(lower, 8);
     for (const char* control :
          {"ToolButton18", "ToolButton19", "ToolButton20", "ToolButton21", "ToolButton22"})
-        AddTagButton(lower, control);
+        addTagButton(lower, control);
     AddGap(lower, 104);
     for (const char* control : {"ToolButton24", "ToolButton25", "ToolButton26"})
-        AddTagButton(lower, control);
+        addTagButton(lower, control);
     EndBar(lower);
 }
 
-void TForm1::BuildSmileyPanel(QWidget* central) {
+void MainWindow::buildSmileyPanel(QWidget* central) {
     auto* label = new ClickableLabel(u"Смайлы"_qs, central);
     label->setObjectName("SmailLabel");
     label->move(92, 68);
     SetHint(label, u"Основные смайлы"_qs);
-    connect(label, &ClickableLabel::clicked, this, &TForm1::SmailLabelClick);
+    connect(label, &ClickableLabel::clicked, this, &MainWindow::loadSmileyPanel);
 
-    smailViewer_ = new HtmlViewer(central);
-    smailViewer_->setObjectName("SmailViewer");
-    smailViewer_->setGeometry(2, 85, 233, 425);
+    smileyPanel_ = new HtmlViewer(central);
+    smileyPanel_->setObjectName("SmailViewer");
+    smileyPanel_->setGeometry(2, 85, 233, 425);
     // The viewer's own defaults are the panel's: a thin border, white,
     // "Times New Roman" and "Courier New", text that can be selected.
-    connect(smailViewer_, &HtmlViewer::hotSpotClick, this, &TForm1::SmailViewerHotSpotClick);
-    connect(smailViewer_, &HtmlViewer::imageOver, this, [this] { SmailViewerImageOver(); });
+    connect(smileyPanel_, &HtmlViewer::hotSpotClick, this, &MainWindow::insertSmiley);
+    connect(smileyPanel_, &HtmlViewer::imageOver, this, [this] { showSmileyCode(); });
 }
 
-void TForm1::BuildTray() {
-    popupMenu2_ = new QMenu(this);
-    popupMenu2_->setObjectName("PopupMenu2");
-    auto* restore = popupMenu2_->addAction(u"Восстановить"_qs);
+void MainWindow::buildTray() {
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName("PopupMenu2");
+    auto* restore = trayMenu_->addAction(u"Восстановить"_qs);
     restore->setObjectName("N9");
-    connect(restore, &QAction::triggered, this, &TForm1::N9Click);
-    auto* about = popupMenu2_->addAction(u"О программе"_qs);
+    connect(restore, &QAction::triggered, this, &MainWindow::restoreFromTray);
+    auto* about = trayMenu_->addAction(u"О программе"_qs);
     about->setObjectName("N11");
-    connect(about, &QAction::triggered, this, &TForm1::N_aboutClick);
-    auto* exit = popupMenu2_->addAction(u"Выход"_qs);
+    connect(about, &QAction::triggered, this, &MainWindow::aboutRequested);
+    auto* exit = trayMenu_->addAction(u"Выход"_qs);
     exit->setObjectName("N10");
-    connect(exit, &QAction::triggered, this, &TForm1::N_exitClick);
+    connect(exit, &QAction::triggered, this, &MainWindow::close);
 
-    trayIcon_ = CreateProgramTrayIcon(this, popupMenu2_);
+    trayIcon_ = CreateProgramTrayIcon(this, trayMenu_);
 }
 
-void TForm1::ApplyCreationSettings() {
+void MainWindow::applyCreationSettings() {
     CreationSettings defaults;
     defaults.left = 200;
     defaults.top = 112;
@@ -467,10 +471,10 @@ void TForm1::ApplyCreationSettings() {
     if (s.fontSize > 0)
         font.setPointSize(s.fontSize);
     memo_->setFont(font);
-    ApplyEditorColors();
+    applyEditorColors();
 }
 
-void TForm1::ApplyEditorColors() {
+void MainWindow::applyEditorColors() {
     const QPalette system = QApplication::palette();
     QPalette p = memo_->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -484,8 +488,8 @@ void TForm1::ApplyEditorColors() {
 
 // Each step runs even when one before it failed: a missing smiley panel must
 // not cost the user the text of the last session.
-void TForm1::FormCreate() {
-    SmailLabelClick();  // loads the smiley panel, reporting a missing file
+void MainWindow::restoreLastSession() {
+    loadSmileyPanel();  // loads the smiley panel, reporting a missing file
 
     SetHint(findChild<QToolButton*>("ToolButton13"), LinkButtonHint());
     SetHint(findChild<QToolButton*>("ToolButton15"), EmailButtonHint());
@@ -503,23 +507,15 @@ void TForm1::FormCreate() {
     }
 
     wordWrapButton_->setChecked(ReadWordWrap(*settings_));
-    ApplyWordWrap();
+    applyWordWrap();
 }
 
-void TForm1::FormDestroy() {
-    setAcceptDrops(false);
-}
-
-void TForm1::WriteSettings() {
+void MainWindow::writeSettings() {
     ExitSettings s;
     // Sent to the tray, the application is minimised but the window itself
     // counts as normal.
     const bool inTray = trayIcon_ != nullptr && trayIcon_->Visible();
-    const Qt::WindowStates state = windowState();
-    s.windowState = inTray                          ? 0
-                    : (state & Qt::WindowMinimized) ? 1
-                    : (state & Qt::WindowMaximized) ? 2
-                                                    : 0;
+    s.windowState = inTray ? 0 : windowstate::SettingFromState(windowState());
     s.stateNormal = s.windowState == 0;
     s.top = pos().y();
     s.left = pos().x();
@@ -537,11 +533,11 @@ void TForm1::WriteSettings() {
     }
 }
 
-void TForm1::ApplyWordWrap() {
+void MainWindow::applyWordWrap() {
     memo_->SetWordWrap(wordWrapButton_->isChecked());
 }
 
-bool TForm1::SaveAutosave() {
+bool MainWindow::saveAutosave() {
     // An autosave that could not be read stays, unless the user has written
     // something since.
     if (autosaveRestoreFailed_ && !memo_->document()->isModified())
@@ -555,9 +551,9 @@ bool TForm1::SaveAutosave() {
     }
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The window stays open with its text until the text is safe.
-    if (!SaveAutosave()) {
+    if (!saveAutosave()) {
         event->ignore();
         return;
     }
@@ -565,41 +561,29 @@ void TForm1::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    switch (ReadWindowState(*settings_)) {
-        case 0:
-            setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-            break;
-        case 1:
-            setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-            break;
-        case 2:
-            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-            break;
-        default:
-            break;
-    }
+    setWindowState(windowstate::ApplySetting(windowState(), ReadWindowState(*settings_)));
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (acceptDrops() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
-            LoadDroppedFile(url.toLocalFile());
+            loadDroppedFile(url.toLocalFile());
             return;  // the first file only
         }
     }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseMove:
             // The pointer on the window's bare surface: from now on the editor
@@ -622,29 +606,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::ShortcutOverride:
-        case QEvent::KeyPress: {
-            // The main menu's keys run its commands whichever control of this
-            // window has the focus: the editor's and the boxes' own bindings for
-            // the same keys (Shift+Del cuts in a text field) give way to them.
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget == nullptr || widget->window() != this)
-                break;
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction* action : actions()) {
-                if (action->shortcut().isEmpty() || action->shortcut() != pressed)
-                    continue;
-                if (event->type() == QEvent::ShortcutOverride) {
-                    event->accept();
-                } else {
-                    action->trigger();
-                }
+        case QEvent::KeyPress:
+            if (runMenuShortcut(watched, event))
                 return true;
-            }
             break;
-        }
         default:
             break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::runMenuShortcut(QObject* watched, QEvent* event) {
+    // The main menu's keys run its commands whichever control of this window
+    // has the focus: the editor's and the boxes' own bindings for the same
+    // keys (Shift+Del cuts in a text field) give way to them.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (QAction* action : actions()) {
+        if (action->shortcut().isEmpty() || action->shortcut() != pressed)
+            continue;
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            action->trigger();
+        return true;
+    }
+    return false;
 }

@@ -2,6 +2,10 @@
 // and the commands behind them. Start-up and exit run in a fixed order:
 // the settings file is opened before the controls are built and released
 // after everything else the window writes.
+//
+// The window knows no other window: what it asks of them (the palette, the
+// all-smileys and help window, the preview, the About box) it asks through
+// its signals, which the code that creates the windows connects.
 #pragma once
 
 #include "widgets/TextInserter.h"
@@ -15,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class ClickableLabel;
 class HtmlViewer;
 class IniFile;
 class MemoEdit;
@@ -24,15 +27,10 @@ class QComboBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QToolBar;
 class QToolButton;
-class TAboutBox;
-class TForm2;
-class TForm3;
-class TForm4;
-class TTrayIcon;
+class TrayIcon;
 
-class TForm1 : public QMainWindow, public TextInserter {
+class MainWindow : public QMainWindow, public TextInserter {
     Q_OBJECT
 
 public:
@@ -47,63 +45,32 @@ public:
         std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     };
 
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // The other windows exist from right after this one to just before its
-    // end; the program attaches them in their order of creation.
-    void AttachWindows(TForm2* palette, TAboutBox* about, TForm4* preview, TForm3* smileys);
-
-    void SetDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
 
     void WrapSelection(const QString& opening, const QString& closing) override;
 
-    MemoEdit* Memo() const { return memo_; }
-    QPushButton* PreviewBtn() const { return previewBtn_; }
-    TTrayIcon* TrayIcon() const { return trayIcon_; }
-    IniFile& Settings() const { return *settings_; }
-
-    // File and edit commands.
-    void N_newClick();
-    void N_openClick();
-    void N_saveasClick();
-    void N_exitClick();
-    void N_undoClick();
-    void N_cutClick();
-    void N_copyClick();
-    void N_pasteClick();
-    void N_clearClick();
-    void N_selectallClick();
-    void FontClick();
-    void ColorClick();
-    void SpeedButton1Click();
     // A file dropped from the desktop: loaded by its real path, the title
     // shows the path with A-Z in lower case.
-    void LoadDroppedFile(const QString& path);
-
-    // Insertion commands.
-    void ComboBox1Click();
-    void ComboBox2Click();
-    void ToolButton12Click();
-    void SmailViewerHotSpotClick(const QString& src, bool& handled);
-    void SmailViewerImageOver();
-    void SmailLabelClick();
-    void AllSmailesLabelClick();
-    void BBcodeHelpLabelClick();
-
-    // Preview, browser, help, About.
-    void PreviewBtnClick();
-    void BrowserClick();
-    void ToolButton36Click();
-    void N_contentClick();
-    void N_aboutClick();
-    void N9Click();
+    void loadDroppedFile(const QString& path);
 
     // Writes the editor's text to the autosave file; false (after the error
     // box) when it cannot.
-    bool SaveAutosave();
+    bool saveAutosave();
+
+public slots:
+    // The preview button is off while the preview window is open.
+    void setPreviewAvailable(bool available);
 
 signals:
+    void paletteRequested();
+    void allSmileysRequested();
+    void bbcodeHelpRequested();
+    void aboutRequested();
+    // The preview page is written; the preview window shows it.
+    void previewRequested();
     // The window closed with its text saved; the program ends.
     void closed();
 
@@ -115,41 +82,59 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildActions();
-    void BuildMenus();
-    void BuildSpeedBar(QWidget* coolBar);
-    void BuildTagBars(QWidget* central);
-    void BuildSmileyPanel(QWidget* central);
-    void BuildTray();
-    void ApplyCreationSettings();
-    void FormCreate();
-    void FormDestroy();
-    void WriteSettings();
-    void ApplyWordWrap();
-    void ApplyEditorColors();
-    QToolButton* AddTagButton(QWidget* bar, const QString& control);
-    QAction* MakeAction(const QString& name, const QString& caption, const QString& hint,
-                        const QKeySequence& shortcut, void (TForm1::*handler)());
+    void buildActions();
+    void buildMenus();
+    void buildSpeedBar(QWidget* coolBar);
+    void buildTagBars(QWidget* central);
+    void buildSmileyPanel(QWidget* central);
+    void buildTray();
+    void applyCreationSettings();
+    void restoreLastSession();
+    void writeSettings();
+    void applyWordWrap();
+    void applyEditorColors();
+    QToolButton* addTagButton(QWidget* bar, const QString& control);
+    QAction* makeAction(const QString& name, const QString& caption, const QString& hint,
+                        const QKeySequence& shortcut);
+    // Keys of the main menu that the focused control would otherwise take.
+    bool runMenuShortcut(QObject* watched, QEvent* event);
+
+    // File and edit commands.
+    void newText();
+    void openFile();
+    void saveAs();
+    void deleteSelection();
+    void chooseEditorFont();
+    void chooseEditorColour();
+
+    // Insertion commands.
+    void insertFontTag();
+    void insertSizeTag();
+    void insertSmiley(const QString& code);
+    void showSmileyCode();
+    void loadSmileyPanel();
+
+    // Preview, browser, help, tray.
+    void preview();
+    void chooseBrowser();
+    void startBrowser();
+    void showHelp();
+    void restoreFromTray();
 
     std::unique_ptr<IniFile> settings_;
     Dialogs dialogs_;
     QHash<QString, QAction*> actions_;
 
     MemoEdit* memo_ = nullptr;
-    HtmlViewer* smailViewer_ = nullptr;
-    QPushButton* previewBtn_ = nullptr;
+    HtmlViewer* smileyPanel_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
     QToolButton* wordWrapButton_ = nullptr;
     QComboBox* fontBox_ = nullptr;
     QComboBox* sizeBox_ = nullptr;
     QMenuBar* mainMenu_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
-    QMenu* popupMenu2_ = nullptr;
-    TTrayIcon* trayIcon_ = nullptr;
-
-    TForm2* form2_ = nullptr;
-    TAboutBox* aboutBox_ = nullptr;
-    TForm4* form4_ = nullptr;
-    TForm3* form3_ = nullptr;
+    QMenu* editorMenu_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    TrayIcon* trayIcon_ = nullptr;
 
     // The editor's look as the settings file knows it.
     int charSet_ = 204;

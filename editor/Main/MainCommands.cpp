@@ -1,16 +1,12 @@
 // The commands of the main window: files, editing, insertion, preview,
 // browser, help.
-#include "About/About.h"
 #include "About/HelpCommand.h"
-#include "AllSmiel/AllSmiel.h"
-#include "Browser/Browser.h"
 #include "Browser/PreviewPage.h"
 #include "Main/Hints.h"
 #include "Main/InsertionRule.h"
 #include "Main/Main.h"
 #include "Main/MainSettings.h"
 #include "Main/TagCommands.h"
-#include "Palette/Palette.h"
 #include "TrayIcon/TrayIcon.h"
 #include "platform/Addresses.h"
 #include "platform/FileError.h"
@@ -22,6 +18,7 @@
 #include "widgets/MemoEdit.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QThread>
@@ -55,7 +52,7 @@ QString LowerAsciiLetters(QString path) {
 
 }  // namespace
 
-void TForm1::WrapSelection(const QString& opening, const QString& closing) {
+void MainWindow::WrapSelection(const QString& opening, const QString& closing) {
     const QTextCursor cursor = memo_->textCursor();
     EditorState state;
     state.text = memo_->Text();
@@ -71,12 +68,12 @@ void TForm1::WrapSelection(const QString& opening, const QString& closing) {
     memo_->setFocus();
 }
 
-void TForm1::N_newClick() {
+void MainWindow::newText() {
     memo_->clear();
     setWindowTitle(kTitlePrefix + u"безымянный"_qs);
 }
 
-void TForm1::N_openClick() {
+void MainWindow::openFile() {
     const QString path = dialogs_.openFile(this, programfolder::Path(), OpenFilter());
     if (path.isEmpty())
         return;
@@ -91,7 +88,7 @@ void TForm1::N_openClick() {
     memo_->moveCursor(QTextCursor::Start);
 }
 
-void TForm1::N_saveasClick() {
+void MainWindow::saveAs() {
     const QString name = dialogs_.saveFile(this, windowTitle(), SaveFilter());
     if (name.isEmpty())
         return;
@@ -108,7 +105,7 @@ void TForm1::N_saveasClick() {
             u"Текст содержит символы, которых нет в кодировке Windows-1251: файл сохранён в UTF-8"_qs);
 }
 
-void TForm1::LoadDroppedFile(const QString& path) {
+void MainWindow::loadDroppedFile(const QString& path) {
     setWindowTitle(LowerAsciiLetters(path));
     try {
         memo_->SetText(textfile::Read(path));
@@ -117,32 +114,13 @@ void TForm1::LoadDroppedFile(const QString& path) {
     }
 }
 
-void TForm1::N_exitClick() {
-    close();
-}
-void TForm1::N_undoClick() {
-    memo_->undo();
-}
-void TForm1::N_cutClick() {
-    memo_->cut();
-}
-void TForm1::N_copyClick() {
-    memo_->copy();
-}
-void TForm1::N_pasteClick() {
-    memo_->paste();
-}
-void TForm1::N_selectallClick() {
-    memo_->selectAll();
-}
-
-void TForm1::N_clearClick() {
+void MainWindow::deleteSelection() {
     QTextCursor cursor = memo_->textCursor();
     cursor.removeSelectedText();
     memo_->setTextCursor(cursor);
 }
 
-void TForm1::FontClick() {
+void MainWindow::chooseEditorFont() {
     const std::optional<QFont> chosen = dialogs_.chooseFont(this, fontDialogFont_);
     if (!chosen)
         return;
@@ -150,62 +128,44 @@ void TForm1::FontClick() {
     memo_->setFont(*chosen);
 }
 
-void TForm1::ColorClick() {
+void MainWindow::chooseEditorColour() {
     const std::optional<QColor> chosen = dialogs_.chooseColor(this, colorDialogColor_);
     if (!chosen)
         return;
     colorDialogColor_ = *chosen;
     editorColor_ = NumberFromColor(*chosen);
-    ApplyEditorColors();
+    applyEditorColors();
 }
 
-void TForm1::SpeedButton1Click() {
-    ApplyWordWrap();
-}
-
-void TForm1::ComboBox1Click() {
+void MainWindow::insertFontTag() {
     WrapSelection(FontOpening(fontBox_->currentText()), "[/font]");
 }
 
-void TForm1::ComboBox2Click() {
+void MainWindow::insertSizeTag() {
     WrapSelection(SizeOpening(sizeBox_->currentText()), "[/size]");
 }
 
-void TForm1::ToolButton12Click() {
-    if (form2_ != nullptr)
-        form2_->Open();
+void MainWindow::insertSmiley(const QString& code) {
+    // The panel's click is left unhandled: it still follows anchors and local
+    // pages itself.
+    WrapSelection(" " + code + " ", QString());
 }
 
-void TForm1::SmailViewerHotSpotClick(const QString& src, bool& /*handled*/) {
-    // Left unhandled, the panel still follows anchors and local pages itself.
-    WrapSelection(" " + src + " ", QString());
-}
-
-void TForm1::SmailViewerImageOver() {
-    const QString code = smailViewer_->TitleUnderPointer();
-    SetHint(smailViewer_, code);
+void MainWindow::showSmileyCode() {
+    const QString code = smileyPanel_->TitleUnderPointer();
+    SetHint(smileyPanel_, code);
     statusBar()->showMessage(code);
 }
 
-void TForm1::SmailLabelClick() {
+void MainWindow::loadSmileyPanel() {
     try {
-        smailViewer_->LoadFromFile(programfolder::File("Program/Proimg_default.mlt"));
+        smileyPanel_->LoadFromFile(programfolder::File("Program/Proimg_default.mlt"));
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
     }
 }
 
-void TForm1::AllSmailesLabelClick() {
-    if (form3_ != nullptr)
-        form3_->OpenAllSmiles();
-}
-
-void TForm1::BBcodeHelpLabelClick() {
-    if (form3_ != nullptr)
-        form3_->OpenBBcodeHelp();
-}
-
-void TForm1::PreviewBtnClick() {
+void MainWindow::preview() {
     try {
         WritePreviewPage(memo_->Text(), PreviewPageFile());
     } catch (const FileError& error) {
@@ -213,11 +173,10 @@ void TForm1::PreviewBtnClick() {
         return;
     }
     QThread::msleep(200);
-    if (form4_ != nullptr)
-        form4_->show();
+    emit previewRequested();
 }
 
-void TForm1::BrowserClick() {
+void MainWindow::chooseBrowser() {
     const QString path =
         dialogs_.chooseBrowser(this, u"Укажите путь к файлу браузера"_qs, BrowserFilter());
     if (path.isEmpty())
@@ -228,10 +187,9 @@ void TForm1::BrowserClick() {
         ShowErrorBox(this, error);
         return;
     }
-    FlushIniFile(settings_->fileName());
 }
 
-void TForm1::ToolButton36Click() {
+void MainWindow::startBrowser() {
     // Read on every press, so a browser just chosen starts at once. The path
     // is one program name and the address one argument: nothing goes
     // through a shell. A failed start ("nil" before any choice) says nothing.
@@ -239,16 +197,15 @@ void TForm1::ToolButton36Click() {
     dialogs_.startProgram(browser, {QString::fromLatin1(addresses::kForumHomePage)});
 }
 
-void TForm1::N_contentClick() {
+void MainWindow::showHelp() {
     OpenHelpFile(this);
 }
 
-void TForm1::N_aboutClick() {
-    if (aboutBox_ != nullptr)
-        aboutBox_->exec();
-}
-
-void TForm1::N9Click() {
+void MainWindow::restoreFromTray() {
     if (trayIcon_ != nullptr)
         trayIcon_->SetVisible(false);
+}
+
+void MainWindow::setPreviewAvailable(bool available) {
+    previewButton_->setEnabled(available);
 }

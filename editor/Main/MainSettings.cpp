@@ -49,8 +49,6 @@ CreationSettings ReadCreationSettings(const IniFile& ini, const CreationSettings
     CreationSettings s;
     s.top = ini.ReadInteger("Position", "Top", defaults.top);
     s.left = ini.ReadInteger("Position", "Left", defaults.left);
-    s.width = ini.ReadInteger("Position", "Width", defaults.width);
-    s.height = ini.ReadInteger("Position", "Height", defaults.height);
     s.charSet = ini.ReadInteger("Editor", "CharSet", defaults.charSet);
     s.fontColor = ini.ReadInteger("Editor", "FontColor", defaults.fontColor);
     s.fontSize = ini.ReadInteger("Editor", "FontSize", defaults.fontSize);

@@ -1,7 +1,7 @@
 // What the main window keeps in the settings file, read and written in the
 // order the file's readers expect: the place of the window and the editor's
-// look at creation, the word wrap in FormCreate, the window state at every
-// showing, and all of it at exit.
+// look when it is built, the word wrap when its text is restored, the window
+// state at every showing, and all of it at exit.
 #pragma once
 
 #include <QColor>
@@ -10,21 +10,20 @@
 
 class IniFile;
 
-// Colours are the platform's colour numbers: 0x00BBGGRR for a colour given by
-// its components, 0xFF000000 plus an index for a system colour.
+// Colours are Windows colour numbers, as the settings file keeps them: 0x00BBGGRR for a colour
+// given by its components, 0xFF000000 plus an index for a system colour.
 inline constexpr int kWindowTextColor = -16777208;  // system colour 8
 inline constexpr int kWindowColor = -16777211;      // system colour 5
 QColor ColorFromNumber(int number, const QPalette& system);
 int NumberFromColor(const QColor& color);
 
-// VCL font style bits: bold 1, italic 2, underline 4, strikeout 8.
+// Font style as the settings file keeps it: bold 1, italic 2, underline 4,
+// strikeout 8.
 int FontStyleBits(const QFont& font);
 
 struct CreationSettings {
     int top = 112;
     int left = 200;
-    int width = 802;
-    int height = 606;
     int charSet = 204;
     int fontColor = kWindowTextColor;
     int fontSize = 10;

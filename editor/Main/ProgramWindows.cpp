@@ -6,15 +6,25 @@
 #include "Main/Main.h"
 #include "Palette/Palette.h"
 
-#include <QPushButton>
-
 ProgramWindows::ProgramWindows()
-    : form1(std::make_unique<TForm1>()),
-      form2(std::make_unique<TForm2>(form1.get(), form1.get())),
-      aboutBox(std::make_unique<TAboutBox>(form1.get())),
-      form4(std::make_unique<TForm4>(form1->PreviewBtn())),
-      form3(std::make_unique<TForm3>(form1.get())) {
-    form1->AttachWindows(form2.get(), aboutBox.get(), form4.get(), form3.get());
+    : main(std::make_unique<MainWindow>()),
+      palette(std::make_unique<PaletteWindow>(main.get(), main.get())),
+      about(std::make_unique<AboutBox>(main.get())),
+      preview(std::make_unique<PreviewWindow>()),
+      reference(std::make_unique<ReferenceWindow>(main.get())) {
+    MainWindow* window = main.get();
+    QObject::connect(window, &MainWindow::paletteRequested, palette.get(), &PaletteWindow::open);
+    QObject::connect(window, &MainWindow::aboutRequested, about.get(), &AboutBox::exec);
+    QObject::connect(window, &MainWindow::previewRequested, preview.get(), &PreviewWindow::show);
+    QObject::connect(window, &MainWindow::allSmileysRequested, reference.get(),
+                     &ReferenceWindow::openAllSmileys);
+    QObject::connect(window, &MainWindow::bbcodeHelpRequested, reference.get(),
+                     &ReferenceWindow::openBBcodeHelp);
+    // The preview button stays off while the preview window is open.
+    QObject::connect(preview.get(), &PreviewWindow::activated, window,
+                     [window] { window->setPreviewAvailable(false); });
+    QObject::connect(preview.get(), &PreviewWindow::closed, window,
+                     [window] { window->setPreviewAvailable(true); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

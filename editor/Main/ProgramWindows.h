@@ -1,15 +1,16 @@
 // The program's five windows: created in their order, the main window first,
 // and destroyed in the reverse order (the members' own order), so that the
-// smileys window writes its state before the main window writes its settings.
+// all-smileys window writes its state before the main window writes its
+// settings. The windows meet only here, through signals connected once.
 #pragma once
 
 #include <memory>
 
-class TAboutBox;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
+class AboutBox;
+class MainWindow;
+class PaletteWindow;
+class PreviewWindow;
+class ReferenceWindow;
 
 struct ProgramWindows {
     ProgramWindows();
@@ -17,9 +18,9 @@ struct ProgramWindows {
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TAboutBox> aboutBox;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<PaletteWindow> palette;
+    std::unique_ptr<AboutBox> about;
+    std::unique_ptr<PreviewWindow> preview;
+    std::unique_ptr<ReferenceWindow> reference;
 };

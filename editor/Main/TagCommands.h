@@ -7,8 +7,6 @@
 
 #include <vector>
 
-enum class TagBar { Upper, Lower };  // ToolBar1, ToolBar2
-
 struct TagCommand {
     QString control;  // object name, e.g. "ToolButton7"
     QString hint;

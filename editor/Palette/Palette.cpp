@@ -33,50 +33,50 @@ HtmlViewer::Settings ViewerSettings() {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* mainWindow, TextInserter* inserter, QWidget* parent)
+PaletteWindow::PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
       inserter_(inserter),
-      paletteViewer_(new HtmlViewer(this)) {
+      viewer_(new HtmlViewer(this)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromUtf8("Цвет шрифта"));
+    setWindowTitle(u"Цвет шрифта"_qs);
     setFixedSize(152, 101);
 
-    paletteViewer_->setObjectName(QStringLiteral("PaletteViewer"));
-    paletteViewer_->ApplySettings(ViewerSettings());
+    viewer_->setObjectName(QStringLiteral("PaletteViewer"));
+    viewer_->ApplySettings(ViewerSettings());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(paletteViewer_);
+    layout->addWidget(viewer_);
 
-    connect(paletteViewer_, &HtmlViewer::imageClick, this, &TForm2::PaletteViewerImageClick);
+    connect(viewer_, &HtmlViewer::imageClick, this, &PaletteWindow::insertColourTag);
 
-    FormCreate();
+    loadPalette();
 }
 
-void TForm2::FormCreate() {
+void PaletteWindow::loadPalette() {
     try {
-        paletteViewer_->LoadFromFile(kPaletteFile);
+        viewer_->LoadFromFile(kPaletteFile);
     } catch (const FileError& error) {
         // Start-up goes on with an empty palette, left where it is until opened.
         ShowErrorBox(mainWindow_, error);
         return;
     }
-    Place();
+    placeAgainstMainWindow();
 }
 
-void TForm2::Place() {
+void PaletteWindow::placeAgainstMainWindow() {
     move(palette::PositionFor(mainWindow_->frameGeometry().topLeft()));
 }
 
-void TForm2::Open() {
+void PaletteWindow::open() {
     show();
     raise();
     activateWindow();
-    Place();
+    placeAgainstMainWindow();
 }
 
-void TForm2::PaletteViewerImageClick() {
-    const QString colour = paletteViewer_->TitleUnderPointer();
+void PaletteWindow::insertColourTag() {
+    const QString colour = viewer_->TitleUnderPointer();
     inserter_->WrapSelection(palette::ColourOpening(colour), palette::ColourClosing());
     hide();
 }

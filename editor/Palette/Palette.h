@@ -9,26 +9,25 @@
 class HtmlViewer;
 class TextInserter;
 
-class TForm2 : public QWidget {
+class PaletteWindow : public QWidget {
     Q_OBJECT
 
 public:
     // mainWindow: the window the palette is placed against; inserter writes
     // into its editor. Both outlive the palette.
-    TForm2(QWidget* mainWindow, TextInserter* inserter, QWidget* parent = nullptr);
+    PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidget* parent = nullptr);
 
+public slots:
     // The colour button: show the palette in front and place it again
     // against where the main window is now.
-    void Open();
-
-    HtmlViewer* PaletteViewer() const { return paletteViewer_; }
+    void open();
 
 private:
-    void FormCreate();
-    void Place();
-    void PaletteViewerImageClick();
+    void loadPalette();
+    void placeAgainstMainWindow();
+    void insertColourTag();
 
     QWidget* mainWindow_;
     TextInserter* inserter_;
-    HtmlViewer* paletteViewer_;
+    HtmlViewer* viewer_;
 };

@@ -13,12 +13,12 @@ constexpr qsizetype kTipLength = 63;
 
 }  // namespace
 
-TTrayIcon::TTrayIcon(QWidget* mainWindow)
-    : TTrayIcon(mainWindow, WidgetApplicationShell::ForWindow(mainWindow->window()),
-                std::make_shared<SystemTrayArea>()) {}
+TrayIcon::TrayIcon(QWidget* mainWindow)
+    : TrayIcon(mainWindow, WidgetApplicationShell::ForWindow(mainWindow->window()),
+               std::make_shared<SystemTrayArea>()) {}
 
-TTrayIcon::TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
-                     std::shared_ptr<NotificationArea> area, TrayMenuHost menuHost)
+TrayIcon::TrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
+                   std::shared_ptr<NotificationArea> area, TrayMenuHost menuHost)
     : QObject(owner),
       shell_(std::move(shell)),
       area_(std::move(area)),
@@ -32,7 +32,7 @@ TTrayIcon::TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
     shell_->BindMinimize(this, [this] { AppMinimize(); });
 }
 
-TTrayIcon::~TTrayIcon() {
+TrayIcon::~TrayIcon() {
     // No minimise may reach a destroyed component; a binding some later
     // component made is left alone.
     shell_->ReleaseMinimize(this);
@@ -40,7 +40,7 @@ TTrayIcon::~TTrayIcon() {
     area_->SetMessageHandler({});
 }
 
-void TTrayIcon::SetVisible(bool visible) {
+void TrayIcon::SetVisible(bool visible) {
     if (visible == visible_)
         return;
     if (visible)
@@ -49,19 +49,19 @@ void TTrayIcon::SetVisible(bool visible) {
         RemoveFromTray();
 }
 
-void TTrayIcon::SetHint(const QString& hint) {
+void TrayIcon::SetHint(const QString& hint) {
     if (hint == hint_)
         return;
     hint_ = hint;
     RefreshTray();
 }
 
-void TTrayIcon::SetIcon(const QIcon& icon) {
+void TrayIcon::SetIcon(const QIcon& icon) {
     icon_ = icon;
     RefreshTray();
 }
 
-void TTrayIcon::AddToTray() {
+void TrayIcon::AddToTray() {
     if (!area_->IsAvailable()) {
         // No notification area: hiding the window would leave the user no
         // way back to it, so it becomes an ordinary minimised window.
@@ -74,26 +74,26 @@ void TTrayIcon::AddToTray() {
     shell_->HideTopLevel();
 }
 
-void TTrayIcon::RemoveFromTray() {
+void TrayIcon::RemoveFromTray() {
     area_->Delete();
     shell_->ShowTopLevel();
     shell_->Restore();
     visible_ = false;
 }
 
-void TTrayIcon::RefreshTray() {
+void TrayIcon::RefreshTray() {
     if (visible_)
         area_->Modify(icon_, TipFor(hint_));
 }
 
-void TTrayIcon::AppMinimize() {
+void TrayIcon::AppMinimize() {
     // Without a notification area the application is already what it
     // should be: minimised, with its taskbar button.
     if (actOnMinimize_ && !visible_ && area_->IsAvailable())
         AddToTray();
 }
 
-void TTrayIcon::ShowTrayMenu() {
+void TrayIcon::ShowTrayMenu() {
     if (!popupMenu_)
         return;
     // QMenu opens with its left edge at the point and closes itself on a
@@ -105,7 +105,7 @@ void TTrayIcon::ShowTrayMenu() {
     menuHost_.popup(popupMenu_, topLeft);
 }
 
-void TTrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage) {
+void TrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage) {
     if (message != traymessage::kIconCallback)
         return;
     if (mouseMessage == traymessage::kLeftButtonDown)
@@ -114,7 +114,7 @@ void TTrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage) {
         ShowTrayMenu();
 }
 
-QString TTrayIcon::TipFor(const QString& hint) {
+QString TrayIcon::TipFor(const QString& hint) {
     qsizetype length = qMin(hint.size(), kTipLength);
     // Never half a character.
     if (length > 0 && length < hint.size() && hint[length - 1].isHighSurrogate())
@@ -122,8 +122,8 @@ QString TTrayIcon::TipFor(const QString& hint) {
     return hint.left(length);
 }
 
-TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu) {
-    auto* trayIcon = new TTrayIcon(mainWindow);
+TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu) {
+    auto* trayIcon = new TrayIcon(mainWindow);
     trayIcon->setObjectName(QStringLiteral("TrayIcon"));
     trayIcon->SetHint(QStringLiteral("Quillmark"));
     trayIcon->SetIcon(QIcon(QStringLiteral(":/icons/quillmark.png")));

@@ -1,11 +1,11 @@
-// TTrayIcon moves the application into the notification area: when the
+// TrayIcon moves the application into the notification area: when the
 // application is minimised (with ActOnMinimize on) it puts an icon with the
 // Hint as its tip there and hides the main window; a left press on the icon
 // brings the application back, a right press opens PopupMenu.
 //
 // Use, in the main window (CreateProgramTrayIcon below does just this):
 //
-//     TrayIcon = new TTrayIcon(this);
+//     TrayIcon = new TrayIcon(this);
 //     TrayIcon->setObjectName("TrayIcon");
 //     TrayIcon->SetHint("Quillmark");
 //     TrayIcon->SetIcon(QIcon(":/icons/quillmark.png"));
@@ -36,7 +36,7 @@
 
 class QWidget;
 
-class TTrayIcon : public QObject {
+class TrayIcon : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool ActOnMinimize READ ActOnMinimize WRITE SetActOnMinimize)
@@ -47,11 +47,11 @@ class TTrayIcon : public QObject {
 public:
     // The program's: the application is the main window, the icon goes to
     // the desktop's notification area.
-    explicit TTrayIcon(QWidget* mainWindow);
-    TTrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
-              std::shared_ptr<NotificationArea> area,
-              TrayMenuHost menuHost = TrayMenuHost::Desktop());
-    ~TTrayIcon() override;
+    explicit TrayIcon(QWidget* mainWindow);
+    TrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
+             std::shared_ptr<NotificationArea> area,
+             TrayMenuHost menuHost = TrayMenuHost::Desktop());
+    ~TrayIcon() override;
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
@@ -91,4 +91,4 @@ private:
 
 // The main window's TrayIcon: hint "Quillmark", the program's icon, the tray
 // menu, minimise to the tray on. A child of the window.
-TTrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu);
+TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu);

@@ -5,8 +5,8 @@ namespace {
 QString composeMessage(FileError::Operation operation, const QString& fileName,
                        const QString& reason) {
     const QString head = operation == FileError::Operation::Read
-                             ? QStringLiteral(u"Не удаётся прочитать файл «%1».").arg(fileName)
-                             : QStringLiteral(u"Не удаётся записать файл «%1».").arg(fileName);
+                             ? u"Не удаётся прочитать файл «%1»."_qs.arg(fileName)
+                             : u"Не удаётся записать файл «%1»."_qs.arg(fileName);
     return reason.isEmpty() ? head : head + u'\n' + reason;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
-#include "platform/AtomicWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/FileError.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QList>
@@ -39,21 +39,15 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
 // A write must not take an unreadable file for an empty one and overwrite it,
 // so it asks for the reason.
 std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* failure) {
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFile::exists(fileName))
         return QList<QByteArray>();
-    if (!file.open(QIODevice::ReadOnly)) {
+    try {
+        return splitLines(wholefile::Read(fileName));
+    } catch (const FileError& error) {
         if (failure)
-            *failure = file.errorString();
+            *failure = error.reason();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (failure)
-            *failure = file.errorString();
-        return std::nullopt;
-    }
-    return splitLines(bytes);
 }
 
 std::optional<QString> sectionName(const QByteArray& line) {
@@ -190,7 +184,7 @@ void saveLines(const QString& fileName, const QList<QByteArray>& lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    atomicwrite::WriteWholeFile(fileName, bytes);
+    wholefile::Write(fileName, bytes);
 }
 
 }  // namespace
@@ -254,10 +248,4 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         lines.append(cp1251::EncodeLossy(keyText) + '=' + valueBytes);
     }
     saveLines(fileName_, lines);
-}
-
-void FlushIniFile(const QString& fileName) {
-    // IniFile writes every change to the file as it is made and keeps no
-    // cache, so there is nothing left to write out here.
-    Q_UNUSED(fileName);
 }

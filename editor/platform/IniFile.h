@@ -1,5 +1,5 @@
-// The settings file, in the format of the Windows profile (INI) functions, so
-// that files written by the original program and by this one are read alike:
+// The settings file, in the INI format that Windows' profile functions read
+// and write, so that a settings file brought over from Windows reads alike:
 //  - section and key names match without regard to case;
 //  - integers: decimal or 0x hexadecimal; anything else (or an empty value,
 //    or a missing key) gives the caller's default;
@@ -35,8 +35,3 @@ public:
 private:
     QString fileName_;
 };
-
-// Makes sure pending changes to the settings file reach the disk. Every write
-// of IniFile already does, so there is nothing left to do; kept so callers
-// state where the program flushes.
-void FlushIniFile(const QString& fileName);

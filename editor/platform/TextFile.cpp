@@ -1,10 +1,8 @@
 #include "platform/TextFile.h"
 
-#include "platform/AtomicWrite.h"
 #include "platform/Cp1251.h"
-#include "platform/FileError.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -130,18 +128,12 @@ Encoded Encode(const QString& text) {
 }
 
 QString Read(const QString& path, Encoding* detected) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::Operation::Read, path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Operation::Read, path, file.errorString());
-    return Decode(bytes, detected);
+    return Decode(wholefile::Read(path), detected);
 }
 
 Encoding Write(const QString& path, const QString& text) {
     const Encoded encoded = Encode(text);
-    atomicwrite::WriteWholeFile(path, encoded.bytes);
+    wholefile::Write(path, encoded.bytes);
     return encoded.encoding;
 }
 

@@ -1,5 +1,5 @@
-// Text files of the program: Windows-1251 as the forum and the original
-// program use it, with a way out for text Windows-1251 cannot hold.
+// Text files of the program: Windows-1251 as the forum uses it, with a way
+// out for text Windows-1251 cannot hold.
 //
 // In memory, line breaks are '\n' (as QPlainTextEdit gives them). In files
 // they are CR LF, with nothing added after the last line.

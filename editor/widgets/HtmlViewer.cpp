@@ -2,12 +2,12 @@
 
 #include "platform/Cp1251.h"
 #include "platform/FileError.h"
+#include "platform/WholeFile.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/LinkTarget.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -23,16 +23,6 @@ QString DecodePage(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     return cp1251::Decode(bytes);
-}
-
-QByteArray ReadWhole(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::Operation::Read, fileName, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Operation::Read, fileName, file.errorString());
-    return bytes;
 }
 
 QString StripTrailingLineBreaks(QString text) {
@@ -109,7 +99,7 @@ void HtmlViewer::ApplyMargins() {
 }
 
 void HtmlViewer::LoadFromFile(const QString& fileName) {
-    const QByteArray bytes = ReadWhole(fileName);
+    const QByteArray bytes = wholefile::Read(fileName);
     ShowHtml(DecodePage(bytes), QFileInfo(fileName).absolutePath());
     currentFile_ = fileName;
 }
@@ -198,7 +188,7 @@ void HtmlViewer::FollowLink(const QString& src) {
                 LoadFromFile(target.path);
                 break;
             case linktarget::Kind::Picture: {
-                ReadWhole(target.path);  // a missing picture is reported like a missing page
+                wholefile::Read(target.path);  // a missing picture is reported like a missing page
                 const QString url = QUrl::fromLocalFile(target.path).toString(QUrl::FullyEncoded);
                 ShowHtml(QStringLiteral("<img src=\"%1\">").arg(url.toHtmlEscaped()),
                          QFileInfo(target.path).absolutePath());

@@ -62,16 +62,16 @@ private slots:
     void boxTexts_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ProductName") << "ProductName" << QStringLiteral(u"Quillmark для");
+        QTest::newRow("ProductName") << "ProductName" << u"Quillmark для"_qs;
         QTest::newRow("ForumLabel")
             << "ForumLabel" << QString::fromLatin1(addresses::kForumHostCaption);
-        QTest::newRow("Version") << "Version" << QStringLiteral(u"Версия 2.1");
+        QTest::newRow("Version") << "Version" << u"Версия 2.1"_qs;
         QTest::newRow("Comments")
             << "Comments"
             << QStringLiteral(
                    u"Программа для написания сообщений с использованием bbcode "
                    u"и предосмотром во встроенном браузере.");
-        QTest::newRow("Label1") << "Label1" << QStringLiteral(u"Сайт :");
+        QTest::newRow("Label1") << "Label1" << u"Сайт :"_qs;
         QTest::newRow("URLLabel") << "URLLabel"
                                   << QString::fromLatin1(addresses::kAuthorHostCaption);
         QTest::newRow("Label2") << "Label2" << QStringLiteral("E-mail :");
@@ -82,7 +82,7 @@ private slots:
     void boxTexts() {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        TAboutBox box(nullptr, Recorder());
+        AboutBox box(nullptr, Recorder());
         auto* label = box.findChild<QLabel*>(name);
         QVERIFY(label != nullptr);
         QCOMPARE(label->text(), text);
@@ -92,8 +92,8 @@ private slots:
 
     void boxLayout() {
         QWidget owner;
-        TAboutBox box(&owner, Recorder());
-        QCOMPARE(box.windowTitle(), QStringLiteral(u"О программе"));
+        AboutBox box(&owner, Recorder());
+        QCOMPARE(box.windowTitle(), u"О программе"_qs);
         QCOMPARE(box.size(), QSize(298, 247));
         QVERIFY(box.isModal());
         QVERIFY(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -109,7 +109,7 @@ private slots:
         auto* icon = box.findChild<QLabel*>("ProgramIcon");
         QCOMPARE(icon->size(), QSize(51, 51));
         QVERIFY(!icon->pixmap().isNull());
-        QCOMPARE(icon->toolTip(), QStringLiteral(u"Перейти на домашнюю страницу автора программы"));
+        QCOMPARE(icon->toolTip(), u"Перейти на домашнюю страницу автора программы"_qs);
         auto* site = box.findChild<QLabel*>("SiteImage");
         QCOMPARE(site->size(), QSize(35, 35));
         QVERIFY(!site->pixmap().isNull());
@@ -145,7 +145,7 @@ private slots:
         QWidget owner;
         owner.show();
         // The desktop failing to open a link changes nothing either.
-        TAboutBox box(&owner, Recorder(false));
+        AboutBox box(&owner, Recorder(false));
         auto* link = box.findChild<QLabel*>(name);
         QVERIFY(link != nullptr);
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
@@ -167,7 +167,7 @@ private slots:
     }
 
     void enterClosesTheBox() {
-        TAboutBox box(nullptr, Recorder());
+        AboutBox box(nullptr, Recorder());
         QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Return); });
         QCOMPARE(box.exec(), int(QDialog::Accepted));
         QVERIFY(opened_.isEmpty());
@@ -178,7 +178,7 @@ private slots:
         owner.setGeometry(100, 80, 600, 500);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        TAboutBox box(&owner, Recorder());
+        AboutBox box(&owner, Recorder());
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(qAbs(box.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 2);
@@ -226,7 +226,7 @@ private slots:
                      QUrl::fromLocalFile(QFileInfo(helpPath).absoluteFilePath()));
         if (reports) {
             QTRY_COMPARE(watcher.seen, 1);
-            QCOMPARE(watcher.text, QStringLiteral(u"Файл справки не найден!"));
+            QCOMPARE(watcher.text, u"Файл справки не найден!"_qs);
             QCOMPARE(watcher.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         } else {
             QTest::qWait(50);

@@ -1,12 +1,12 @@
 // The all-smileys and BB-code help window: opening, the saved window state,
 // link clicks into the editor, focus on hover and a missing document.
 #include "AllSmiel/AllSmiel.h"
-#include "AllSmiel/SavedWindowState.h"
+#include "FakeEditor.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WindowStateSetting.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
-#include "widgets/TextInserter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,14 +17,6 @@
 #include <optional>
 
 namespace {
-
-class FakeEditor : public TextInserter {
-public:
-    void WrapSelection(const QString& opening, const QString& closing) override {
-        calls << QStringList{opening, closing};
-    }
-    QList<QStringList> calls;
-};
 
 // The middle of the first picture inside a link to href, in viewport coordinates.
 QPoint LinkedPicture(HtmlViewer& viewer, const QString& href) {
@@ -81,7 +73,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder_;
     FakeEditor editor_;
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<ReferenceWindow> form_;
+    HtmlViewer* Viewer() const { return form_->findChild<HtmlViewer*>("HTMLViewer"); }
     QStringList errors_;
 };
 
@@ -105,8 +98,8 @@ void AllSmielTest::cleanup() {
 }
 
 void AllSmielTest::savedStateSettingValues() {
-    using allsmiel::SettingFromState;
-    using allsmiel::StateFromSetting;
+    using windowstate::SettingFromState;
+    using windowstate::StateFromSetting;
     QCOMPARE(StateFromSetting(0), std::optional<Qt::WindowStates>(Qt::WindowNoState));
     QCOMPARE(StateFromSetting(1), std::optional<Qt::WindowStates>(Qt::WindowMinimized));
     QCOMPARE(StateFromSetting(2), std::optional<Qt::WindowStates>(Qt::WindowMaximized));
@@ -120,13 +113,13 @@ void AllSmielTest::savedStateSettingValues() {
 }
 
 void AllSmielTest::createdHiddenAtTheCorner() {
-    form_ = std::make_unique<TForm3>(&editor_);
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
     QVERIFY(form_->isHidden());
     QCOMPARE(form_->windowTitle(), QStringLiteral(" "));
     QCOMPARE(form_->pos(), QPoint(0, 0));
     QCOMPARE(form_->size(), QSize(455, 556));
     QCOMPARE(form_->maximumWidth(), 455);
-    HtmlViewer* viewer = form_->HTMLViewer();
+    HtmlViewer* viewer = Viewer();
     QCOMPARE(viewer->objectName(), QStringLiteral("HTMLViewer"));
     QVERIFY(viewer->textInteractionFlags() & Qt::TextSelectableByMouse);
     QCOMPARE(viewer->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -148,9 +141,9 @@ void AllSmielTest::savedStateAppliedOnOpeningAndWrittenAtExit() {
     QFETCH(bool, maximised);
     QFETCH(int, written);
     SaveState(saved);
-    form_ = std::make_unique<TForm3>(&editor_);
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
 
-    form_->OpenAllSmiles();
+    form_->openAllSmileys();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 
     QVERIFY(form_->isVisible());
@@ -164,58 +157,58 @@ void AllSmielTest::savedStateAppliedOnOpeningAndWrittenAtExit() {
 
 void AllSmielTest::neverOpenedWindowWritesNormal() {
     SaveState(2);
-    form_ = std::make_unique<TForm3>(&editor_);
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
     form_.reset();
     QCOMPARE(SavedState(), 0);
 }
 
 void AllSmielTest::savedStateAppliesOnlyWhenBecomingVisible() {
     SaveState(2);
-    form_ = std::make_unique<TForm3>(&editor_);
-    form_->OpenAllSmiles();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    form_->openAllSmileys();
     QVERIFY(form_->isMaximized());
 
     form_->showNormal();  // the user restores it
-    form_->OpenBBcodeHelp();
+    form_->openBBcodeHelp();
     QVERIFY(!form_->isMaximized());
 
     form_->close();  // the close box only hides
     QVERIFY(form_->isHidden());
     QCOMPARE(SavedState(), 2);
-    form_->OpenBBcodeHelp();
+    form_->openBBcodeHelp();
     QVERIFY(form_->isMaximized());
 }
 
 void AllSmielTest::smileysThenHelpShareOneWindow() {
-    form_ = std::make_unique<TForm3>(&editor_);
-    HtmlViewer* viewer = form_->HTMLViewer();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    HtmlViewer* viewer = Viewer();
 
-    form_->OpenAllSmiles();
-    QCOMPARE(form_->windowTitle(), QString::fromUtf8("Смайлы форума"));
+    form_->openAllSmileys();
+    QCOMPARE(form_->windowTitle(), u"Смайлы форума"_qs);
     QCOMPARE(viewer->CurrentFile(), programfolder::File("Program/Proimg_all.mlt"));
-    QVERIFY(viewer->toPlainText().startsWith(QString::fromUtf8("Смайлы форума")));
+    QVERIFY(viewer->toPlainText().startsWith(u"Смайлы форума"_qs));
     const QPoint where = form_->pos();
 
-    form_->OpenBBcodeHelp();
-    QCOMPARE(form_->windowTitle(), QString::fromUtf8("BB-коды форума"));
+    form_->openBBcodeHelp();
+    QCOMPARE(form_->windowTitle(), u"BB-коды форума"_qs);
     QCOMPARE(viewer->CurrentFile(), programfolder::File("Program/BBcodeHelp.mlt"));
-    QVERIFY(viewer->toPlainText().startsWith(QString::fromUtf8("BB-коды форума")));
+    QVERIFY(viewer->toPlainText().startsWith(u"BB-коды форума"_qs));
     QCOMPARE(form_->pos(), where);
-    QCOMPARE(form_->HTMLViewer(), viewer);
+    QCOMPARE(Viewer(), viewer);
     QVERIFY(errors_.isEmpty());
 }
 
 void AllSmielTest::openingMinimisedWindowRestoresIt() {
-    form_ = std::make_unique<TForm3>(&editor_);
-    form_->OpenAllSmiles();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    form_->openAllSmileys();
     form_->showMinimized();
     QVERIFY(form_->isMinimized());
 
-    form_->OpenBBcodeHelp();
+    form_->openBBcodeHelp();
 
     QVERIFY(!form_->isMinimized());
     QVERIFY(form_->isVisible());
-    QCOMPARE(form_->HTMLViewer()->CurrentFile(), programfolder::File("Program/BBcodeHelp.mlt"));
+    QCOMPARE(Viewer()->CurrentFile(), programfolder::File("Program/BBcodeHelp.mlt"));
 }
 
 void AllSmielTest::linkClickInsertsTargetWithBlanks_data() {
@@ -229,10 +222,10 @@ void AllSmielTest::linkClickInsertsTargetWithBlanks_data() {
 void AllSmielTest::linkClickInsertsTargetWithBlanks() {
     QFETCH(bool, help);
     QFETCH(QString, href);
-    form_ = std::make_unique<TForm3>(&editor_);
-    help ? form_->OpenBBcodeHelp() : form_->OpenAllSmiles();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    help ? form_->openBBcodeHelp() : form_->openAllSmileys();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    HtmlViewer* viewer = form_->HTMLViewer();
+    HtmlViewer* viewer = Viewer();
     QList<bool> handledAfterForm;
     connect(viewer, &HtmlViewer::hotSpotClick, this,
             [&](const QString&, bool& handled) { handledAfterForm << handled; });
@@ -258,38 +251,38 @@ void AllSmielTest::pointerOverViewerTakesFocus() {
     QWidget other;  // the main window, away from the corner where the form opens
     other.setGeometry(600, 400, 200, 100);
     other.show();
-    form_ = std::make_unique<TForm3>(&editor_);
-    form_->OpenAllSmiles();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    form_->openAllSmileys();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     other.activateWindow();
     other.setFocus();
     QTRY_VERIFY(other.hasFocus());
 
-    QTest::mouseMove(form_->HTMLViewer()->viewport(), QPoint(50, 50));
-    QTest::mouseMove(form_->HTMLViewer()->viewport(), QPoint(60, 60));
+    QTest::mouseMove(Viewer()->viewport(), QPoint(50, 50));
+    QTest::mouseMove(Viewer()->viewport(), QPoint(60, 60));
 
-    QTRY_VERIFY(form_->HTMLViewer()->hasFocus());
+    QTRY_VERIFY(Viewer()->hasFocus());
     QVERIFY(form_->isActiveWindow());
 }
 
 void AllSmielTest::missingDocumentIsReportedWindowStaysShown() {
-    form_ = std::make_unique<TForm3>(&editor_);
-    form_->OpenAllSmiles();
-    const QString shown = form_->HTMLViewer()->toPlainText();
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
+    form_->openAllSmileys();
+    const QString shown = Viewer()->toPlainText();
     const QString help = programfolder::File("Program/BBcodeHelp.mlt");
     QVERIFY(QFile::remove(help));
 
-    form_->OpenBBcodeHelp();
+    form_->openBBcodeHelp();
 
     QCOMPARE(errors_.size(), 1);
     QVERIFY(errors_[0].contains(help));
     QVERIFY(form_->isVisible());
-    QCOMPARE(form_->windowTitle(), QString::fromUtf8("BB-коды форума"));
-    QCOMPARE(form_->HTMLViewer()->toPlainText(), shown);
+    QCOMPARE(form_->windowTitle(), u"BB-коды форума"_qs);
+    QCOMPARE(Viewer()->toPlainText(), shown);
 }
 
 void AllSmielTest::failedWriteAtExitIsReported() {
-    form_ = std::make_unique<TForm3>(&editor_);
+    form_ = std::make_unique<ReferenceWindow>(&editor_);
     QVERIFY(QDir().mkpath(Ini()));  // a folder where the settings file should be
     form_.reset();
     QCOMPARE(errors_.size(), 1);

@@ -5,6 +5,7 @@
 #include "Browser/PreviewPage.h"
 #include "Browser/PreviewWebPage.h"
 #include "Browser/WebEngineEnvironment.h"
+#include "TestFiles.h"
 
 #include "platform/ProgramFolder.h"
 #include "widgets/ErrorBox.h"
@@ -32,11 +33,6 @@ constexpr int kLoadTimeoutMs = 60000;
 bool CopyFile(const QString& from, const QString& to) {
     QFile::remove(to);
     return QFile::copy(from, to);
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QString PlainText(QWebEnginePage* page) {
@@ -75,7 +71,7 @@ private:
     QStringList errors_;
     QWidget* mainWindow_ = nullptr;
     QPushButton* previewBtn_ = nullptr;
-    TForm4* form_ = nullptr;
+    PreviewWindow* form_ = nullptr;
 
     QString PagePath() const { return programfolder::File(QStringLiteral("Program/Temp.html")); }
 
@@ -91,7 +87,7 @@ private:
     }
 
     bool ShowAndWaitForLoad() {
-        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         form_->show();
         if (!loaded.wait(kLoadTimeoutMs) && loaded.isEmpty())
             return false;
@@ -101,8 +97,8 @@ private:
     bool DropOnViewer(const QStringList& paths) {
         // The view takes drops in a child widget of its own; that is where
         // the desktop delivers them.
-        QWidget* target = form_->HTMLpreview()->focusProxy();
-        return Drop(target != nullptr ? target : form_->HTMLpreview(), paths);
+        QWidget* target = form_->view()->focusProxy();
+        return Drop(target != nullptr ? target : form_->view(), paths);
     }
 
     bool Drop(QWidget* target, const QStringList& paths) {
@@ -144,7 +140,12 @@ private slots:
         mainWindow_->resize(300, 200);
         mainWindow_->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
-        form_ = new TForm4(previewBtn_, mainWindow_);
+        form_ = new PreviewWindow(mainWindow_);
+        // As the program wires it: the button is off while the window is open.
+        connect(form_, &PreviewWindow::activated, previewBtn_,
+                [this] { previewBtn_->setEnabled(false); });
+        connect(form_, &PreviewWindow::closed, previewBtn_,
+                [this] { previewBtn_->setEnabled(true); });
     }
 
     void cleanup() {
@@ -159,7 +160,7 @@ private slots:
     }
 
     void windowLayout() {
-        QCOMPARE(form_->windowTitle(), QStringLiteral(u"Quillmark - Просмотр"));
+        QCOMPARE(form_->windowTitle(), u"Quillmark - Просмотр"_qs);
         QCOMPARE(form_->size(), QSize(741, 446));
         QCOMPARE(form_->minimumSize(), form_->maximumSize());
         const Qt::WindowFlags flags = form_->windowFlags();
@@ -169,8 +170,8 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QAbstractButton* closeBtn = CloseBtn();
         QVERIFY(closeBtn != nullptr);
-        QCOMPARE(closeBtn->text(), QStringLiteral(u"Закрыть"));
-        QCOMPARE(closeBtn->toolTip(), QStringLiteral(u"Закрыть окно"));
+        QCOMPARE(closeBtn->text(), u"Закрыть"_qs);
+        QCOMPARE(closeBtn->toolTip(), u"Закрыть окно"_qs);
         QCOMPARE(closeBtn->size(), QSize(75, 25));
         QVERIFY(form_->findChild<QWidget*>(QStringLiteral("ToolBar1")) != nullptr);
         auto* panel = form_->findChild<QFrame*>(QStringLiteral("Panel1"));
@@ -180,12 +181,12 @@ private slots:
     }
 
     void viewerStartsWithTheFirstShow() {
-        QVERIFY(form_->HTMLpreview() == nullptr);
+        QVERIFY(form_->view() == nullptr);
         QVERIFY(form_->findChild<QWebEngineView*>() == nullptr);
         QVERIFY(Preview(QStringLiteral("text")));
-        QVERIFY(form_->HTMLpreview() != nullptr);
-        QCOMPARE(form_->HTMLpreview()->objectName(), QStringLiteral("HTMLpreview"));
-        QCOMPARE(form_->HTMLpreview()->window(), form_);
+        QVERIFY(form_->view() != nullptr);
+        QCOMPARE(form_->view()->objectName(), QStringLiteral("HTMLpreview"));
+        QCOMPARE(form_->view()->window(), form_);
     }
 
     void previewButtonDisabledWhileOpen_data() {
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(previewBtn_->isEnabled());
         QVERIFY(!form_->isVisible());
         // Hidden, not destroyed: the viewer keeps its document.
-        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("kept text")));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("kept text")));
     }
 
     void missingPageFileIsReportedAndTheOldDocumentStays() {
@@ -227,7 +228,7 @@ private slots:
         QTRY_COMPARE(errors_.size(), 1);
         QVERIFY2(errors_.constFirst().contains(PagePath()), qPrintable(errors_.constFirst()));
         QVERIFY(form_->isVisible());
-        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("first page")));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("first page")));
     }
 
     void missingPageFileOnTheFirstShow() {
@@ -237,39 +238,39 @@ private slots:
         QVERIFY(errors_.constFirst().contains(PagePath()));
         QVERIFY(form_->isVisible());
         // Nothing shown before, nothing shown now.
-        QVERIFY(PlainText(form_->HTMLpreview()->page()).trimmed().isEmpty());
+        QVERIFY(PlainText(form_->view()->page()).trimmed().isEmpty());
     }
 
     void mouseOverTheViewerGivesItTheFocus() {
         QVERIFY(Preview(QStringLiteral("text")));
         CloseBtn()->setFocus();
         QTRY_VERIFY(CloseBtn()->hasFocus());
-        QWidget* surface = form_->HTMLpreview()->focusProxy();
+        QWidget* surface = form_->view()->focusProxy();
         QVERIFY(surface != nullptr);
         QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), surface->mapToGlobal(QPointF(20, 20)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(surface, &move);
-        QTRY_VERIFY(form_->HTMLpreview()->hasFocus());
+        QTRY_VERIFY(form_->view()->hasFocus());
     }
 
     void showsTheConvertedPageAsAForumPost() {
         QVERIFY(
-            Preview(QStringLiteral(u"Начало :)\n"
-                                   "[offtopic]скрытый оффтоп[/offtopic]\n"
-                                   "[quote]цитируемый текст[/quote]\n"
-                                   "[code]int main();[/code]\n"
-                                   "Конец")));
-        QWebEnginePage* page = form_->HTMLpreview()->page();
+            Preview(u"Начало :)\n"
+                    u"[offtopic]скрытый оффтоп[/offtopic]\n"
+                    u"[quote]цитируемый текст[/quote]\n"
+                    u"[code]int main();[/code]\n"
+                    u"Конец"_qs));
+        QWebEnginePage* page = form_->view()->page();
 
         const QString text = PlainText(page);
-        QVERIFY2(text.contains(QStringLiteral(u"Предварительный просмотр")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral(u"Цитата")));
-        QVERIFY(text.contains(QStringLiteral(u"цитируемый текст")));
-        QVERIFY(text.contains(QStringLiteral(u"Код")));
+        QVERIFY2(text.contains(u"Предварительный просмотр"_qs), qPrintable(text));
+        QVERIFY(text.contains(u"Цитата"_qs));
+        QVERIFY(text.contains(u"цитируемый текст"_qs));
+        QVERIFY(text.contains(u"Код"_qs));
         QVERIFY(text.contains(QStringLiteral(u"int main();")));
-        QVERIFY(text.contains(QStringLiteral(u"Конец")));
+        QVERIFY(text.contains(u"Конец"_qs));
         // Off-topic text is hidden by the page; only its button shows.
-        QVERIFY(!text.contains(QStringLiteral(u"скрытый оффтоп")));
+        QVERIFY(!text.contains(u"скрытый оффтоп"_qs));
 
         // The style sheet beside the page took effect.
         QCOMPARE(
@@ -290,7 +291,7 @@ private slots:
 
     void viewerLookIsLaidOverThePage() {
         QVERIFY(Preview(QStringLiteral("[url=http://example.org/]link[/url] short page")));
-        QWebEnginePage* page = form_->HTMLpreview()->page();
+        QWebEnginePage* page = form_->view()->page();
         QTRY_COMPARE_WITH_TIMEOUT(
             Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY"))
                 .toString(),
@@ -303,11 +304,10 @@ private slots:
     void pageScriptsDoNotRun() {
         QVERIFY(Preview(
             QStringLiteral("<script>document.body.setAttribute('data-ran', 'yes')</script>")));
-        QCOMPARE(Evaluate(form_->HTMLpreview()->page(),
+        QCOMPARE(Evaluate(form_->view()->page(),
                           QStringLiteral("document.body.getAttribute('data-ran')")),
                  QVariant());
-        QVERIFY(!form_->HTMLpreview()->settings()->testAttribute(
-            QWebEngineSettings::JavascriptEnabled));
+        QVERIFY(!form_->view()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     }
 
     void pageCannotLeaveForTheWeb() {
@@ -315,20 +315,19 @@ private slots:
         QVERIFY(Preview(QStringLiteral(
             "<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays")));
         QTest::qWait(1000);
-        QCOMPARE(form_->HTMLpreview()->url(), QUrl::fromLocalFile(PagePath()));
-        QVERIFY(PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("stays")));
+        QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("stays")));
     }
 
     void pageMayGoToALocalDocument() {
         const QString other = programDir_.filePath(QStringLiteral("Program/other.html"));
-        QVERIFY(WriteBytes(other, "<p>other document</p>"));
-        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        writeBytes(other, "<p>other document</p>");
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         QVERIFY(
             Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=other.html\">")));
-        QTRY_COMPARE_WITH_TIMEOUT(form_->HTMLpreview()->url(), QUrl::fromLocalFile(other),
-                                  kLoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form_->view()->url(), QUrl::fromLocalFile(other), kLoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(
-            PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("other document")),
+            PlainText(form_->view()->page()).contains(QStringLiteral("other document")),
             kLoadTimeoutMs);
     }
 
@@ -377,18 +376,17 @@ private slots:
         QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
                          dropDir.filePath(QStringLiteral("pic.gif"))));
         // Windows-1251 text with markup and a picture beside it, whatever the extension.
-        QVERIFY(
-            WriteBytes(first, "<b>\xEF\xF0\xE8\xE2\xE5\xF2</b>\r\nline two <img src=\"pic.gif\">"));
-        QVERIFY(WriteBytes(second, "<p>second file</p>"));
+        writeBytes(first, "<b>\xEF\xF0\xE8\xE2\xE5\xF2</b>\r\nline two <img src=\"pic.gif\">");
+        writeBytes(second, "<p>second file</p>");
 
-        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         QVERIFY(onViewer ? DropOnViewer({first, second}) : Drop(form_, {first, second}));
         QVERIFY(loaded.wait(kLoadTimeoutMs));
         QVERIFY(loaded.constFirst().constFirst().toBool());
 
-        QWebEnginePage* page = form_->HTMLpreview()->page();
+        QWebEnginePage* page = form_->view()->page();
         const QString text = PlainText(page);
-        QVERIFY2(text.contains(QStringLiteral(u"привет line two")), qPrintable(text));
+        QVERIFY2(text.contains(u"привет line two"_qs), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("second file")));
         QVERIFY(!text.contains(QStringLiteral("the preview page")));
         QCOMPARE(Evaluate(page, QStringLiteral("document.querySelectorAll('b').length")).toInt(),
@@ -415,18 +413,17 @@ private slots:
         const QString path = dropDir.filePath(QStringLiteral("big.html"));
         QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
                          dropDir.filePath(QStringLiteral("pic.gif"))));
-        QVERIFY(
-            WriteBytes(path, "<p>" + QByteArray(800000, '\xEF') + " end<img src=\"pic.gif\"></p>"));
-        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        writeBytes(path, "<p>" + QByteArray(800000, '\xEF') + " end<img src=\"pic.gif\"></p>");
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         QVERIFY(DropOnViewer({path}));
         QVERIFY(loaded.wait(kLoadTimeoutMs));
         QVERIFY(loaded.constFirst().constFirst().toBool());
-        const QString text = PlainText(form_->HTMLpreview()->page());
+        const QString text = PlainText(form_->view()->page());
         QVERIFY2(text.startsWith(QString(10, QChar(0x043F))), qPrintable(text.left(12)));
         QVERIFY(text.trimmed().endsWith(QStringLiteral(" end")));
         // Relative references still start from the dropped file's folder.
         QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(form_->HTMLpreview()->page(),
+            Evaluate(form_->view()->page(),
                      QStringLiteral(
                          "document.images[0].complete && document.images[0].naturalWidth > 0"))
                 .toBool(),
@@ -449,21 +446,20 @@ private slots:
         if (isFolder)
             QVERIFY(QDir(dropDir.path()).mkdir(name));
 
-        QSignalSpy loaded(form_, &TForm4::documentLoaded);
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         QVERIFY(DropOnViewer({path}));
         QTRY_COMPARE(errors_.size(), 1);
         QVERIFY2(errors_.constFirst().contains(path), qPrintable(errors_.constFirst()));
         QTest::qWait(300);
         QVERIFY(loaded.isEmpty());
-        QVERIFY(
-            PlainText(form_->HTMLpreview()->page()).contains(QStringLiteral("the preview page")));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the preview page")));
     }
 
     void dragWithoutFilesIsRefused() {
         QVERIFY(Preview(QStringLiteral("the preview page")));
         QMimeData mime;
         mime.setText(QStringLiteral("http://example.org/"));
-        QWidget* target = form_->HTMLpreview()->focusProxy();
+        QWidget* target = form_->view()->focusProxy();
         QVERIFY(target != nullptr);
         QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);

@@ -157,7 +157,7 @@ void IniFileTest::readsStrings_data() {
                                                        << "Empty"
                                                        << "";
     QTest::newRow("Windows-1251 text") << "Editor"
-                                       << "Cyrillic" << QStringLiteral(u"Привет");
+                                       << "Cyrillic" << u"Привет"_qs;
     QTest::newRow("browser path with blanks") << "browser"
                                               << "current"
                                               << "C:\\Program Files\\Opera\\opera.exe";
@@ -187,7 +187,6 @@ void IniFileTest::missingFileGivesDefaultsAndStaysMissing() {
     QCOMPARE(ini.ReadBool("Editor", "WordWpap", true), true);
     QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("nil"));
     QVERIFY(!QFile::exists(path("absent.ini")));
-    FlushIniFile(path("absent.ini"));
     QVERIFY(!QFile::exists(path("absent.ini")));
 }
 
@@ -207,7 +206,6 @@ void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder() {
     ini.WriteInteger("Editor", "FontStyle", 0);
     ini.WriteInteger("Editor", "EditorColor", -16777211);
     ini.WriteBool("Editor", "WordWpap", true);
-    FlushIniFile(file);
 
     QCOMPARE(readBytes(file), QByteArray("[Position]\r\n"
                                          "WindowState1=0\r\n"
@@ -253,16 +251,14 @@ void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone() {
 void IniFileTest::writesWindows1251() {
     const QString file = path("cp1251.ini");
     IniFile ini(file);
-    ini.WriteString(QStringLiteral(u"Раздел"), QStringLiteral(u"Ключ"),
-                    QStringLiteral(u"Привет € ✓"));
+    ini.WriteString(u"Раздел"_qs, u"Ключ"_qs, u"Привет € ✓"_qs);
     // A character Windows-1251 lacks is written as '?', as the ANSI profile
     // functions write it.
     QCOMPARE(
         readBytes(file),
         QByteArray(
             "[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?\r\n"));
-    QCOMPARE(ini.ReadString(QStringLiteral(u"раздел"), QStringLiteral(u"КЛЮЧ"), {}),
-             QStringLiteral(u"Привет € ?"));
+    QCOMPARE(ini.ReadString(u"раздел"_qs, u"КЛЮЧ"_qs, {}), u"Привет € ?"_qs);
 }
 
 void IniFileTest::lineBreaksInValueDoNotSplitTheLine() {
@@ -300,8 +296,7 @@ void IniFileTest::writeIntoMissingFolderRaisesWriteError() {
         QCOMPARE(error.operation(), FileError::Operation::Write);
         QCOMPARE(error.fileName(), file);
         QVERIFY(!error.reason().isEmpty());
-        QVERIFY(error.message().startsWith(
-            QStringLiteral(u"Не удаётся записать файл «%1».\n").arg(file)));
+        QVERIFY(error.message().startsWith(u"Не удаётся записать файл «%1».\n"_qs.arg(file)));
     }
 }
 

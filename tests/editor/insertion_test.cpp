@@ -2,8 +2,29 @@
 #include "Main/Hints.h"
 #include "Main/InsertionRule.h"
 #include "Main/TagCommands.h"
+#include "Palette/PaletteRules.h"
+#include "TestFiles.h"
+#include "platform/Cp1251.h"
+#include "platform/TextFile.h"
+
+#include "preview_page.h"
 
 #include <QtTest>
+
+namespace {
+
+// The colours of the palette window, as its swatches name them.
+QStringList PaletteColours() {
+    const QString html =
+        cp1251::Decode(readBytes(QUILLMARK_SOURCE_DIR "/data/Program/palette.mlt"));
+    QStringList colours;
+    static const QRegularExpression title("<img [^>]*title=\"([^\"]*)\"");
+    for (auto it = title.globalMatch(html); it.hasNext();)
+        colours << it.next().captured(1);
+    return colours;
+}
+
+}  // namespace
 
 class InsertionTest : public QObject {
     Q_OBJECT
@@ -15,7 +36,7 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("closing");
-        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("inserted");
         QTest::addColumn<int>("caret");
 
         QTest::newRow("selection wrapped") << "abc" << 0 << 3 << "[b]"
@@ -23,7 +44,7 @@ private slots:
                                            << "[b]abc[/b]" << 10;
         QTest::newRow("caret between letters") << "xy" << 1 << 0 << "[i]"
                                                << "[/i]"
-                                               << "x[i][/i]y" << 8;
+                                               << "[i][/i]" << 8;
         QTest::newRow("two lines quoted") << "a\nb" << 0 << 3 << "[quote]"
                                           << "[/quote]"
                                           << "[quote]a\nb[/quote]" << 18;
@@ -35,7 +56,7 @@ private slots:
                                    << "[*]item" << 7;
         QTest::newRow("smiley with spaces") << "Hi" << 2 << 0 << " :) "
                                             << ""
-                                            << "Hi :) " << 6;
+                                            << " :) " << 6;
         QTest::newRow("smiley before the selection") << "abc" << 0 << 3 << " :) "
                                                      << ""
                                                      << " :) abc" << 7;
@@ -44,7 +65,7 @@ private slots:
                                             << "[color=]t[/color]" << 17;
         QTest::newRow("selection past the end is clamped") << "ab" << 1 << 99 << "<"
                                                            << ">"
-                                                           << "a<b>" << 4;
+                                                           << "<b>" << 4;
     }
 
     void rule() {
@@ -53,18 +74,21 @@ private slots:
         QFETCH(int, length);
         QFETCH(QString, opening);
         QFETCH(QString, closing);
-        QFETCH(QString, result);
+        QFETCH(QString, inserted);
         QFETCH(int, caret);
         const InsertionResult r = ApplyInsertion({text, start, length}, opening, closing);
-        QCOMPARE(r.text, result);
+        QCOMPARE(r.inserted, inserted);
         QCOMPARE(r.caret, caret);
     }
 
     void secondCommandWrapsNothing() {
         // The first insertion leaves no selection behind.
         const InsertionResult bold = ApplyInsertion({"abc", 0, 3}, "[b]", "[/b]");
-        const InsertionResult italic = ApplyInsertion({bold.text, bold.caret, 0}, "[i]", "[/i]");
-        QCOMPARE(italic.text, QString("[b]abc[/b][i][/i]"));
+        // The whole text was selected, so the new text is what was inserted.
+        const InsertionResult italic =
+            ApplyInsertion({bold.inserted, bold.caret, 0}, "[i]", "[/i]");
+        QCOMPARE(italic.inserted, QString("[i][/i]"));
+        QCOMPARE(italic.caret, 17);
     }
 
     void bulletedListEndsWithANoBreakSpace() {
@@ -83,37 +107,37 @@ private slots:
         QVERIFY(!numbered->opening.contains(QChar(0x00A0)));
     }
 
-    void everyWrappingButtonHasItsPair() {
-        const struct {
-            const char* control;
-            const char* opening;
-            const char* closing;
-        } expected[] = {
-            {"ToolButton1", "[indent]", "[/indent]"},
-            {"ToolButton7", "[b]", "[/b]"},
-            {"ToolButton8", "[i]", "[/i]"},
-            {"ToolButton9", "[u]", "[/u]"},
-            {"ToolButton10", "[s]", "[/s]"},
-            {"ToolButton13", "[url=]", "[/url]"},
-            {"ToolButton15", "[email]", "[/email]"},
-            {"ToolButton16", "[img]", "[/img]"},
-            {"ToolButton18", "[quote]", "[/quote]"},
-            {"ToolButton19", "[code]", "[/code]"},
-            {"ToolButton20", "[codebox]", "[/codebox]"},
-            {"ToolButton21", "[hide]", "[/hide]"},
-            {"ToolButton22", "[offtopic]", "[/offtopic]"},
-            {"ToolButton24", "[left]", "[/left]"},
-            {"ToolButton25", "[center]", "[/center]"},
-            {"ToolButton26", "[right]", "[/right]"},
-            {"ToolButton39", "[*]", ""},
-        };
-        for (const auto& e : expected) {
-            const TagCommand* c = FindTagCommand(e.control);
-            QVERIFY2(c != nullptr, e.control);
-            QCOMPARE(c->opening, QString(e.opening));
-            QCOMPARE(c->closing, QString(e.closing));
+    // Every tag a button, a box or the palette writes is one the converter
+    // turns into markup: no bracket of it is left in the converted lines.
+    void everyInsertedTagBecomesMarkup_data() {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("closing");
+        for (const TagCommand& command : TagCommands()) {
+            // Where the writer is to fill in an address, fill one in.
+            QString opening = command.opening;
+            opening.replace("=]", "=http://forum.example.org/]");
+            QTest::newRow(qPrintable(command.control)) << opening << command.closing;
         }
-        QCOMPARE(FindTagCommand("ToolButton99"), nullptr);
+        for (const QString& name : FontNames())
+            QTest::newRow(qPrintable("font " + name)) << FontOpening(name) << "[/font]";
+        for (const QString& size : FontSizes())
+            QTest::newRow(qPrintable("size " + size)) << SizeOpening(size) << "[/size]";
+        const QStringList colours = PaletteColours();
+        QCOMPARE(colours.size(), 32);
+        for (const QString& colour : colours)
+            QTest::newRow(qPrintable("colour " + colour))
+                << palette::ColourOpening(colour) << palette::ColourClosing();
+    }
+
+    void everyInsertedTagBecomesMarkup() {
+        QFETCH(QString, opening);
+        QFETCH(QString, closing);
+        const QByteArray message = textfile::ToConverterBytes(opening + "text" + closing);
+        const std::string lines = tagforge::BuildPreviewPage(
+            std::string_view(message.constData(), std::size_t(message.size())),
+            tagforge::PageParts::ConvertedLines);
+        QVERIFY2(lines.find_first_of("[]") == std::string::npos, lines.c_str());
+        QVERIFY(lines.find("text") != std::string::npos);
     }
 
     void boxesOfferTheConvertersNames() {

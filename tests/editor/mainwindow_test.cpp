@@ -3,6 +3,7 @@
 // the insertion controls and the browser commands. Dialogs are replaced;
 // controls are found by their object names.
 #include "Main/Main.h"
+#include "TestFiles.h"
 #include "TrayIcon/TrayIcon.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -25,23 +26,6 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-}  // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -50,25 +34,31 @@ class MainWindowTest : public QObject {
 
     QString Path(const QString& relative) const { return folder_->filePath(relative); }
 
-    std::unique_ptr<TForm1> Start() {
-        auto form = std::make_unique<TForm1>();
-        TForm1::Dialogs none;
+    std::unique_ptr<MainWindow> Start() {
+        auto form = std::make_unique<MainWindow>();
+        MainWindow::Dialogs none;
         none.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
         none.saveFile = none.openFile;
         none.chooseBrowser = none.openFile;
         none.chooseFont = [](QWidget*, const QFont&) { return std::optional<QFont>(); };
         none.chooseColor = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
         none.startProgram = [](const QString&, const QStringList&) { return false; };
-        form->SetDialogs(none);
+        form->setDialogs(none);
         return form;
     }
 
     template <typename T>
-    static T* Find(TForm1& form, const char* name) {
+    static T* Find(MainWindow& form, const char* name) {
         T* control = form.findChild<T*>(name);
         if (control == nullptr)
             qWarning("no control %s", name);
         return control;
+    }
+
+    static MemoEdit* Memo(MainWindow& form) { return Find<MemoEdit>(form, "Memo"); }
+
+    static void Trigger(MainWindow& form, const char* action) {
+        Find<QAction>(form, action)->trigger();
     }
 
     static void Select(MemoEdit* memo, int start, int length) {
@@ -100,7 +90,7 @@ private slots:
         auto form = Start();
         QCOMPARE(form->windowTitle(), QString("Quillmark"));
         QCOMPARE(form->pos(), QPoint(200, 112));
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         QVERIFY(memo->Text().isEmpty());
         QCOMPARE(memo->font().family(), QString("Tahoma"));
         QCOMPARE(memo->font().pointSize(), 10);
@@ -119,55 +109,55 @@ private slots:
     void textComesBackExactlyAfterARestart() {
         {
             auto form = Start();
-            form->Memo()->SetText(u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
+            Memo(*form)->SetText(u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
             form->show();
             QVERIFY(form->close());
         }
-        const QByteArray saved = ReadBytes(Path("Program/Temp.txt"));
+        const QByteArray saved = readBytes(Path("Program/Temp.txt"));
         QCOMPARE(saved, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, [b]\xEC\xE8\xF0[/b]\r\n"
                                    "\xE2\xF2\xEE\xF0\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0\r\n\r\n"
                                    "\xEA\xEE\xED\xE5\xF6"));
         auto again = Start();
-        QCOMPARE(again->Memo()->Text(), u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
+        QCOMPARE(Memo(*again)->Text(), u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
     }
 
     void emptyEditorLeavesAZeroByteAutosave() {
-        WriteBytes(Path("Program/Temp.txt"), "old text");
+        writeBytes(Path("Program/Temp.txt"), "old text");
         {
             auto form = Start();
-            form->Memo()->clear();
+            Memo(*form)->clear();
             QVERIFY(form->close());
         }
-        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray());
-        QVERIFY(Start()->Memo()->Text().isEmpty());
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray());
+        QVERIFY(Memo(*Start())->Text().isEmpty());
     }
 
     void bareLineFeedsComeBackAsCrLf() {
-        WriteBytes(Path("Program/Temp.txt"), "one\ntwo\rthree");
+        writeBytes(Path("Program/Temp.txt"), "one\ntwo\rthree");
         auto form = Start();
-        QCOMPARE(form->Memo()->Text(), QString("one\ntwo\nthree"));
+        QCOMPARE(Memo(*form)->Text(), QString("one\ntwo\nthree"));
         QVERIFY(form->close());
-        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray("one\r\ntwo\r\nthree"));
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("one\r\ntwo\r\nthree"));
     }
 
     void failedAutosaveKeepsTheWindowOpen() {
         auto form = Start();
         form->show();
-        form->Memo()->SetText("precious");
+        Memo(*form)->SetText("precious");
         QVERIFY(QDir(Path("Program")).removeRecursively());
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QCOMPARE(form->Memo()->Text(), QString("precious"));
+        QCOMPARE(Memo(*form)->Text(), QString("precious"));
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains("Temp.txt"));
         QVERIFY(QDir(folder_->path()).mkpath("Program"));
         QVERIFY(form->close());
-        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray("precious"));
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("precious"));
     }
 
     void missingSmileyPanelStillRestoresTheText() {
         QFile::remove(Path("Program/Proimg_default.mlt"));
-        WriteBytes(Path("Program/Temp.txt"), "kept");
+        writeBytes(Path("Program/Temp.txt"), "kept");
         {
             IniFile ini(Path("BBcode.ini"));
             ini.WriteBool("Editor", "WordWpap", false);
@@ -175,11 +165,11 @@ private slots:
         auto form = Start();
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains("Proimg_default.mlt"));
-        QCOMPARE(form->Memo()->Text(), QString("kept"));
+        QCOMPARE(Memo(*form)->Text(), QString("kept"));
         QVERIFY(!Find<QToolButton>(*form, "SpeedButton1")->isChecked());
         QVERIFY(form->acceptDrops());
         QVERIFY(form->close());
-        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray("kept"));
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("kept"));
     }
 
     void unreadableAutosaveIsNotOverwrittenByAnUntouchedEditor() {
@@ -194,7 +184,7 @@ private slots:
 
     void firstExitWritesTheSettingsInOrder() {
         Start().reset();
-        const QByteArray ini = ReadBytes(Path("BBcode.ini"));
+        const QByteArray ini = readBytes(Path("BBcode.ini"));
         QCOMPARE(ini, QByteArray(
                           "[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
                           "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
@@ -202,15 +192,15 @@ private slots:
     }
 
     void settingsAreReadBackAtStart() {
-        WriteBytes(Path("BBcode.ini"),
+        writeBytes(Path("BBcode.ini"),
                    "[position]\r\ntop=300\r\nLEFT=0x10\r\nWidth=5000\r\nWindowState=7\r\n"
                    "[editor]\r\nFontSize=0x0C\r\nCharSet=0\r\nWordWpap=5\r\n"
                    "EditorColor=255\r\n");
         auto form = Start();
         QCOMPARE(form->pos(), QPoint(16, 300));
-        QCOMPARE(form->Memo()->font().pointSize(), 12);
+        QCOMPARE(Memo(*form)->font().pointSize(), 12);
         QVERIFY(Find<QToolButton>(*form, "SpeedButton1")->isChecked());
-        QCOMPARE(form->Memo()->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(Memo(*form)->palette().color(QPalette::Base), QColor(Qt::red));
         form->show();
         QVERIFY(!(form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
         form.reset();
@@ -221,27 +211,27 @@ private slots:
     }
 
     void wordWrapOffFromTheSetting() {
-        WriteBytes(Path("BBcode.ini"), "[Editor]\r\nWordWpap=0\r\n");
+        writeBytes(Path("BBcode.ini"), "[Editor]\r\nWordWpap=0\r\n");
         auto form = Start();
         auto* button = Find<QToolButton>(*form, "SpeedButton1");
         QVERIFY(!button->isChecked());
-        QVERIFY(!form->Memo()->WordWrap());
-        QCOMPARE(form->Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        form->Memo()->SetText("some text");
+        QVERIFY(!Memo(*form)->WordWrap());
+        QCOMPARE(Memo(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        Memo(*form)->SetText("some text");
         button->click();
-        QVERIFY(form->Memo()->WordWrap());
+        QVERIFY(Memo(*form)->WordWrap());
         button->click();
-        QVERIFY(!form->Memo()->WordWrap());
-        QCOMPARE(form->Memo()->Text(), QString("some text"));
+        QVERIFY(!Memo(*form)->WordWrap());
+        QCOMPARE(Memo(*form)->Text(), QString("some text"));
         form.reset();
         QCOMPARE(IniFile(Path("BBcode.ini")).ReadBool("Editor", "WordWpap", true), false);
     }
 
     void newOpenAndSaveSetTheTitle() {
         auto form = Start();
-        WriteBytes(Path("letter source.txt"), "first\nsecond");
+        writeBytes(Path("letter source.txt"), "first\nsecond");
         QString proposed;
-        TForm1::Dialogs d;
+        MainWindow::Dialogs d;
         d.openFile = [&](QWidget*, const QString& folder, const QString&) {
             [&] { QCOMPARE(folder, programfolder::Path()); }();
             return Path("letter source.txt");
@@ -250,45 +240,45 @@ private slots:
             proposed = name;
             return Path("letter");
         };
-        form->SetDialogs(d);
+        form->setDialogs(d);
 
-        form->N_saveasClick();
+        Trigger(*form, "N_saveas");
         QCOMPARE(proposed, QString("Quillmark"));
-        form->N_newClick();
+        Trigger(*form, "N_new");
         QCOMPARE(form->windowTitle(), u"Quillmark - безымянный"_qs);
-        form->N_saveasClick();
+        Trigger(*form, "N_saveas");
         QCOMPARE(proposed, u"Quillmark - безымянный"_qs);
 
-        form->N_openClick();
+        Trigger(*form, "N_open");
         QCOMPARE(form->windowTitle(), "Quillmark - " + Path("letter source.txt"));
-        QCOMPARE(form->Memo()->Text(), QString("first\nsecond"));
-        QCOMPARE(form->Memo()->textCursor().position(), 0);
+        QCOMPARE(Memo(*form)->Text(), QString("first\nsecond"));
+        QCOMPARE(Memo(*form)->textCursor().position(), 0);
 
-        form->N_saveasClick();
-        QCOMPARE(ReadBytes(Path("letter.txt")), QByteArray("first\r\nsecond"));
+        Trigger(*form, "N_saveas");
+        QCOMPARE(readBytes(Path("letter.txt")), QByteArray("first\r\nsecond"));
         QCOMPARE(form->windowTitle(), "Quillmark - " + Path("letter"));
-        QCOMPARE(ReadBytes(Path("letter source.txt")), QByteArray("first\nsecond"));
+        QCOMPARE(readBytes(Path("letter source.txt")), QByteArray("first\nsecond"));
 
         d.saveFile = [&](QWidget*, const QString&, const QString&) { return Path("letter.txt"); };
-        form->SetDialogs(d);
-        form->N_saveasClick();
+        form->setDialogs(d);
+        Trigger(*form, "N_saveas");
         QVERIFY(QFile::exists(Path("letter.txt.txt")));
         QVERIFY(errors_.isEmpty());
     }
 
     void failedOpenAndSaveReportTheFile() {
         auto form = Start();
-        form->Memo()->SetText("kept");
-        TForm1::Dialogs d;
+        Memo(*form)->SetText("kept");
+        MainWindow::Dialogs d;
         d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("nowhere.txt"); };
         d.saveFile = [&](QWidget*, const QString&, const QString&) {
             return Path("no folder/name");
         };
-        form->SetDialogs(d);
-        form->N_openClick();
+        form->setDialogs(d);
+        Trigger(*form, "N_open");
         QCOMPARE(form->windowTitle(), Path("nowhere.txt"));
-        QCOMPARE(form->Memo()->Text(), QString("kept"));
-        form->N_saveasClick();
+        QCOMPARE(Memo(*form)->Text(), QString("kept"));
+        Trigger(*form, "N_saveas");
         QCOMPARE(form->windowTitle(), Path("nowhere.txt"));
         QCOMPARE(errors_.size(), 2);
         QVERIFY(errors_[0].contains("nowhere.txt"));
@@ -297,25 +287,25 @@ private slots:
 
     void cancelledDialogsChangeNothing() {
         auto form = Start();
-        form->Memo()->SetText("text");
-        form->N_openClick();
-        form->N_saveasClick();
-        form->FontClick();
-        form->ColorClick();
-        form->BrowserClick();
+        Memo(*form)->SetText("text");
+        Trigger(*form, "N_open");
+        Trigger(*form, "N_saveas");
+        Trigger(*form, "Font");
+        Trigger(*form, "Color");
+        Trigger(*form, "Browser");
         QCOMPARE(form->windowTitle(), QString("Quillmark"));
-        QCOMPARE(form->Memo()->Text(), QString("text"));
+        QCOMPARE(Memo(*form)->Text(), QString("text"));
         QVERIFY(!QFile::exists(Path("BBcode.ini")));
     }
 
     void textOutsideWindows1251IsSavedAsUtf8() {
         auto form = Start();
-        TForm1::Dialogs d;
+        MainWindow::Dialogs d;
         d.saveFile = [&](QWidget*, const QString&, const QString&) { return Path("mixed"); };
-        form->SetDialogs(d);
-        form->Memo()->SetText(u"check ✓"_qs);
-        form->N_saveasClick();
-        QCOMPARE(ReadBytes(Path("mixed.txt")), QByteArray("\xEF\xBB\xBF"
+        form->setDialogs(d);
+        Memo(*form)->SetText(u"check ✓"_qs);
+        Trigger(*form, "N_saveas");
+        QCOMPARE(readBytes(Path("mixed.txt")), QByteArray("\xEF\xBB\xBF"
                                                           "check \xE2\x9C\x93"));
         QVERIFY(form->statusBar()->currentMessage().contains("UTF-8"));
     }
@@ -324,17 +314,17 @@ private slots:
         auto form = Start();
         QVERIFY(QDir(folder_->path()).mkpath(u"Папка ABC"_qs));
         const QString path = Path(u"Папка ABC/Письмо.TXT"_qs);
-        WriteBytes(path, "dropped\r\ntext");
-        form->LoadDroppedFile(path);
+        writeBytes(path, "dropped\r\ntext");
+        form->loadDroppedFile(path);
         QCOMPARE(
             form->windowTitle(),
             Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(), folder_->path().toLower()));
-        QCOMPARE(form->Memo()->Text(), QString("dropped\ntext"));
+        QCOMPARE(Memo(*form)->Text(), QString("dropped\ntext"));
     }
 
     void tagButtonsWrapTheSelectionAndUndoTakesItBack() {
         auto form = Start();
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         memo->SetText("abc");
         Select(memo, 0, 3);
         Find<QToolButton>(*form, "ToolButton7")->click();
@@ -343,9 +333,9 @@ private slots:
         QVERIFY(!memo->textCursor().hasSelection());
         Find<QToolButton>(*form, "ToolButton8")->click();
         QCOMPARE(memo->Text(), QString("[b]abc[/b][i][/i]"));
-        form->N_undoClick();
+        Trigger(*form, "N_undo");
         QCOMPARE(memo->Text(), QString("[b]abc[/b]"));
-        form->N_undoClick();
+        Trigger(*form, "N_undo");
         QCOMPARE(memo->Text(), QString("abc"));
 
         memo->SetText("");
@@ -355,7 +345,7 @@ private slots:
 
     void fontAndSizeBoxesInsertTheChosenItem() {
         auto form = Start();
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         memo->SetText("hi");
         Select(memo, 0, 2);
         auto* fonts = Find<QComboBox>(*form, "ComboBox1");
@@ -375,7 +365,7 @@ private slots:
         auto form = Start();
         form->show();
         QApplication::setActiveWindow(form.get());
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         memo->SetText("copy me");
         Select(memo, 0, 4);
         QGuiApplication::clipboard()->setText("before");
@@ -394,7 +384,7 @@ private slots:
 
     void contextMenuItemsRunTheMenuCommands() {
         auto form = Start();
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         memo->SetText("select all of it");
         form->findChild<QAction*>("P_selectall")->trigger();
         QCOMPARE(memo->SelText(), QString("select all of it"));
@@ -406,12 +396,13 @@ private slots:
 
     void smileyPanelInsertsTheCodeWithSpaces() {
         auto form = Start();
-        MemoEdit* memo = form->Memo();
+        MemoEdit* memo = Memo(*form);
         memo->SetText("Hi");
         memo->moveCursor(QTextCursor::End);
+        auto* panel = Find<HtmlViewer>(*form, "SmailViewer");
         bool handled = false;
-        form->SmailViewerHotSpotClick(":)", handled);
-        form->SmailViewerHotSpotClick(":D", handled);
+        emit panel->hotSpotClick(":)", handled);
+        emit panel->hotSpotClick(":D", handled);
         QVERIFY(!handled);
         QCOMPARE(memo->Text(), QString("Hi :)  :D "));
         QCOMPARE(memo->textCursor().position(), memo->Text().size());
@@ -420,7 +411,7 @@ private slots:
     void fontAndColourDialogsChangeTheEditor() {
         auto form = Start();
         QFont offered;
-        TForm1::Dialogs d;
+        MainWindow::Dialogs d;
         d.chooseFont = [&](QWidget*, const QFont& initial) {
             offered = initial;
             QFont arial("Arial");
@@ -432,12 +423,12 @@ private slots:
             [&] { QCOMPARE(initial, QColor(Qt::black)); }();
             return std::optional<QColor>(QColor(0, 128, 255));
         };
-        form->SetDialogs(d);
-        form->FontClick();
+        form->setDialogs(d);
+        Trigger(*form, "Font");
         QCOMPARE(offered.family(), QString("Tahoma"));
-        QCOMPARE(form->Memo()->font().family(), QString("Arial"));
-        form->ColorClick();
-        QCOMPARE(form->Memo()->palette().color(QPalette::Base), QColor(0, 128, 255));
+        QCOMPARE(Memo(*form)->font().family(), QString("Arial"));
+        Trigger(*form, "Color");
+        QCOMPARE(Memo(*form)->palette().color(QPalette::Base), QColor(0, 128, 255));
         form.reset();
         IniFile ini(Path("BBcode.ini"));
         QCOMPARE(ini.ReadInteger("Editor", "FontSize", 0), 14);
@@ -445,8 +436,8 @@ private slots:
         QCOMPARE(ini.ReadInteger("Editor", "EditorColor", 0), 0xFF8000);  // 0x00BBGGRR
         // The face is not kept: the next run starts in Tahoma at the chosen size.
         auto next = Start();
-        QCOMPARE(next->Memo()->font().family(), QString("Tahoma"));
-        QCOMPARE(next->Memo()->font().pointSize(), 14);
+        QCOMPARE(Memo(*next)->font().family(), QString("Tahoma"));
+        QCOMPARE(Memo(*next)->font().pointSize(), 14);
     }
 
     void pointerOverASmileyShowsItsCode() {
@@ -492,19 +483,19 @@ private slots:
         // Exiting from the tray menu closes a window the tray has hidden.
         auto form = Start();
         form->show();
-        form->Memo()->SetText("from the tray");
-        QSignalSpy closed(form.get(), &TForm1::closed);
+        Memo(*form)->SetText("from the tray");
+        QSignalSpy closed(form.get(), &MainWindow::closed);
         form->hide();
-        form->N_exitClick();
+        Trigger(*form, "N_exit");
         QCOMPARE(closed.count(), 1);
-        QCOMPARE(ReadBytes(Path("Program/Temp.txt")), QByteArray("from the tray"));
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("from the tray"));
     }
 
     void chosenBrowserIsStartedWithTheForumAddress() {
         auto form = Start();
         QString program;
         QStringList arguments;
-        TForm1::Dialogs d;
+        MainWindow::Dialogs d;
         d.chooseBrowser = [](QWidget*, const QString& title, const QString&) {
             [&] { QCOMPARE(title, u"Укажите путь к файлу браузера"_qs); }();
             return QString("/opt/my browser/run $HOME; it.sh");
@@ -514,11 +505,11 @@ private slots:
             arguments = a;
             return true;
         };
-        form->SetDialogs(d);
-        form->ToolButton36Click();
+        form->setDialogs(d);
+        Find<QToolButton>(*form, "ToolButton36")->click();
         QCOMPARE(program, QString("nil"));
-        form->BrowserClick();
-        QCOMPARE(ReadBytes(Path("BBcode.ini")),
+        Trigger(*form, "Browser");
+        QCOMPARE(readBytes(Path("BBcode.ini")),
                  QByteArray("[Browser]\r\nCurrent='/opt/my browser/run $HOME; it.sh'\r\n"));
         Find<QToolButton>(*form, "ToolButton36")->click();
         QCOMPARE(program, QString("/opt/my browser/run $HOME; it.sh"));
@@ -531,20 +522,20 @@ private slots:
         QVERIFY(QDir(folder_->path()).mkpath("my browser"));
         const QString script = Path("my browser/run $HOME; it.sh");
         const QString record = Path("arguments.txt");
-        WriteBytes(script,
+        writeBytes(script,
                    ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n").toUtf8());
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         auto form = Start();
-        TForm1::Dialogs d;
+        MainWindow::Dialogs d;
         d.chooseBrowser = [&](QWidget*, const QString&, const QString&) { return script; };
         d.startProgram = [](const QString& p, const QStringList& a) {
             return QProcess::startDetached(p, a);
         };
-        form->SetDialogs(d);
-        form->BrowserClick();
-        form->ToolButton36Click();
-        QTRY_VERIFY(QFile::exists(record) && ReadBytes(record).endsWith("\n"));
-        QCOMPARE(ReadBytes(record), QByteArray("1\nhttp://forum.example.org/\n"));
+        form->setDialogs(d);
+        Trigger(*form, "Browser");
+        Find<QToolButton>(*form, "ToolButton36")->click();
+        QTRY_VERIFY(QFile::exists(record) && readBytes(record).endsWith("\n"));
+        QCOMPARE(readBytes(record), QByteArray("1\nhttp://forum.example.org/\n"));
     }
 };
 

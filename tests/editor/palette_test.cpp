@@ -1,9 +1,9 @@
 // The colour palette window: its shape, where it opens, what a click on a
 // swatch inserts, and a missing palette file.
 #include "Palette/Palette.h"
+#include "FakeEditor.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
-#include "widgets/TextInserter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -17,18 +17,6 @@
 #include <memory>
 
 namespace {
-
-// An editor holding "abc", all of it selected.
-class FakeEditor : public TextInserter {
-public:
-    void WrapSelection(const QString& opening, const QString& closing) override {
-        text = opening + selected + closing;
-        ++calls;
-    }
-    QString selected = "abc";
-    QString text = "abc";
-    int calls = 0;
-};
 
 // Where the picture with the given title text sits, in viewport coordinates;
 // every picture's rectangle when title is null.
@@ -95,11 +83,12 @@ private:
     // The palette as start-up creates it, with the current directory at dataFolder.
     void Create(const QString& dataFolder);
     void Click(Qt::MouseButton button, QPoint at);
+    HtmlViewer* Viewer() const { return palette_->findChild<HtmlViewer*>("PaletteViewer"); }
 
     QString oldCurrent_;
     std::unique_ptr<QWidget> main_;
     FakeEditor editor_;
-    std::unique_ptr<TForm2> palette_;
+    std::unique_ptr<PaletteWindow> palette_;
     QStringList errors_;
 };
 
@@ -124,12 +113,12 @@ void PaletteTest::cleanup() {
 
 void PaletteTest::Create(const QString& dataFolder) {
     QVERIFY(QDir::setCurrent(dataFolder));
-    palette_ = std::make_unique<TForm2>(main_.get(), &editor_);
+    palette_ = std::make_unique<PaletteWindow>(main_.get(), &editor_);
     QDir::setCurrent(oldCurrent_);
 }
 
 void PaletteTest::Click(Qt::MouseButton button, QPoint at) {
-    QWidget* viewport = palette_->PaletteViewer()->viewport();
+    QWidget* viewport = Viewer()->viewport();
     QTest::mouseMove(viewport, at);
     QTest::mouseClick(viewport, button, {}, at);
 }
@@ -140,18 +129,18 @@ void PaletteTest::isASmallFramelessWindowOnTop() {
     QCOMPARE(palette_->size(), QSize(152, 101));
     QVERIFY(palette_->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(palette_->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(palette_->windowTitle(), QString::fromUtf8("Цвет шрифта"));
-    QCOMPARE(palette_->PaletteViewer()->objectName(), QStringLiteral("PaletteViewer"));
-    palette_->Open();
-    QCOMPARE(palette_->PaletteViewer()->geometry(), palette_->rect());
+    QCOMPARE(palette_->windowTitle(), u"Цвет шрифта"_qs);
+    QCOMPARE(Viewer()->objectName(), QStringLiteral("PaletteViewer"));
+    palette_->open();
+    QCOMPARE(Viewer()->geometry(), palette_->rect());
 }
 
 void PaletteTest::allSwatchesFitTheWindow() {
     // The window neither scrolls nor grows: every colour must be reachable.
     Create(QUILLMARK_SOURCE_DIR "/data");
-    palette_->Open();
+    palette_->open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));
-    HtmlViewer* viewer = palette_->PaletteViewer();
+    HtmlViewer* viewer = Viewer();
     const QList<QRect> swatches = PictureRects(*viewer);
     QCOMPARE(swatches.size(), 32);
     for (const QRect& swatch : swatches)
@@ -165,7 +154,7 @@ void PaletteTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
     QCOMPARE(mainCorner, QPoint(200, 112));
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(570, 262));
 
-    palette_->Open();
+    palette_->open();
     QVERIFY(palette_->isVisible());
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(570, 262));
 
@@ -173,7 +162,7 @@ void PaletteTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
     main_->move(300, 150);
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(570, 262));
     // ... and pressing the button again places the same window anew.
-    palette_->Open();
+    palette_->open();
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(670, 300));
 }
 
@@ -186,15 +175,15 @@ void PaletteTest::swatchClickWrapsSelectionAndHides_data() {
 void PaletteTest::swatchClickWrapsSelectionAndHides() {
     QFETCH(Qt::MouseButton, button);
     Create(QUILLMARK_SOURCE_DIR "/data");
-    palette_->Open();
+    palette_->open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));
-    const QPoint red = Swatch(*palette_->PaletteViewer(), "red");
+    const QPoint red = Swatch(*Viewer(), "red");
     QVERIFY(red.x() >= 0);
 
     Click(button, red);
 
     QCOMPARE(editor_.text, QStringLiteral("[color=red]abc[/color]"));
-    QCOMPARE(editor_.calls, 1);
+    QCOMPARE(editor_.calls.size(), 1);
     QVERIFY(palette_->isHidden());
 }
 
@@ -224,9 +213,9 @@ void PaletteTest::titleTextRulesGiveTheColour() {
             .arg(attributes)
             .toLatin1());
     Create(data.path());
-    palette_->Open();
+    palette_->open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));
-    const QList<QRect> swatches = PictureRects(*palette_->PaletteViewer());
+    const QList<QRect> swatches = PictureRects(*Viewer());
     QCOMPARE(swatches.size(), 1);
 
     Click(Qt::LeftButton, swatches.first().center());
@@ -236,11 +225,11 @@ void PaletteTest::titleTextRulesGiveTheColour() {
 
 void PaletteTest::clickBesideTheSwatchesDoesNothing() {
     Create(QUILLMARK_SOURCE_DIR "/data");
-    palette_->Open();
+    palette_->open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));
     // Below the four rows of swatches there is only white ground.
     Click(Qt::LeftButton, QPoint(75, 95));
-    QCOMPARE(editor_.calls, 0);
+    QCOMPARE(editor_.calls.size(), 0);
     QVERIFY(palette_->isVisible());
 }
 
@@ -254,11 +243,11 @@ void PaletteTest::missingPaletteFileIsReportedAndLeavesItEmpty() {
     QVERIFY(palette_->frameGeometry().topLeft() != QPoint(570, 262));  // not placed at start-up
     QVERIFY(palette_->isHidden());
 
-    palette_->Open();
+    palette_->open();
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(570, 262));
-    QVERIFY(PictureRects(*palette_->PaletteViewer()).isEmpty());
+    QVERIFY(PictureRects(*Viewer()).isEmpty());
     Click(Qt::LeftButton, QPoint(20, 20));
-    QCOMPARE(editor_.calls, 0);
+    QCOMPARE(editor_.calls.size(), 0);
 }
 
 QTEST_MAIN(PaletteTest)

@@ -3,6 +3,7 @@
 // and tail, every piece followed by CR LF, written as Windows-1251 bytes.
 #include "Browser/PreviewPage.h"
 
+#include "TestFiles.h"
 #include "platform/FileError.h"
 
 #include "tagforge.h"
@@ -34,13 +35,6 @@ QByteArray ExpectedPage(const QList<QByteArray>& lines) {
     return page;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
 }  // namespace
 
 class PreviewPageTest : public QObject {
@@ -66,7 +60,7 @@ private slots:
         QTest::newRow("long paragraph is one line")
             << paragraph << QList<QByteArray>{paragraph.toLatin1()};
         QTest::newRow("Cyrillic and a character outside Windows-1251")
-            << QStringLiteral(u"[i]Привет[/i] ☺ мир")
+            << u"[i]Привет[/i] ☺ мир"_qs
             << QList<QByteArray>{"[i]\xCF\xF0\xE8\xE2\xE5\xF2[/i] &#9786; \xEC\xE8\xF0"};
     }
 
@@ -78,7 +72,7 @@ private slots:
 
         WritePreviewPage(text, path);
 
-        const QByteArray page = ReadAll(path);
+        const QByteArray page = readBytes(path);
         QCOMPARE(page, ExpectedPage(lines));
         QVERIFY(page.startsWith("<html><head>\r\n"));
         QVERIFY(page.endsWith("</body></html>\r\n"));
@@ -90,7 +84,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
         WritePreviewPage(QStringLiteral("[b]x[/b]"), path);
-        QVERIFY(ReadAll(path).contains("\r\n<b>x</b><br>\r\n"));
+        QVERIFY(readBytes(path).contains("\r\n<b>x</b><br>\r\n"));
     }
 
     void replacesAnOlderPageCompletely() {
@@ -100,10 +94,10 @@ private slots:
 
         WritePreviewPage(longText, path);
         WritePreviewPage(QStringLiteral("short"), path);
-        QCOMPARE(ReadAll(path), ExpectedPage({"short"}));
+        QCOMPARE(readBytes(path), ExpectedPage({"short"}));
 
         WritePreviewPage(QStringLiteral("short"), path);
-        QCOMPARE(ReadAll(path), ExpectedPage({"short"}));
+        QCOMPARE(readBytes(path), ExpectedPage({"short"}));
     }
 
     void missingFolderFailsThenSucceedsOnce() {
@@ -126,8 +120,31 @@ private slots:
 
         QVERIFY(QDir().mkpath(folder));
         WritePreviewPage(QStringLiteral("a"), path);
-        QCOMPARE(ReadAll(path), ExpectedPage({"a"}));
+        QCOMPARE(readBytes(path), ExpectedPage({"a"}));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Temp.html")});
+    }
+
+    void fullDiskFailsAndKeepsTheOldPage() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Temp.html"));
+        WritePreviewPage(QStringLiteral("old"), path);
+        const QByteArray old = readBytes(path);
+
+        // A page of some 10 KB on a disk that takes 4 KB more: small enough to
+        // sit in the write buffer until the file is closed.
+        bool thrown = false;
+        {
+            const FileSizeLimit fullDisk(4096);
+            try {
+                WritePreviewPage(QStringLiteral("[b]new line[/b]\n").repeated(400), path);
+            } catch (const FileError& error) {
+                thrown = true;
+                QCOMPARE(error.fileName(), path);
+            }
+        }
+        QVERIFY(thrown);
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Temp.html")});
     }
 
     void pathThatIsAFolderFails() {

@@ -44,7 +44,7 @@ void TextFileTest::windows1251CodecIsAvailable() {
     // Without ICU, Qt knows no Windows-1251 and every text would read wrong.
     QStringDecoder decoder("windows-1251");
     QVERIFY(decoder.isValid());
-    QCOMPARE(decoder(QByteArray("\xC0\xFF\x88\xB9\xA0")), QStringLiteral(u"Ая€№\u00A0"));
+    QCOMPARE(decoder(QByteArray("\xC0\xFF\x88\xB9\xA0")), u"Ая€№\u00A0"_qs);
 }
 
 void TextFileTest::writesAndReadsBackByteForByte_data() {
@@ -57,19 +57,17 @@ void TextFileTest::writesAndReadsBackByteForByte_data() {
     QTest::newRow("no break after last line") << "a\nb" << QByteArray("a\r\nb") << cp;
     QTest::newRow("break after last line kept") << "a\n" << QByteArray("a\r\n") << cp;
     QTest::newRow("only breaks") << "\n\n" << QByteArray("\r\n\r\n") << cp;
-    QTest::newRow("Russian") << QStringLiteral(u"Привет,\nмир")
+    QTest::newRow("Russian") << u"Привет,\nмир"_qs
                              << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2,\r\n\xEC\xE8\xF0") << cp;
     QTest::newRow("euro, no-break space, yo, numero")
-        << QStringLiteral(u"€ и\u00A0ё№") << QByteArray("\x88 \xE8\xA0\xB8\xB9") << cp;
+        << u"€ и\u00A0ё№"_qs << QByteArray("\x88 \xE8\xA0\xB8\xB9") << cp;
     QTest::newRow("check mark needs UTF-8")
-        << QStringLiteral(u"да ✓\nнет") << kBom + QStringLiteral(u"да ✓\r\nнет").toUtf8()
-        << Encoding::Utf8;
-    QTest::newRow("emoji needs UTF-8")
-        << QStringLiteral(u"😀") << kBom + "\xF0\x9F\x98\x80" << Encoding::Utf8;
+        << u"да ✓\nнет"_qs << kBom + u"да ✓\r\nнет"_qs.toUtf8() << Encoding::Utf8;
+    QTest::newRow("emoji needs UTF-8") << u"😀"_qs << kBom + "\xF0\x9F\x98\x80" << Encoding::Utf8;
     // "ВЁ" in Windows-1251 is C2 A8, valid UTF-8 for "¨": it would read back
     // as something else, so it is written as UTF-8.
     QTest::newRow("Windows-1251 bytes that look like UTF-8")
-        << QStringLiteral(u"ВЁ") << kBom + QStringLiteral(u"ВЁ").toUtf8() << Encoding::Utf8;
+        << u"ВЁ"_qs << kBom + u"ВЁ"_qs.toUtf8() << Encoding::Utf8;
 }
 
 void TextFileTest::writesAndReadsBackByteForByte() {
@@ -98,16 +96,14 @@ void TextFileTest::detectsEncodingOnReading_data() {
     const auto utf8 = Encoding::Utf8;
     QTest::newRow("ASCII") << QByteArray("abc") << "abc" << cp;
     QTest::newRow("Windows-1251 Russian")
-        << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2") << QStringLiteral(u"привет") << cp;
-    QTest::newRow("UTF-8 Russian")
-        << QStringLiteral(u"привет").toUtf8() << QStringLiteral(u"привет") << utf8;
+        << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2") << u"привет"_qs << cp;
+    QTest::newRow("UTF-8 Russian") << u"привет"_qs.toUtf8() << u"привет"_qs << utf8;
     QTest::newRow("mark, ASCII only") << kBom + "abc"
                                       << "abc" << utf8;
     QTest::newRow("mark alone") << kBom << "" << utf8;
-    QTest::newRow("UTF-8 cut short at end") << QByteArray("ab\xD0") << QStringLiteral(u"abР") << cp;
-    QTest::newRow("overlong UTF-8 form") << QByteArray("\xC0\x80") << QStringLiteral(u"АЂ") << cp;
-    QTest::newRow("UTF-8 surrogate")
-        << QByteArray("\xED\xA0\x80") << QStringLiteral(u"н\u00A0Ђ") << cp;
+    QTest::newRow("UTF-8 cut short at end") << QByteArray("ab\xD0") << u"abР"_qs << cp;
+    QTest::newRow("overlong UTF-8 form") << QByteArray("\xC0\x80") << u"АЂ"_qs << cp;
+    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << u"н\u00A0Ђ"_qs << cp;
     QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("a\r\nb\rc\nd") << "a\nb\nc\nd" << cp;
     QTest::newRow("CR then CR LF") << QByteArray("\r\r\n") << "\n\n" << cp;
     QTest::newRow("LF CR is two breaks") << QByteArray("\n\r") << "\n\n" << cp;
@@ -147,14 +143,12 @@ void TextFileTest::converterBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty") << QString() << QByteArray();
-    QTest::newRow("Russian and euro")
-        << QStringLiteral(u"Цена 5€") << QByteArray("\xD6\xE5\xED\xE0 5\x88");
+    QTest::newRow("Russian and euro") << u"Цена 5€"_qs << QByteArray("\xD6\xE5\xED\xE0 5\x88");
     QTest::newRow("no-break space is one byte")
         << QStringLiteral(u"[*]a\u00A0[/list]") << QByteArray("[*]a\xA0[/list]");
-    QTest::newRow("check mark") << QStringLiteral(u"ok ✓!") << QByteArray("ok &#10003;!");
-    QTest::newRow("emoji is one reference") << QStringLiteral(u"a😀b") << QByteArray("a&#128512;b");
-    QTest::newRow("Latin letter outside Windows-1251")
-        << QStringLiteral(u"café") << QByteArray("caf&#233;");
+    QTest::newRow("check mark") << u"ok ✓!"_qs << QByteArray("ok &#10003;!");
+    QTest::newRow("emoji is one reference") << u"a😀b"_qs << QByteArray("a&#128512;b");
+    QTest::newRow("Latin letter outside Windows-1251") << u"café"_qs << QByteArray("caf&#233;");
     QTest::newRow("line breaks") << "a\nb\n" << QByteArray("a\r\nb\r\n");
 }
 
@@ -174,7 +168,7 @@ void TextFileTest::readingMissingFileRaisesReadError() {
         QCOMPARE(error.fileName(), file);
         QVERIFY(!error.reason().isEmpty());
         QCOMPARE(error.message(),
-                 QStringLiteral(u"Не удаётся прочитать файл «%1».\n%2").arg(file, error.reason()));
+                 u"Не удаётся прочитать файл «%1».\n%2"_qs.arg(file, error.reason()));
         QCOMPARE(QString::fromUtf8(error.what()), error.message());
     }
 }
@@ -191,7 +185,7 @@ void TextFileTest::writingIntoMissingFolderRaisesWriteError() {
         QCOMPARE(error.operation(), FileError::Operation::Write);
         QCOMPARE(error.fileName(), file);
         QCOMPARE(error.message(),
-                 QStringLiteral(u"Не удаётся записать файл «%1».\n%2").arg(file, error.reason()));
+                 u"Не удаётся записать файл «%1».\n%2"_qs.arg(file, error.reason()));
     }
 }
 

@@ -80,8 +80,8 @@ struct Rig {
                     ++record->count;
                 }};
     }
-    std::unique_ptr<TTrayIcon> make() {
-        return std::make_unique<TTrayIcon>(nullptr, shell, area, menuHost());
+    std::unique_ptr<TrayIcon> make() {
+        return std::make_unique<TrayIcon>(nullptr, shell, area, menuHost());
     }
     QStringList take() { return std::exchange(*log, {}); }
 };
@@ -401,7 +401,7 @@ void TrayIconTest::mainWindowGoesToTrayAndComesBack() {
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    TTrayIcon tray(&window, WidgetApplicationShell::ForWindow(&window), rig.area, rig.menuHost());
+    TrayIcon tray(&window, WidgetApplicationShell::ForWindow(&window), rig.area, rig.menuHost());
     tray.SetActOnMinimize(true);
     tray.SetHint("Quillmark");
 
@@ -428,9 +428,9 @@ void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding() {
     Rig rig;
     QWidget window;
     window.show();
-    TTrayIcon first(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+    TrayIcon first(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
     first.SetActOnMinimize(true);
-    TTrayIcon second(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+    TrayIcon second(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
     window.showMinimized();
     QCoreApplication::processEvents();
     QVERIFY(!first.Visible());
@@ -443,7 +443,7 @@ void TrayIconTest::closedMainWindowStaysClosedWhenComponentGoes() {
     QWidget window;
     window.show();
     auto tray =
-        std::make_unique<TTrayIcon>(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
+        std::make_unique<TrayIcon>(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
     window.close();
     tray.reset();
     QVERIFY(!window.isVisible());
@@ -454,8 +454,8 @@ void TrayIconTest::componentDestroyedWithItsWindowLeavesItAlone() {
     Rig rig;
     auto* window = new QWidget;
     window->show();
-    QPointer<TTrayIcon> tray =
-        new TTrayIcon(window, WidgetApplicationShell::ForWindow(window), rig.area);
+    QPointer<TrayIcon> tray =
+        new TrayIcon(window, WidgetApplicationShell::ForWindow(window), rig.area);
     tray->SetActOnMinimize(true);
     window->showMinimized();
     QTRY_VERIFY(tray->Visible());
@@ -471,7 +471,7 @@ void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar() {
         QSKIP("this desktop has a notification area");
     QWidget window;
     window.show();
-    TTrayIcon tray(&window);
+    TrayIcon tray(&window);
     tray.SetActOnMinimize(true);
     window.showMinimized();
     QCoreApplication::processEvents();
@@ -483,9 +483,9 @@ void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar() {
 void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt() {
     QWidget window;
     QMenu popupMenu2;
-    QPointer<TTrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
+    QPointer<TrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
     QCOMPARE(tray->parent(), &window);
-    QCOMPARE(window.findChild<TTrayIcon*>("TrayIcon"), tray.data());
+    QCOMPARE(window.findChild<TrayIcon*>("TrayIcon"), tray.data());
     QCOMPARE(tray->Hint(), QString("Quillmark"));
     QCOMPARE(tray->PopupMenu(), &popupMenu2);
     QVERIFY(tray->ActOnMinimize());

@@ -1,12 +1,12 @@
-// The all-smileys window's state as the settings file keeps it in
-// "WindowState1": 0 normal, 1 minimised, 2 maximised.
+// A window's state as the settings file keeps it: 0 normal, 1 minimised,
+// 2 maximised.
 #pragma once
 
 #include <Qt>
 
 #include <optional>
 
-namespace allsmiel {
+namespace windowstate {
 
 // The state a saved value asks for; any other value leaves the state alone.
 inline std::optional<Qt::WindowStates> StateFromSetting(int value) {
@@ -31,4 +31,13 @@ inline int SettingFromState(Qt::WindowStates state) {
     return 0;
 }
 
-}  // namespace allsmiel
+// The window's state with the saved one applied; a value that names no state
+// leaves it as it is.
+inline Qt::WindowStates ApplySetting(Qt::WindowStates current, int value) {
+    const auto state = StateFromSetting(value);
+    if (!state)
+        return current;
+    return (current & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) | *state;
+}
+
+}  // namespace windowstate

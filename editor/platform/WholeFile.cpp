@@ -1,12 +1,23 @@
-#include "platform/AtomicWrite.h"
+#include "platform/WholeFile.h"
 
 #include "platform/FileError.h"
 
+#include <QFile>
 #include <QSaveFile>
 
-namespace atomicwrite {
+namespace wholefile {
 
-void WriteWholeFile(const QString& path, const QByteArray& bytes) {
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Operation::Read, path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::Operation::Read, path, file.errorString());
+    return bytes;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // flush() is called on its own: QSaveFile::commit() does not notice a
     // buffered write that fails while the file is closed (a full disk), and
@@ -17,4 +28,4 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     // Leaving without commit() removes the new file.
 }
 
-}  // namespace atomicwrite
+}  // namespace wholefile
