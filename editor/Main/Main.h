@@ -30,7 +30,7 @@ class TAboutBox;
 class TForm2;
 class TForm3;
 class TForm4;
-class TTrayIcon;
+class TrayIcon;
 
 class TForm1 : public QMainWindow, public TextInserter {
     Q_OBJECT
@@ -60,7 +60,7 @@ public:
 
     MemoEdit* Memo() const { return memo_; }
     QPushButton* PreviewBtn() const { return previewBtn_; }
-    TTrayIcon* TrayIcon() const { return trayIcon_; }
+    ::TrayIcon* TrayIcon() const { return trayIcon_; }
     IniFile& Settings() const { return *settings_; }
 
     // File and edit commands.
@@ -144,7 +144,7 @@ private:
     QMenuBar* mainMenu_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     QMenu* popupMenu2_ = nullptr;
-    TTrayIcon* trayIcon_ = nullptr;
+    ::TrayIcon* trayIcon_ = nullptr;
 
     TForm2* form2_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
