@@ -1,43 +1,56 @@
 #include "TrayIcon/TrayIcon.h"
 
-#include "TrayIcon/SystemTrayArea.h"
-#include "TrayIcon/WidgetApplicationShell.h"
-
+#include <QApplication>
+#include <QCursor>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <utility>
 
 namespace {
 
-// The tip field of the Windows notification record holds 63 characters and
-// a terminating zero.
+// Notification areas cut long tips or refuse them; 63 characters fit all.
 constexpr qsizetype kTipLength = 63;
+
+QString tipFor(const QString& hint) {
+    qsizetype length = qMin(hint.size(), kTipLength);
+    // Never half a character.
+    if (length > 0 && length < hint.size() && hint[length - 1].isHighSurrogate())
+        --length;
+    return hint.left(length);
+}
+
+// What QMenuBar makes of a one-line caption in the current style.
+int menuBarButtonHeight() {
+    const QFont font = QApplication::font("QMenuBar");
+    QStyleOptionMenuItem option;
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+    const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, QStringLiteral("Xy"));
+    return QApplication::style()
+        ->sizeFromContents(QStyle::CT_MenuBarItem, &option, text, nullptr)
+        .height();
+}
 
 }  // namespace
 
-TrayIcon::TrayIcon(QWidget* mainWindow)
-    : TrayIcon(mainWindow, WidgetApplicationShell::ForWindow(mainWindow->window()),
-               std::make_shared<SystemTrayArea>()) {}
-
-TrayIcon::TrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
-                   std::shared_ptr<NotificationArea> area, TrayMenuHost menuHost)
-    : QObject(owner),
-      shell_(std::move(shell)),
-      area_(std::move(area)),
-      menuHost_(std::move(menuHost)) {
-    hint_ = shell_->Title();
-    visible_ = false;
-    area_->SetMessageHandler(
-        [this](unsigned message, unsigned mouseMessage) { TrayWndProc(message, mouseMessage); });
-    popupMenu_ = nullptr;
-    // Replaces the handler of any component made before this one.
-    shell_->BindMinimize(this, [this] { AppMinimize(); });
+TrayIcon::TrayIcon(QWidget* window, std::function<bool()> trayAvailable)
+    : QObject(window),
+      window_(window),
+      trayAvailable_(std::move(trayAvailable)),
+      systemIcon_(new QSystemTrayIcon(this)),
+      hint_(QGuiApplication::applicationDisplayName()) {
+    RefreshTray();
+    connect(systemIcon_, &QSystemTrayIcon::activated, this, &TrayIcon::IconActivated);
+    window_->installEventFilter(this);
+    connect(window_, &QObject::destroyed, this, [this] { window_ = nullptr; });
 }
 
 TrayIcon::~TrayIcon() {
-    // No minimise may reach a destroyed component; a binding some later
-    // component made is left alone.
-    shell_->ReleaseMinimize(this);
     RemoveFromTray();
-    area_->SetMessageHandler({});
 }
 
 void TrayIcon::SetVisible(bool visible) {
@@ -62,64 +75,87 @@ void TrayIcon::SetIcon(const QIcon& icon) {
 }
 
 void TrayIcon::AddToTray() {
-    if (!area_->IsAvailable()) {
+    if (!trayAvailable_()) {
         // No notification area: hiding the window would leave the user no
         // way back to it, so it becomes an ordinary minimised window.
-        shell_->Minimize();
+        if (window_)
+            window_->showMinimized();
         return;
     }
-    area_->Add(icon_, TipFor(hint_));
+    systemIcon_->show();
     visible_ = true;
-    shell_->Minimize();
-    shell_->HideTopLevel();
+    if (!window_)
+        return;
+    window_->showMinimized();
+    window_->hide();
 }
 
 void TrayIcon::RemoveFromTray() {
-    area_->Delete();
-    shell_->ShowTopLevel();
-    shell_->Restore();
-    visible_ = false;
+    systemIcon_->hide();
+    // Only a window AddToTray hid is shown again.
+    const bool wasInTray = std::exchange(visible_, false);
+    if (!window_)
+        return;
+    if (wasInTray)
+        window_->show();
+    // A closed window stays closed: this brings back a minimised window, it
+    // does not open one.
+    if (window_->isVisible()) {
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    }
 }
 
 void TrayIcon::RefreshTray() {
-    if (visible_)
-        area_->Modify(icon_, TipFor(hint_));
+    // The system icon keeps them while hidden and shows them once shown.
+    systemIcon_->setIcon(icon_);
+    systemIcon_->setToolTip(tipFor(hint_));
 }
 
 void TrayIcon::AppMinimize() {
-    // Without a notification area the application is already what it
-    // should be: minimised, with its taskbar button.
-    if (actOnMinimize_ && !visible_ && area_->IsAvailable())
+    // Without a notification area the window is already what it should be:
+    // minimised, with its taskbar button.
+    if (actOnMinimize_ && !visible_ && trayAvailable_())
         AddToTray();
 }
 
 void TrayIcon::ShowTrayMenu() {
     if (!popupMenu_)
         return;
-    // QMenu opens with its left edge at the point and closes itself on a
-    // click elsewhere, so the Windows steps for alignment, the foreground
-    // window and the closing empty message have nothing to do here.
-    const QPoint pointer = menuHost_.pointerPos();
-    const QPoint topLeft = TrayMenuTopLeft(pointer, menuHost_.menuBarButtonHeight(),
-                                           static_cast<int>(popupMenu_->actions().size()));
-    menuHost_.popup(popupMenu_, topLeft);
+    // Above the pointer, one menu-bar button per item, so that a menu of
+    // ordinary items ends about where the pointer is. popup() rather than
+    // exec(): a command of the menu may close the main window, which must not
+    // happen inside a nested event loop; the menu closes itself on a click
+    // elsewhere.
+    const QPoint pointer = QCursor::pos();
+    const int above = menuBarButtonHeight() * static_cast<int>(popupMenu_->actions().size());
+    popupMenu_->popup({pointer.x(), pointer.y() - above});
 }
 
-void TrayIcon::TrayWndProc(unsigned message, unsigned mouseMessage) {
-    if (message != traymessage::kIconCallback)
-        return;
-    if (mouseMessage == traymessage::kLeftButtonDown)
+void TrayIcon::IconActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger)
         RemoveFromTray();
-    else if (mouseMessage == traymessage::kRightButtonDown)
+    else if (reason == QSystemTrayIcon::Context)
         ShowTrayMenu();
 }
 
-QString TrayIcon::TipFor(const QString& hint) {
-    qsizetype length = qMin(hint.size(), kTipLength);
-    // Never half a character.
-    if (length > 0 && length < hint.size() && hint[length - 1].isHighSurrogate())
-        --length;
-    return hint.left(length);
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        // Acted on once the change is over: showMinimized() shows the window
+        // after changing its state, which would undo a hide done here.
+        if (window_->isMinimized() && !(change->oldState() & Qt::WindowMinimized)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_ && window_->isMinimized())
+                        AppMinimize();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu) {

@@ -1,38 +1,26 @@
-// TrayIcon moves the application into the notification area: when the
-// application is minimised (with ActOnMinimize on) it puts an icon with the
-// Hint as its tip there and hides the main window; a left press on the icon
-// brings the application back, a right press opens PopupMenu.
+// TrayIcon moves the program into the notification area: when its window is
+// minimised (with ActOnMinimize on) it shows an icon with the Hint as its tip
+// and hides the window, so that the taskbar button goes too; a left press on
+// the icon brings the window back, a right press opens PopupMenu above the
+// pointer.
 //
-// Use, in the main window (CreateProgramTrayIcon below does just this):
-//
-//     TrayIcon = new TrayIcon(this);
-//     TrayIcon->setObjectName("TrayIcon");
-//     TrayIcon->SetHint("Quillmark");
-//     TrayIcon->SetIcon(QIcon(":/icons/quillmark.png"));
-//     TrayIcon->SetPopupMenu(PopupMenu2);
-//     TrayIcon->SetActOnMinimize(true);
-//
-// Its destruction removes the icon and brings a window it hid back; delete
-// it in the window's destructor, or leave it to the window as its child.
-// Setting Visible to false (the menu's "Восстановить") restores the window.
+// Its destruction removes the icon and shows the window again if it hid it;
+// the main window keeps it as a child or deletes it in its destructor.
 //
 // Where the desktop has no notification area, an icon there could never be
 // pressed, so the window must stay reachable: minimising then leaves it an
-// ordinary minimised window with its taskbar button, and Visible stays
-// false; setting Visible to true only minimises it.
+// ordinary minimised window with its taskbar button, Visible stays false, and
+// setting Visible to true only minimises it.
 #pragma once
-
-#include "TrayIcon/ApplicationShell.h"
-#include "TrayIcon/NotificationArea.h"
-#include "TrayIcon/TrayMenu.h"
 
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QSystemTrayIcon>
 
-#include <memory>
+#include <functional>
 
 class QWidget;
 
@@ -45,12 +33,10 @@ class TrayIcon : public QObject {
     Q_PROPERTY(QMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
 
 public:
-    // The program's: the application is the main window, the icon goes to
-    // the desktop's notification area.
-    explicit TrayIcon(QWidget* mainWindow);
-    TrayIcon(QObject* owner, std::shared_ptr<ApplicationShell> shell,
-             std::shared_ptr<NotificationArea> area,
-             TrayMenuHost menuHost = TrayMenuHost::Desktop());
+    // Works on window, whose child it becomes. trayAvailable tells whether
+    // the desktop has a notification area; tests put in their own answer.
+    explicit TrayIcon(QWidget* window, std::function<bool()> trayAvailable =
+                                           &QSystemTrayIcon::isSystemTrayAvailable);
     ~TrayIcon() override;
 
     bool Visible() const { return visible_; }
@@ -65,23 +51,27 @@ public:
     QMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
 
+public slots:
     void AddToTray();
     void RemoveFromTray();
     void RefreshTray();
+    // Run once the window has been minimised.
     void AppMinimize();
     void ShowTrayMenu();
+    // A press on the icon: a click restores, a context request shows the
+    // menu, anything else (the second half of a double click) does nothing.
+    void IconActivated(QSystemTrayIcon::ActivationReason reason);
 
-    // The icon's messages: the callback with a left press restores, with a
-    // right press shows the menu; everything else does nothing.
-    virtual void TrayWndProc(unsigned message, unsigned mouseMessage);
-
-    // The tip as the notification area gets it: the first 63 characters.
-    static QString TipFor(const QString& hint);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::shared_ptr<ApplicationShell> shell_;
-    std::shared_ptr<NotificationArea> area_;
-    TrayMenuHost menuHost_;
+    // Cleared when the window starts its destruction, before its children
+    // go, so that a component destroyed with it leaves it alone.
+    QWidget* window_;
+    std::function<bool()> trayAvailable_;
+    QSystemTrayIcon* systemIcon_;
+    // Whether the icon is shown and the window hidden.
     bool visible_ = false;
     bool actOnMinimize_ = false;
     QString hint_;

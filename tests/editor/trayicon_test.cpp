@@ -1,90 +1,17 @@
 #include "TrayIcon/TrayIcon.h"
-#include "TrayIcon/SystemTrayArea.h"
-#include "TrayIcon/WidgetApplicationShell.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
-
-// Both fakes write to one log, so tests see the order of all calls.
-using Log = std::shared_ptr<QStringList>;
-
-class FakeShell : public ApplicationShell {
-public:
-    explicit FakeShell(Log log) : log_(std::move(log)) {}
-    QString Title() const override { return "Application title"; }
-    void Minimize() override { log_->append("Minimize"); }
-    void Restore() override { log_->append("Restore"); }
-    void ShowTopLevel() override { log_->append("ShowTopLevel"); }
-    void HideTopLevel() override { log_->append("HideTopLevel"); }
-    // The user minimised the application.
-    void UserMinimizes() { NotifyMinimized(); }
-
-private:
-    Log log_;
-};
-
-class FakeArea : public NotificationArea {
-public:
-    explicit FakeArea(Log log) : log_(std::move(log)) {}
-    bool IsAvailable() const override { return available; }
-    void Add(const QIcon& icon, const QString& tip) override { record("Add", icon, tip); }
-    void Modify(const QIcon& icon, const QString& tip) override { record("Modify", icon, tip); }
-    void Delete() override { log_->append("Delete"); }
-    void SetMessageHandler(MessageHandler handler) override { handler_ = std::move(handler); }
-
-    // A press on the icon, as the system reports it.
-    void Press(unsigned message, unsigned mouseMessage) {
-        if (handler_)
-            handler_(message, mouseMessage);
-    }
-    bool HasHandler() const { return bool(handler_); }
-
-    bool available = true;
-    QString lastTip;
-    qint64 lastIconKey = 0;
-
-private:
-    void record(const char* call, const QIcon& icon, const QString& tip) {
-        log_->append(QString("%1 %2").arg(call, tip));
-        lastTip = tip;
-        lastIconKey = icon.cacheKey();
-    }
-
-    Log log_;
-    MessageHandler handler_;
-};
-
-struct MenuShown {
-    QMenu* menu = nullptr;
-    QPoint topLeft;
-    int count = 0;
-};
-
-struct Rig {
-    Log log = std::make_shared<QStringList>();
-    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>(log);
-    std::shared_ptr<FakeArea> area = std::make_shared<FakeArea>(log);
-    std::shared_ptr<MenuShown> shown = std::make_shared<MenuShown>();
-
-    TrayMenuHost menuHost() const {
-        auto record = shown;
-        return {[] { return QPoint(500, 400); }, [] { return 20; },
-                [record](QMenu* menu, const QPoint& topLeft) {
-                    record->menu = menu;
-                    record->topLeft = topLeft;
-                    ++record->count;
-                }};
-    }
-    std::unique_ptr<TrayIcon> make() {
-        return std::make_unique<TrayIcon>(nullptr, shell, area, menuHost());
-    }
-    QStringList take() { return std::exchange(*log, {}); }
-};
 
 QIcon solidIcon(Qt::GlobalColor color) {
     QPixmap pixmap(16, 16);
@@ -92,8 +19,34 @@ QIcon solidIcon(Qt::GlobalColor color) {
     return QIcon(pixmap);
 }
 
-const QStringList kAdded = {"Add Quillmark", "Minimize", "HideTopLevel"};
-const QStringList kRemoved = {"Delete", "ShowTopLevel", "Restore"};
+// A shown main window with a component on it, on a desktop whose
+// notification area the test switches on and off.
+struct Rig {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::shared_ptr<bool> trayAvailable = std::make_shared<bool>(true);
+    QPointer<TrayIcon> tray;
+
+    Rig() {
+        window->show();
+        tray = new TrayIcon(window.get(), [available = trayAvailable] { return *available; });
+        tray->SetIcon(solidIcon(Qt::darkGreen));
+    }
+    // The icon in the notification area, as the component shows it.
+    QSystemTrayIcon* systemIcon() const { return tray->findChild<QSystemTrayIcon*>(); }
+    void press(QSystemTrayIcon::ActivationReason reason) { emit systemIcon()->activated(reason); }
+    // The user minimises the window and the component has had its say.
+    void userMinimizes() {
+        window->showMinimized();
+        QCoreApplication::processEvents();
+    }
+    bool windowInTray() const {
+        return tray->Visible() && systemIcon()->isVisible() && !window->isVisible();
+    }
+    bool windowBack() const {
+        return !tray->Visible() && !systemIcon()->isVisible() && window->isVisible() &&
+               !window->isMinimized();
+    }
+};
 
 }  // namespace
 
@@ -101,99 +54,87 @@ class TrayIconTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void startsHiddenWithApplicationTitleAndMakesNoCall();
-    void visibleAddsAndRemovesTheIconInOrder();
+    void startsHiddenWithTheApplicationTitle();
+    void visibleMovesTheWindowToTheTrayAndBack();
     void visibleSetToItsValueDoesNothing();
-    void hintAndIconReachTheShownIconAtOnce();
-    void hintAndIconWhileHiddenWaitForTheNextAdd();
+    void hintAndIconReachTheShownIcon();
     void tipIsCutAt63Characters_data();
     void tipIsCutAt63Characters();
     void minimisingMovesToTrayOnlyWithActOnMinimize();
-    void minimisingWhileShownAddsNothingMore();
-    void onlyTheLastComponentReceivesMinimise();
-    void destructionRestoresAndReleasesTheBinding();
-    void noNotificationAreaLeavesWindowMinimisedNotHidden();
-    void iconMessages_data();
-    void iconMessages();
-    void rightPressWithoutMenuDoesNothing();
-    void destroyedMenuCountsAsNone();
+    void restoredWindowGoesToTheTrayAgainOnTheNextMinimise();
+    void destructionBringsTheWindowBack();
+    void noNotificationAreaLeavesAnOrdinaryMinimisedWindow();
+    void iconPresses_data();
+    void iconPresses();
+    void contextPressWithoutMenuDoesNothing();
     void menuOpensAboveThePointer();
-    void activationReasonsMapToMouseMessages();
-    void mainWindowGoesToTrayAndComesBack();
-    void componentsOnOneWindowShareOneMinimiseBinding();
-    void closedMainWindowStaysClosedWhenComponentGoes();
+    void closedWindowStaysClosedWhenComponentGoes();
     void componentDestroyedWithItsWindowLeavesItAlone();
-    void withoutNotificationAreaMainWindowStaysOnTaskbar();
+    void desktopWithoutNotificationAreaKeepsTheWindowOnTheTaskbar();
     void programInstanceIsSetUpAsTheMainWindowWantsIt();
 };
 
-void TrayIconTest::startsHiddenWithApplicationTitleAndMakesNoCall() {
-    Rig rig;
-    auto tray = rig.make();
-    QCOMPARE(tray->Visible(), false);
-    QCOMPARE(tray->ActOnMinimize(), false);
-    QCOMPARE(tray->Hint(), QString("Application title"));
-    QVERIFY(tray->Icon().isNull());
-    QVERIFY(tray->PopupMenu() == nullptr);
-    QVERIFY(rig.area->HasHandler());
-    QCOMPARE(rig.take(), QStringList());
+void TrayIconTest::startsHiddenWithTheApplicationTitle() {
+    QWidget window;
+    TrayIcon tray(&window, [] { return true; });
+    QCOMPARE(tray.parent(), &window);
+    QCOMPARE(tray.Visible(), false);
+    QCOMPARE(tray.ActOnMinimize(), false);
+    QCOMPARE(tray.Hint(), QGuiApplication::applicationDisplayName());
+    QVERIFY(tray.Icon().isNull());
+    QVERIFY(tray.PopupMenu() == nullptr);
+    QVERIFY(!tray.findChild<QSystemTrayIcon*>()->isVisible());
     // The properties are there for the meta-object system too.
-    QCOMPARE(tray->property("Hint").toString(), QString("Application title"));
-    QVERIFY(tray->setProperty("Visible", true));
-    QCOMPARE(rig.log->first(), QString("Add Application title"));
+    tray.setProperty("Hint", "Quillmark");
+    QCOMPARE(tray.Hint(), QString("Quillmark"));
+    QVERIFY(tray.setProperty("Visible", true));
+    QVERIFY(tray.Visible());
 }
 
-void TrayIconTest::visibleAddsAndRemovesTheIconInOrder() {
+void TrayIconTest::visibleMovesTheWindowToTheTrayAndBack() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetHint("Quillmark");
-    tray->SetVisible(true);
-    QCOMPARE(tray->Visible(), true);
-    QCOMPARE(rig.take(), kAdded);
-    tray->SetVisible(false);
-    QCOMPARE(tray->Visible(), false);
-    QCOMPARE(rig.take(), kRemoved);
+    rig.tray->SetHint("Quillmark");
+    rig.tray->SetVisible(true);
+    QVERIFY(rig.windowInTray());
+    QVERIFY(rig.window->isMinimized());
+    QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark"));
+    rig.tray->SetVisible(false);
+    QVERIFY(rig.windowBack());
 }
 
 void TrayIconTest::visibleSetToItsValueDoesNothing() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetVisible(false);
-    QCOMPARE(rig.take(), QStringList());
-    tray->SetVisible(true);
-    rig.take();
-    tray->SetVisible(true);
-    QCOMPARE(rig.take(), QStringList());
+    // Hidden already: a window minimised on the taskbar stays so.
+    rig.userMinimizes();
+    rig.tray->SetVisible(false);
+    QVERIFY(rig.window->isMinimized());
+    QVERIFY(rig.window->isVisible());
+
+    // Shown already: the window the user brought up another way stays up.
+    rig.tray->SetVisible(true);
+    rig.window->showNormal();
+    rig.tray->SetVisible(true);
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(!rig.window->isMinimized());
 }
 
-void TrayIconTest::hintAndIconReachTheShownIconAtOnce() {
+void TrayIconTest::hintAndIconReachTheShownIcon() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetHint("Quillmark");
-    tray->SetVisible(true);
-    rig.take();
-
-    tray->SetHint("Quillmark - letter.txt");
-    QCOMPARE(rig.take(), QStringList{"Modify Quillmark - letter.txt"});
-    tray->SetHint("Quillmark - letter.txt");
-    QCOMPARE(rig.take(), QStringList());
-
-    const QIcon red = solidIcon(Qt::red);
-    tray->SetIcon(red);
-    QCOMPARE(rig.take(), QStringList{"Modify Quillmark - letter.txt"});
-    QCOMPARE(rig.area->lastIconKey, red.cacheKey());
-}
-
-void TrayIconTest::hintAndIconWhileHiddenWaitForTheNextAdd() {
-    Rig rig;
-    auto tray = rig.make();
     const QIcon blue = solidIcon(Qt::blue);
-    tray->SetHint("Quillmark");
-    tray->SetIcon(blue);
-    QCOMPARE(rig.take(), QStringList());
-    tray->SetVisible(true);
-    QCOMPARE(rig.take(), kAdded);
-    QCOMPARE(rig.area->lastIconKey, blue.cacheKey());
+    // Set while hidden, they are there once the icon is shown.
+    rig.tray->SetHint("Quillmark");
+    rig.tray->SetIcon(blue);
+    rig.tray->SetVisible(true);
+    QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark"));
+    QCOMPARE(rig.systemIcon()->icon().cacheKey(), blue.cacheKey());
+
+    // Set while shown, they change it at once.
+    const QIcon red = solidIcon(Qt::red);
+    rig.tray->SetHint("Quillmark - letter.txt");
+    rig.tray->SetIcon(red);
+    QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark - letter.txt"));
+    QCOMPARE(rig.systemIcon()->icon().cacheKey(), red.cacheKey());
+    QVERIFY(rig.windowInTray());
 }
 
 void TrayIconTest::tipIsCutAt63Characters_data() {
@@ -215,157 +156,127 @@ void TrayIconTest::tipIsCutAt63Characters() {
     QFETCH(QString, hint);
     QFETCH(QString, tip);
     Rig rig;
-    auto tray = rig.make();
-    tray->SetHint(hint);
-    tray->SetVisible(true);
-    QCOMPARE(rig.area->lastTip, tip);
-    QCOMPARE(tray->Hint(), hint);
+    rig.tray->SetHint(hint);
+    rig.tray->SetVisible(true);
+    QCOMPARE(rig.systemIcon()->toolTip(), tip);
+    QCOMPARE(rig.tray->Hint(), hint);
 }
 
 void TrayIconTest::minimisingMovesToTrayOnlyWithActOnMinimize() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetHint("Quillmark");
-    rig.shell->UserMinimizes();
-    QCOMPARE(tray->Visible(), false);
-    QCOMPARE(rig.take(), QStringList());
+    rig.userMinimizes();
+    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.systemIcon()->isVisible());
+    QVERIFY(rig.window->isVisible());
 
-    tray->SetActOnMinimize(true);
-    rig.shell->UserMinimizes();
-    QCOMPARE(tray->Visible(), true);
-    QCOMPARE(rig.take(), kAdded);
+    rig.window->showNormal();
+    rig.tray->SetActOnMinimize(true);
+    rig.userMinimizes();
+    QVERIFY(rig.windowInTray());
 }
 
-void TrayIconTest::minimisingWhileShownAddsNothingMore() {
+void TrayIconTest::restoredWindowGoesToTheTrayAgainOnTheNextMinimise() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetActOnMinimize(true);
-    tray->SetVisible(true);
-    rig.take();
-    rig.shell->UserMinimizes();
-    QCOMPARE(rig.take(), QStringList());
+    rig.tray->SetActOnMinimize(true);
+    rig.userMinimizes();
+    QVERIFY(rig.windowInTray());
+    rig.press(QSystemTrayIcon::Trigger);
+    // Being restored is no minimise.
+    QCoreApplication::processEvents();
+    QVERIFY(rig.windowBack());
+    rig.userMinimizes();
+    QVERIFY(rig.windowInTray());
 }
 
-void TrayIconTest::onlyTheLastComponentReceivesMinimise() {
-    Rig rig;
-    auto first = rig.make();
-    first->SetActOnMinimize(true);
-    first->SetHint("first");
-    auto second = rig.make();
-    second->SetActOnMinimize(true);
-    second->SetHint("second");
-
-    rig.shell->UserMinimizes();
-    QCOMPARE(first->Visible(), false);
-    QCOMPARE(second->Visible(), true);
-    QCOMPARE(rig.take(), (QStringList{"Add second", "Minimize", "HideTopLevel"}));
-
-    // The first one going does not take the second one's binding with it.
-    second->SetVisible(false);
-    first.reset();
-    rig.take();
-    rig.shell->UserMinimizes();
-    QCOMPARE(second->Visible(), true);
+void TrayIconTest::destructionBringsTheWindowBack() {
+    {
+        Rig rig;
+        rig.tray->SetVisible(true);
+        delete rig.tray;
+        QVERIFY(rig.window->isVisible());
+        QVERIFY(!rig.window->isMinimized());
+    }
+    {
+        // No icon shown: a window minimised on the taskbar is restored too,
+        // and a later minimise reaches nothing.
+        Rig rig;
+        rig.userMinimizes();
+        delete rig.tray;
+        QVERIFY(rig.window->isVisible());
+        QVERIFY(!rig.window->isMinimized());
+        rig.userMinimizes();
+        QVERIFY(rig.window->isVisible());
+    }
 }
 
-void TrayIconTest::destructionRestoresAndReleasesTheBinding() {
+void TrayIconTest::noNotificationAreaLeavesAnOrdinaryMinimisedWindow() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetActOnMinimize(true);
-    // Hidden: the application is still shown and restored.
-    tray.reset();
-    QCOMPARE(rig.take(), kRemoved);
-    QVERIFY(!rig.area->HasHandler());
-    // A minimise after the component has gone reaches nothing.
-    rig.shell->UserMinimizes();
-    QCOMPARE(rig.take(), QStringList());
+    *rig.trayAvailable = false;
+    rig.tray->SetActOnMinimize(true);
 
-    auto shown = rig.make();
-    shown->SetVisible(true);
-    rig.take();
-    shown.reset();
-    QCOMPARE(rig.take(), kRemoved);
-}
-
-void TrayIconTest::noNotificationAreaLeavesWindowMinimisedNotHidden() {
-    Rig rig;
-    rig.area->available = false;
-    auto tray = rig.make();
-    tray->SetActOnMinimize(true);
-
-    // The application is minimised already; its taskbar button stays.
-    rig.shell->UserMinimizes();
-    QCOMPARE(rig.take(), QStringList());
-    QCOMPARE(tray->Visible(), false);
+    rig.userMinimizes();
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(rig.window->isMinimized());
+    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.systemIcon()->isVisible());
 
     // Asked from code, it only minimises.
-    tray->SetVisible(true);
-    QCOMPARE(rig.take(), QStringList{"Minimize"});
-    QCOMPARE(tray->Visible(), false);
+    rig.window->showNormal();
+    rig.tray->SetVisible(true);
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(rig.window->isMinimized());
+    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.systemIcon()->isVisible());
 
     // A notification area that turns up later is used.
-    rig.area->available = true;
-    tray->SetHint("Quillmark");
-    rig.shell->UserMinimizes();
-    QCOMPARE(rig.take(), kAdded);
+    rig.window->showNormal();
+    *rig.trayAvailable = true;
+    rig.userMinimizes();
+    QVERIFY(rig.windowInTray());
 }
 
-void TrayIconTest::iconMessages_data() {
-    QTest::addColumn<unsigned>("message");
-    QTest::addColumn<unsigned>("mouseMessage");
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<int>("menusShown");
-
-    QTest::newRow("left press restores") << 1025u << 513u << kRemoved << 0;
-    QTest::newRow("right press shows the menu") << 1025u << 516u << QStringList() << 1;
-    QTest::newRow("left release") << 1025u << 514u << QStringList() << 0;
-    QTest::newRow("left double click") << 1025u << 515u << QStringList() << 0;
-    QTest::newRow("right release") << 1025u << 517u << QStringList() << 0;
-    QTest::newRow("middle press") << 1025u << 519u << QStringList() << 0;
-    QTest::newRow("left press in another message") << 1024u << 513u << QStringList() << 0;
-    QTest::newRow("right press in another message") << 1026u << 516u << QStringList() << 0;
+void TrayIconTest::iconPresses_data() {
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<bool>("restores");
+    QTest::addColumn<bool>("showsMenu");
+    QTest::newRow("click") << QSystemTrayIcon::Trigger << true << false;
+    QTest::newRow("context request") << QSystemTrayIcon::Context << false << true;
+    // A double click restored the window with its first click already.
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false << false;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false << false;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << false << false;
 }
 
-void TrayIconTest::iconMessages() {
-    QFETCH(unsigned, message);
-    QFETCH(unsigned, mouseMessage);
-    QFETCH(QStringList, calls);
-    QFETCH(int, menusShown);
-
+void TrayIconTest::iconPresses() {
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(bool, restores);
+    QFETCH(bool, showsMenu);
     Rig rig;
     QMenu menu;
-    auto tray = rig.make();
-    tray->SetHint("Quillmark");
-    tray->SetPopupMenu(&menu);
-    tray->SetVisible(true);
-    rig.take();
+    menu.addAction(QStringLiteral(u"Восстановить"));
+    rig.tray->SetPopupMenu(&menu);
+    rig.tray->SetVisible(true);
 
-    rig.area->Press(message, mouseMessage);
-    QCOMPARE(rig.take(), calls);
-    QCOMPARE(rig.shown->count, menusShown);
-    QCOMPARE(tray->Visible(), calls.isEmpty());
+    rig.press(reason);
+    QCOMPARE(rig.windowBack(), restores);
+    QCOMPARE(rig.windowInTray(), !restores);
+    QCOMPARE(menu.isVisible(), showsMenu);
+    menu.hide();
 }
 
-void TrayIconTest::rightPressWithoutMenuDoesNothing() {
+void TrayIconTest::contextPressWithoutMenuDoesNothing() {
     Rig rig;
-    auto tray = rig.make();
-    tray->SetVisible(true);
-    rig.take();
-    tray->TrayWndProc(1025, 516);
-    QCOMPARE(rig.shown->count, 0);
-    QCOMPARE(rig.take(), QStringList());
-    QCOMPARE(tray->Visible(), true);
-}
+    rig.tray->SetVisible(true);
+    rig.press(QSystemTrayIcon::Context);
+    QVERIFY(rig.windowInTray());
 
-void TrayIconTest::destroyedMenuCountsAsNone() {
-    Rig rig;
-    auto tray = rig.make();
+    // A menu destroyed meanwhile counts as none.
     auto* menu = new QMenu;
-    tray->SetPopupMenu(menu);
+    rig.tray->SetPopupMenu(menu);
     delete menu;
-    QVERIFY(tray->PopupMenu() == nullptr);
-    tray->TrayWndProc(1025, 516);
-    QCOMPARE(rig.shown->count, 0);
+    QVERIFY(rig.tray->PopupMenu() == nullptr);
+    rig.press(QSystemTrayIcon::Context);
+    QVERIFY(rig.windowInTray());
 }
 
 void TrayIconTest::menuOpensAboveThePointer() {
@@ -374,99 +285,72 @@ void TrayIconTest::menuOpensAboveThePointer() {
     menu.addAction(QStringLiteral(u"Восстановить"));
     menu.addAction(QStringLiteral(u"О программе"));
     menu.addAction(QStringLiteral(u"Выход"));
-    auto tray = rig.make();
-    tray->SetPopupMenu(&menu);
-    tray->SetVisible(true);
-    tray->TrayWndProc(1025, 516);
-    QCOMPARE(rig.shown->menu, &menu);
-    // Pointer (500, 400), buttons 20 high, three items.
-    QCOMPARE(rig.shown->topLeft, QPoint(500, 340));
+    rig.tray->SetPopupMenu(&menu);
+    rig.tray->SetVisible(true);
+    QCursor::setPos(500, 400);
+    QCOMPARE(QCursor::pos(), QPoint(500, 400));
+
+    rig.press(QSystemTrayIcon::Context);
+    QVERIFY(menu.isVisible());
+    // Three items, one menu-bar button each, as a menu bar of this style
+    // lays its buttons out.
+    QMenuBar bar;
+    QAction* button = bar.addAction(QStringLiteral(u"Выход"));
+    bar.adjustSize();
+    const int buttonHeight = bar.actionGeometry(button).height();
+    QVERIFY(buttonHeight > 0);
+    QCOMPARE(menu.pos(), QPoint(500, 400 - 3 * buttonHeight));
     // The menu leaves the icon where it is.
-    QCOMPARE(tray->Visible(), true);
-
-    QCOMPARE(TrayMenuTopLeft(QPoint(10, 30), 19, 0), QPoint(10, 30));
-    // The style's button is at least a line of menu text high.
-    QVERIFY(MenuBarButtonHeight() >= QFontMetrics(QApplication::font("QMenuBar")).height());
+    QVERIFY(rig.windowInTray());
+    menu.hide();
 }
 
-void TrayIconTest::activationReasonsMapToMouseMessages() {
-    QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Trigger), 513u);
-    QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Context), 516u);
-    QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::DoubleClick), 515u);
-    QCOMPARE(SystemTrayArea::MouseMessageFor(QSystemTrayIcon::Unknown), 0u);
-}
-
-void TrayIconTest::mainWindowGoesToTrayAndComesBack() {
+void TrayIconTest::closedWindowStaysClosedWhenComponentGoes() {
     Rig rig;
-    QWidget window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    TrayIcon tray(&window, WidgetApplicationShell::ForWindow(&window), rig.area, rig.menuHost());
-    tray.SetActOnMinimize(true);
-    tray.SetHint("Quillmark");
-
-    window.showMinimized();
-    QTRY_VERIFY(tray.Visible());
-    QVERIFY(!window.isVisible());
-    QCOMPARE(rig.take(), QStringList{"Add Quillmark"});
-
-    rig.area->Press(1025, 513);
-    QVERIFY(!tray.Visible());
-    QVERIFY(window.isVisible());
-    QVERIFY(!window.isMinimized());
-    QCOMPARE(rig.take(), QStringList{"Delete"});
-
-    // Being restored is no minimise; the next minimise goes to the tray again.
-    QCoreApplication::processEvents();
-    QVERIFY(!tray.Visible());
-    window.showMinimized();
-    QTRY_VERIFY(tray.Visible());
-    QVERIFY(!window.isVisible());
+    rig.window->close();
+    delete rig.tray;
+    QVERIFY(!rig.window->isVisible());
 }
 
-void TrayIconTest::componentsOnOneWindowShareOneMinimiseBinding() {
-    Rig rig;
-    QWidget window;
-    window.show();
-    TrayIcon first(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
-    first.SetActOnMinimize(true);
-    TrayIcon second(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
-    window.showMinimized();
-    QCoreApplication::processEvents();
-    QVERIFY(!first.Visible());
-    QVERIFY(window.isVisible());
-    QCOMPARE(rig.take(), QStringList());
-}
+namespace {
 
-void TrayIconTest::closedMainWindowStaysClosedWhenComponentGoes() {
-    Rig rig;
-    QWidget window;
-    window.show();
-    auto tray =
-        std::make_unique<TrayIcon>(nullptr, WidgetApplicationShell::ForWindow(&window), rig.area);
-    window.close();
-    tray.reset();
-    QVERIFY(!window.isVisible());
-    QCOMPARE(rig.take(), QStringList{"Delete"});
-}
+// Counts what is done to a window once its destruction has begun.
+class AfterDestroyedSpy : public QObject {
+public:
+    explicit AfterDestroyedSpy(QWidget* window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { destroying_ = true; });
+    }
+    int shownOrRestored = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (destroying_ && (type == QEvent::Show || type == QEvent::WindowStateChange))
+            ++shownOrRestored;
+        return false;
+    }
+
+private:
+    bool destroying_ = false;
+};
+
+}  // namespace
 
 void TrayIconTest::componentDestroyedWithItsWindowLeavesItAlone() {
-    Rig rig;
-    auto* window = new QWidget;
+    auto window = std::make_unique<QWidget>();
+    AfterDestroyedSpy spy(window.get());
     window->show();
-    QPointer<TrayIcon> tray =
-        new TrayIcon(window, WidgetApplicationShell::ForWindow(window), rig.area);
-    tray->SetActOnMinimize(true);
-    window->showMinimized();
-    QTRY_VERIFY(tray->Visible());
-    delete window;
+    QPointer<TrayIcon> tray = new TrayIcon(window.get(), [] { return true; });
+    tray->SetVisible(true);
+    QVERIFY(!window->isVisible());
+    window.reset();
     QVERIFY(tray.isNull());
-    QCOMPARE(rig.take(),
-             (QStringList{"Add Application title", "Delete"})
-                 .replaceInStrings("Application title", QGuiApplication::applicationDisplayName()));
+    QCOMPARE(spy.shownOrRestored, 0);
 }
 
-void TrayIconTest::withoutNotificationAreaMainWindowStaysOnTaskbar() {
+void TrayIconTest::desktopWithoutNotificationAreaKeepsTheWindowOnTheTaskbar() {
+    // The component as the program makes it asks the desktop itself.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
     QWidget window;
