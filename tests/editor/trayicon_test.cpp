@@ -149,7 +149,7 @@ void TrayIconTest::tipIsCutAt63Characters_data() {
                            << "";
     // An emoji astride the cut goes whole rather than in halves.
     QTest::newRow("pair of surrogates at the cut")
-        << QString(62, u'a') + QStringLiteral(u"😀b") << QString(62, u'a');
+        << QString(62, u'a') + u"😀b"_qs << QString(62, u'a');
 }
 
 void TrayIconTest::tipIsCutAt63Characters() {
@@ -253,7 +253,7 @@ void TrayIconTest::iconPresses() {
     QFETCH(bool, showsMenu);
     Rig rig;
     QMenu menu;
-    menu.addAction(QStringLiteral(u"Восстановить"));
+    menu.addAction(u"Восстановить"_qs);
     rig.tray->SetPopupMenu(&menu);
     rig.tray->SetVisible(true);
 
@@ -282,9 +282,9 @@ void TrayIconTest::contextPressWithoutMenuDoesNothing() {
 void TrayIconTest::menuOpensAboveThePointer() {
     Rig rig;
     QMenu menu;
-    menu.addAction(QStringLiteral(u"Восстановить"));
-    menu.addAction(QStringLiteral(u"О программе"));
-    menu.addAction(QStringLiteral(u"Выход"));
+    menu.addAction(u"Восстановить"_qs);
+    menu.addAction(u"О программе"_qs);
+    menu.addAction(u"Выход"_qs);
     rig.tray->SetPopupMenu(&menu);
     rig.tray->SetVisible(true);
     QCursor::setPos(500, 400);
@@ -295,7 +295,7 @@ void TrayIconTest::menuOpensAboveThePointer() {
     // Three items, one menu-bar button each, as a menu bar of this style
     // lays its buttons out.
     QMenuBar bar;
-    QAction* button = bar.addAction(QStringLiteral(u"Выход"));
+    QAction* button = bar.addAction(u"Выход"_qs);
     bar.adjustSize();
     const int buttonHeight = bar.actionGeometry(button).height();
     QVERIFY(buttonHeight > 0);
