@@ -3,7 +3,7 @@
 //   - memory: this process and its web engine processes, before and after
 //     the first preview;
 //   - a message of 20,000 lines (about 1 MB) of forum-like text: the time from
-//     PreviewBtnClick to the page loaded in the viewer, the cold first preview
+//     the preview button to the page loaded in the viewer, the cold first preview
 //     and warm ones, beside the time the same viewer takes to load the same
 //     finished page file alone. The command is meant to add no more than its
 //     fixed 200 ms pause plus 20% to the viewer's own time.

@@ -4,12 +4,16 @@
 # Later work adds package names to the lists below, nothing else.
 set -eu
 
-BUILD="build-essential cmake ninja-build pkg-config binutils"
+# binutils: nm and readelf for the export and loader tests.
+BUILD="build-essential cmake ninja-build binutils"
 QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-webengine-dev libqt6webenginecore6-bin qt6-webengine-dev-tools
     fonts-dejavu-core"
+# llvm: the symbolizer behind the sanitizers' reports; xauth: xvfb-run.
 TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
       xvfb xauth"
+# The data checker and generators (Pillow, the emoji font); imagemagick's
+# import and xdotool to look at and drive the program under Xvfb.
 TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"
 
 if [ "$(id -u)" -ne 0 ]; then
