@@ -111,7 +111,9 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PreviewWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // A late activation of a window already closed again (the pointer press
+    // that closed it) must not take the preview button away.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
         emit activated();
     } else if (event->type() == QEvent::WindowStateChange) {
         if (isMaximized() || isFullScreen()) {

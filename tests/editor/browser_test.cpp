@@ -219,6 +219,16 @@ private slots:
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("kept text")));
     }
 
+    void lateActivationAfterClosingKeepsThePreviewButton() {
+        // The press that closes the window can make it the active one only
+        // after it is hidden again (X11 without a window manager).
+        QVERIFY(Preview(QStringLiteral("text")));
+        QTest::mouseClick(CloseBtn(), Qt::LeftButton);
+        QVERIFY(previewBtn_->isEnabled());
+        QApplication::setActiveWindow(form_);
+        QVERIFY(previewBtn_->isEnabled());
+    }
+
     void missingPageFileIsReportedAndTheOldDocumentStays() {
         QVERIFY(Preview(QStringLiteral("first page")));
         form_->close();
