@@ -10,11 +10,13 @@
 
 namespace textfile {
 
-enum class Encoding { Windows1251, Utf8 };
+enum class Encoding { Windows1251, Utf8, Utf16 };
 
-// Reading: a UTF-8 byte-order mark, or bytes that are valid UTF-8 and hold
-// something beyond ASCII, mean UTF-8 (the mark is dropped); otherwise the
-// bytes are Windows-1251. CR LF, lone CR and lone LF all become '\n'.
+// Reading: a UTF-8 or UTF-16 byte-order mark followed by a body valid in
+// that encoding, or bytes without a mark that are valid UTF-8 and read as
+// UTF-8 text (see looksLikeUtf8), mean that encoding; the mark is dropped.
+// Everything else is Windows-1251, a body after a mark included, so that no
+// byte is ever replaced. CR LF, lone CR and lone LF all become '\n'.
 QString Decode(const QByteArray& bytes, Encoding* detected = nullptr);
 
 struct Encoded {
@@ -24,9 +26,9 @@ struct Encoded {
 
 // Writing: Windows-1251 when every character has a byte there, otherwise
 // UTF-8 with a byte-order mark. '\n' becomes CR LF (so do CR LF and a lone
-// CR, should the text hold them). The rare text whose Windows-1251 bytes are
-// also valid UTF-8 ("ВЁ" is C2 A8, UTF-8 for "¨") is written as UTF-8 too,
-// so that Decode gives back what was written.
+// CR, should the text hold them). The rare text whose Windows-1251 bytes
+// Decode would take for UTF-8 is written as UTF-8 too, so that Decode gives
+// back what was written.
 Encoded Encode(const QString& text);
 
 // Reads a whole file. Raises FileError naming the file when it cannot.

@@ -3,28 +3,77 @@
 #include "platform/FileError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace wholefile {
+namespace {
+
+// The system's reason for the last failed call, in the user's language where
+// the C library has it; Qt's own text is often only "Unknown error".
+QString SystemReason(int error, const QString& fallback) {
+    if (error == 0)
+        return fallback;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString SizeInMegabytes(qint64 bytes) {
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+}  // namespace
 
 QByteArray Read(const QString& path) {
+    // Checked before opening: opening a pipe for reading waits for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir() && !info.isFile())
+        throw FileError(FileError::Operation::Read, path,
+                        u"Это не обычный файл (канал или устройство)."_qs);
+    if (info.isFile() && info.size() > kMaxReadSize)
+        throw FileError(FileError::Operation::Read, path,
+                        u"Файл слишком велик: %1 МБ, наибольший размер — %2 МБ."_qs.arg(
+                            SizeInMegabytes(info.size()), SizeInMegabytes(kMaxReadSize)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Operation::Read, path, file.errorString());
-    QByteArray bytes = file.readAll();
+    // Read to one byte past the limit: a file that grew since the check is
+    // refused all the same.
+    QByteArray bytes = file.read(kMaxReadSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Operation::Read, path, file.errorString());
+    if (bytes.size() > kMaxReadSize)
+        throw FileError(FileError::Operation::Read, path,
+                        u"Файл слишком велик: наибольший размер — %1 МБ."_qs.arg(
+                            SizeInMegabytes(kMaxReadSize)));
     return bytes;
 }
 
 void Write(const QString& path, const QByteArray& bytes) {
+    // A file-size limit (ulimit -f) sends SIGXFSZ, which ends the process
+    // with the user's text; ignored, the write fails with EFBIG instead and
+    // is reported like any other. Set at every write: nothing else in the
+    // program wants the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QSaveFile file(path);
+    errno = 0;
     // flush() is called on its own: QSaveFile::commit() does not notice a
     // buffered write that fails while the file is closed (a full disk), and
     // would put the cut-short file in place of the old one.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        throw FileError(FileError::Operation::Write, path, file.errorString());
+        !file.commit()) {
+        const int error = errno;
+        const QString qtReason = file.errorString();
+        // Qt keeps the system's reason for opening; for a failed write it
+        // may have only a generic text, while errno still tells what happened.
+        const bool generic = qtReason.isEmpty() || qtReason == QLatin1String("Unknown error");
+        throw FileError(FileError::Operation::Write, path,
+                        generic ? SystemReason(error, qtReason) : qtReason);
+    }
     // Leaving without commit() removes the new file.
 }
 

@@ -7,13 +7,20 @@
 
 namespace wholefile {
 
-// The whole file. Raises FileError (Read) naming the file and the system's
-// reason (missing, a folder, no permission, a failed read).
+// The largest file the program reads: far more than any message, and little
+// enough that the editor can still hold it with its undo copy.
+constexpr qint64 kMaxReadSize = qint64(256) * 1024 * 1024;
+
+// The whole file. Only regular files are read: a pipe or a device (such as
+// /dev/zero) would block or never end. Raises FileError (Read) naming the
+// file and the reason (missing, a folder, not a regular file, larger than
+// kMaxReadSize, no permission, a failed read).
 QByteArray Read(const QString& path);
 
 // Replaces the file's whole content through a new file that is renamed over
 // the old one, so the old file stays whole when anything goes wrong (a full
-// disk, a crash). Raises FileError (Write) naming the file when it cannot.
+// disk, a file-size limit, a crash). Raises FileError (Write) naming the
+// file and the system's reason when it cannot.
 void Write(const QString& path, const QByteArray& bytes);
 
 }  // namespace wholefile

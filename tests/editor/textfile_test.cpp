@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 #include "platform/FileError.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,10 @@
 #include <QTest>
 
 #include "TestFiles.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 using textfile::Encoding;
 
@@ -38,6 +43,10 @@ private slots:
     void readingMissingFileRaisesReadError();
     void writingIntoMissingFolderRaisesWriteError();
     void failedWriteLeavesOldFileWhole();
+    void failedWriteGivesTheSystemsReason();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void tooLargeFileIsRefused();
 };
 
 void TextFileTest::windows1251CodecIsAvailable() {
@@ -64,10 +73,14 @@ void TextFileTest::writesAndReadsBackByteForByte_data() {
     QTest::newRow("check mark needs UTF-8")
         << u"да ✓\nнет"_qs << kBom + u"да ✓\r\nнет"_qs.toUtf8() << Encoding::Utf8;
     QTest::newRow("emoji needs UTF-8") << u"😀"_qs << kBom + "\xF0\x9F\x98\x80" << Encoding::Utf8;
-    // "ВЁ" in Windows-1251 is C2 A8, valid UTF-8 for "¨": it would read back
+    // "ВЁ" in Windows-1251 is C2 A8, valid UTF-8 for "¨", but reads as
+    // Windows-1251, so it stays Windows-1251.
+    QTest::newRow("short Windows-1251 that is valid UTF-8")
+        << u"ВЁ"_qs << QByteArray("\xC2\xA8") << cp;
+    // Windows-1251 "пїЅ" is EF BF BD, UTF-8 for U+FFFD: it would read back
     // as something else, so it is written as UTF-8.
-    QTest::newRow("Windows-1251 bytes that look like UTF-8")
-        << u"ВЁ"_qs << kBom + u"ВЁ"_qs.toUtf8() << Encoding::Utf8;
+    QTest::newRow("Windows-1251 bytes that read as UTF-8")
+        << u"пїЅ"_qs << kBom + u"пїЅ"_qs.toUtf8() << Encoding::Utf8;
 }
 
 void TextFileTest::writesAndReadsBackByteForByte() {
@@ -109,6 +122,29 @@ void TextFileTest::detectsEncodingOnReading_data() {
     QTest::newRow("LF CR is two breaks") << QByteArray("\n\r") << "\n\n" << cp;
     QTest::newRow("breaks in UTF-8") << kBom + "x\ry"
                                      << "x\ny" << utf8;
+    // A mark followed by bytes that are not UTF-8: Windows-1251 after the
+    // mark, no byte replaced.
+    QTest::newRow("UTF-8 mark, Windows-1251 body")
+        << kBom + "\xEF\xF0\xE8\xE2\xE5\xF2" << u"привет"_qs << cp;
+    const auto utf16 = Encoding::Utf16;
+    QTest::newRow("UTF-16LE mark")
+        << QByteArray("\xFF\xFE\x3F\x04\x0A\x00\x4B\x04", 8) << u"п\nы"_qs << utf16;
+    QTest::newRow("UTF-16BE mark")
+        << QByteArray("\xFE\xFF\x04\x3F\x00\x0D\x00\x0A", 8) << u"п\n"_qs << utf16;
+    QTest::newRow("UTF-16 mark, odd length")
+        << QByteArray("\xFF\xFE\xE0\xE1\xE2") << u"абв"_qs << cp;
+    QTest::newRow("UTF-16 mark, lone surrogate")
+        << QByteArray("\xFF\xFE\x3F\x04\x00\xDC", 6) << QString("?\x04") + QChar(0) + u"Ь"_qs << cp;
+    // Short Windows-1251 texts that happen to be valid UTF-8 stay
+    // Windows-1251: "ВЁ" (C2 A8, "¨"), "Гё" (C3 B8, "ø"), "Вђ" (a C1 control).
+    QTest::newRow("ВЁ") << QByteArray("\xC2\xA8") << u"ВЁ"_qs << cp;
+    QTest::newRow("ВЁ twice") << QByteArray("\xC2\xA8 \xC2\xA8") << u"ВЁ ВЁ"_qs << cp;
+    QTest::newRow("Гё") << QByteArray("\xC3\xB8") << u"Гё"_qs << cp;
+    QTest::newRow("C1 control") << QByteArray("\xC2\x90") << u"Вђ"_qs << cp;
+    // Short UTF-8 texts that read as letters, or need three bytes.
+    QTest::newRow("UTF-8 yo alone") << u"ё"_qs.toUtf8() << u"ё"_qs << utf8;
+    QTest::newRow("UTF-8 café") << u"café"_qs.toUtf8() << u"café"_qs << utf8;
+    QTest::newRow("UTF-8 euro sign") << u"5 €"_qs.toUtf8() << u"5 €"_qs << utf8;
 }
 
 void TextFileTest::detectsEncodingOnReading() {
@@ -201,6 +237,59 @@ void TextFileTest::failedWriteLeavesOldFileWhole() {
     QCOMPARE(readBytes(file), QByteArray("old text"));
     QCOMPARE(QDir(dir_.path()).entryList({"Temp.txt*"}, QDir::Files | QDir::Hidden),
              QStringList{"Temp.txt"});
+}
+
+void TextFileTest::failedWriteGivesTheSystemsReason() {
+    // A full disk or a file-size limit names the system's reason, not
+    // Qt's "Unknown error".
+    FileSizeLimit limit(1024);
+    try {
+        textfile::Write(path("big.txt"), QString(100000, u'ж'));
+        QFAIL("no error raised");
+    } catch (const FileError& error) {
+        QCOMPARE(error.reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    }
+}
+
+void TextFileTest::onlyRegularFilesAreRead_data() {
+    QTest::addColumn<QString>("file");
+    const QString fifo = path("fifo");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("FIFO") << fifo;
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+}
+
+void TextFileTest::onlyRegularFilesAreRead() {
+    // Without the check the FIFO waits for a writer forever and /dev/zero
+    // grows memory until the program dies.
+    QFETCH(QString, file);
+    try {
+        textfile::Read(file);
+        QFAIL("no error raised");
+    } catch (const FileError& error) {
+        QCOMPARE(error.operation(), FileError::Operation::Read);
+        QVERIFY(error.message().contains(file));
+        QVERIFY(error.reason().contains(u"не обычный файл"_qs));
+    }
+}
+
+void TextFileTest::tooLargeFileIsRefused() {
+    // A sparse file one byte past the limit costs no disk space.
+    const QString file = path("huge.txt");
+    {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(wholefile::kMaxReadSize + 1));
+    }
+    try {
+        textfile::Read(file);
+        QFAIL("no error raised");
+    } catch (const FileError& error) {
+        QVERIFY(error.reason().contains(u"слишком велик"_qs));
+    }
+    // Below the limit the file is read.
+    QVERIFY(QFile::resize(file, 1000));
+    QCOMPARE(textfile::Read(file).size(), 1000);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
