@@ -2,6 +2,7 @@
 
 #include "Palette/PaletteRules.h"
 #include "platform/FileError.h"
+#include "platform/ProgramFolder.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
@@ -10,9 +11,12 @@
 
 namespace {
 
-// Relative to the current directory, unlike the other data files, which are
-// found through the program folder: the palette has always been looked up so.
-const QString kPaletteFile = QStringLiteral("Program/palette.mlt");
+// In the program folder, like every other data file: looked up from the
+// current directory it was missing whenever the program was started from
+// another one.
+QString PaletteFile() {
+    return programfolder::File(QStringLiteral("Program/palette.mlt"));
+}
 
 HtmlViewer::Settings ViewerSettings() {
     // A thin border, white, "Times New Roman" and "Courier New" are the
@@ -55,7 +59,7 @@ PaletteWindow::PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidge
 
 void PaletteWindow::loadPalette() {
     try {
-        viewer_->LoadFromFile(kPaletteFile);
+        viewer_->LoadFromFile(PaletteFile());
     } catch (const FileError& error) {
         // Start-up goes on with an empty palette, left where it is until opened.
         ShowErrorBox(mainWindow_, error);

@@ -2,6 +2,7 @@
 // swatch inserts, and a missing palette file.
 #include "Palette/Palette.h"
 #include "FakeEditor.h"
+#include "platform/ProgramFolder.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 
@@ -108,11 +109,16 @@ void PaletteTest::cleanup() {
     palette_.reset();
     main_.reset();
     SetErrorBoxHandlerForTesting({});
+    programfolder::OverrideForTesting(QString());
     QDir::setCurrent(oldCurrent_);
 }
 
 void PaletteTest::Create(const QString& dataFolder) {
-    QVERIFY(QDir::setCurrent(dataFolder));
+    // The program folder holds the data; the current directory is elsewhere,
+    // as when the program is started from another directory.
+    programfolder::OverrideForTesting(dataFolder);
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
     palette_ = std::make_unique<PaletteWindow>(main_.get(), &editor_);
     QDir::setCurrent(oldCurrent_);
 }
