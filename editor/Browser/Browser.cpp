@@ -32,6 +32,8 @@ constexpr QSize kClientSize(741, 446);
 constexpr int kCoolBarHeight = 33;
 constexpr int kStatusStripHeight = 15;
 constexpr QSize kCloseBtnSize(75, 25);
+// openPreview shows the window at the latest after this long, loaded or not.
+constexpr int kShowAtLatestMs = 5000;
 
 }  // namespace
 
@@ -94,9 +96,39 @@ PreviewWindow::PreviewWindow(QWidget* parent)
 PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        showPreviewPage();
+    if (!event->spontaneous()) {
+        placeWindow();
+        if (!pageLoadedForShow_)
+            loadPreviewPage();
+        pageLoadedForShow_ = false;
+        waitingToShow_ = false;
+    }
     QWidget::showEvent(event);
+}
+
+void PreviewWindow::openPreview() {
+    if (isVisible() || waitingToShow_) {
+        show();
+        return;
+    }
+    if (view_ == nullptr)
+        createView();
+    if (!loadPreviewPage()) {
+        // The error box says why; the window shows its previous document.
+        pageLoadedForShow_ = true;
+        show();
+        return;
+    }
+    waitingToShow_ = true;
+    // Should the engine never answer, the window still comes.
+    QTimer::singleShot(kShowAtLatestMs, this, &PreviewWindow::showWhenLoaded);
+}
+
+void PreviewWindow::showWhenLoaded() {
+    if (!waitingToShow_)
+        return;
+    pageLoadedForShow_ = true;
+    show();
 }
 
 void PreviewWindow::hideEvent(QHideEvent* event) {
@@ -126,7 +158,7 @@ void PreviewWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void PreviewWindow::showPreviewPage() {
+void PreviewWindow::placeWindow() {
     if (lastPosition_) {
         if (!isMaximized())
             move(*lastPosition_);
@@ -135,7 +167,9 @@ void PreviewWindow::showPreviewPage() {
         frame.moveCenter(screen()->availableGeometry().center());
         move(frame.topLeft());
     }
+}
 
+bool PreviewWindow::loadPreviewPage() {
     if (view_ == nullptr)
         createView();
     const QString pagePath = PreviewPageFile();
@@ -143,9 +177,20 @@ void PreviewWindow::showPreviewPage() {
         previewdoc::CheckReadable(pagePath);
     } catch (const FileError& error) {
         showLoadError(error.message());
-        return;
+        return false;
     }
     page_->load(QUrl::fromLocalFile(pagePath));
+    return true;
+}
+
+void PreviewWindow::reportRendererEnd(int status) {
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // The view stays blank until it loads again; the next preview does, and
+    // the engine starts a new renderer for it.
+    showLoadError(
+        u"Просмотр страницы прервался: процесс отображения завершился аварийно. "
+        u"Нажмите «Просмотр» ещё раз, чтобы показать страницу заново."_qs);
 }
 
 void PreviewWindow::focusViewUnderPointer() {
@@ -193,7 +238,12 @@ void PreviewWindow::createView() {
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         page_->history()->clear();  // the preview has no way back
         emit documentLoaded(ok);
+        showWhenLoaded();
     });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                reportRendererEnd(status);
+            });
 }
 
 void PreviewWindow::watchViewChild(QObject* child) {

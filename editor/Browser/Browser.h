@@ -29,6 +29,12 @@ public:
     // that cannot be read is reported and the view keeps its document.
     void loadDroppedFile(const QString& path);
 
+public slots:
+    // The preview command's way in: loads the preview page and shows the
+    // window once the page is there, so that it is first seen with the new
+    // page, not blank while the web engine starts.
+    void openPreview();
+
 signals:
     // The window became the active one; while it is open the preview command
     // is not offered.
@@ -50,7 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showPreviewPage();
+    void placeWindow();
+    // False (after the error) when the page file cannot be read.
+    bool loadPreviewPage();
+    void showWhenLoaded();
+    void reportRendererEnd(int status);
     void focusViewUnderPointer();
     void createView();
     void watchViewChild(QObject* child);
@@ -67,4 +77,8 @@ private:
 
     // Where the window was when it was last hidden; none before the first show.
     std::optional<QPoint> lastPosition_;
+    // openPreview has loaded the page and waits for it before showing.
+    bool waitingToShow_ = false;
+    // The page on view was loaded for this showing; the show does not load it again.
+    bool pageLoadedForShow_ = false;
 };

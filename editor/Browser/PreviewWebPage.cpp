@@ -1,6 +1,8 @@
 #include "Browser/PreviewWebPage.h"
 
 #include <QColor>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
@@ -60,6 +62,27 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("Courier New"));
     s->setFontSize(QWebEngineSettings::DefaultFontSize, 19);
     setBackgroundColor(Qt::white);
+
+    // A click on a link that leaves the computer does nothing. The filter
+    // below is not enough: a link the engine finds invalid (the converter
+    // writes web links as "http://host;\"") never reaches it, and the engine
+    // shows an empty error page instead. Links to local documents and to
+    // anchors resolve to file addresses and are followed as before. The
+    // script runs in the application's world, so the page's own scripts
+    // (which stay off) cannot undo it.
+    QWebEngineScript linkGuard;
+    linkGuard.setName(QStringLiteral("outside-link-guard"));
+    linkGuard.setWorldId(QWebEngineScript::ApplicationWorld);
+    linkGuard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    linkGuard.setRunsOnSubFrames(true);
+    linkGuard.setSourceCode(
+        QStringLiteral("document.addEventListener('click', function (event) {"
+                       "  var link = event.target && event.target.closest"
+                       "             ? event.target.closest('a[href], area[href]') : null;"
+                       "  if (link && link.protocol !== 'file:')"
+                       "    event.preventDefault();"
+                       "}, true);"));
+    scripts().insert(linkGuard);
 }
 
 bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,

@@ -15,7 +15,8 @@ ProgramWindows::ProgramWindows()
     MainWindow* window = main.get();
     QObject::connect(window, &MainWindow::paletteRequested, palette.get(), &PaletteWindow::open);
     QObject::connect(window, &MainWindow::aboutRequested, about.get(), &AboutBox::exec);
-    QObject::connect(window, &MainWindow::previewRequested, preview.get(), &PreviewWindow::show);
+    QObject::connect(window, &MainWindow::previewRequested, preview.get(),
+                     &PreviewWindow::openPreview);
     QObject::connect(window, &MainWindow::allSmileysRequested, reference.get(),
                      &ReferenceWindow::openAllSmileys);
     QObject::connect(window, &MainWindow::bbcodeHelpRequested, reference.get(),

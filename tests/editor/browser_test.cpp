@@ -26,6 +26,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <signal.h>
+
 namespace {
 
 constexpr int kLoadTimeoutMs = 60000;
@@ -229,6 +231,52 @@ private slots:
         QVERIFY(previewBtn_->isEnabled());
     }
 
+    void previewIsFirstSeenWithThePage() {
+        // The window comes once the engine has the page, not blank while
+        // it starts.
+        WritePreviewPage(QStringLiteral("the new page"), PagePath());
+        int visibleWhenLoaded = -1;
+        connect(form_, &PreviewWindow::documentLoaded, this,
+                [&] { visibleWhenLoaded = form_->isVisible() ? 1 : 0; });
+        form_->openPreview();
+        QVERIFY(!form_->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLoadTimeoutMs);
+        QCOMPARE(visibleWhenLoaded, 0);
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the new page")));
+        QVERIFY(errors_.isEmpty());
+
+        // Closed and opened again: the next page, loaded before it is seen.
+        form_->close();
+        WritePreviewPage(QStringLiteral("the next page"), PagePath());
+        visibleWhenLoaded = -1;
+        form_->openPreview();
+        QVERIFY(!form_->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLoadTimeoutMs);
+        QCOMPARE(visibleWhenLoaded, 0);
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the next page")));
+    }
+
+    void previewOfAMissingPageStillOpensTheWindow() {
+        QFile::remove(PagePath());
+        form_->openPreview();
+        QVERIFY(form_->isVisible());
+        QTRY_COMPARE(errors_.size(), 1);
+        QVERIFY(errors_.constFirst().contains(PagePath()));
+    }
+
+    void crashedRendererIsReportedAndTheNextPreviewShowsAgain() {
+        QVERIFY(Preview(QStringLiteral("before the crash")));
+        const qint64 renderer = form_->view()->page()->renderProcessPid();
+        QVERIFY(renderer > 0);
+        QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 1, kLoadTimeoutMs);
+        QVERIFY2(errors_.constFirst().contains(u"Просмотр"_qs), qPrintable(errors_.constFirst()));
+        form_->close();
+        QVERIFY(Preview(QStringLiteral("after the crash")));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("after the crash")));
+        QCOMPARE(errors_.size(), 1);
+    }
+
     void missingPageFileIsReportedAndTheOldDocumentStays() {
         QVERIFY(Preview(QStringLiteral("first page")));
         form_->close();
@@ -327,6 +375,40 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("stays")));
+    }
+
+    void outsideLinkClickedLeavesThePageOnView_data() {
+        QTest::addColumn<QString>("message");
+        // The converter writes the address as "http://example.org;\"", a
+        // host the engine finds invalid.
+        QTest::newRow("link tag with address") << "[url=http://example.org]outside[/url] stays";
+        QTest::newRow("plain web link") << "<a href=\"http://example.org/\">outside</a> stays";
+        QTest::newRow("mail link") << "[email]someone@example.org[/email] outside stays";
+    }
+
+    void outsideLinkClickedLeavesThePageOnView() {
+        QFETCH(QString, message);
+        QVERIFY(Preview(message));
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QWebEnginePage* page = form_->view()->page();
+        const QVariantList centre =
+            Evaluate(page,
+                     QStringLiteral("(function () {"
+                                    "  var r = document.querySelector('a').getBoundingClientRect();"
+                                    "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                                    "})()"))
+                .toList();
+        QCOMPARE(centre.size(), 2);
+        QWidget* surface = form_->view()->focusProxy();
+        QVERIFY(surface != nullptr);
+        const QPoint at(centre[0].toInt(), centre[1].toInt());
+        QTest::mouseMove(surface, at);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        QTest::qWait(1500);
+        QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
+        const QString text = PlainText(page);
+        QVERIFY2(text.contains(QStringLiteral("outside")) && text.contains(QStringLiteral("stays")),
+                 qPrintable(text));
     }
 
     void pageMayGoToALocalDocument() {
