@@ -3,6 +3,7 @@
 #include "Main/Main.h"
 #include "Browser/WebEngineEnvironment.h"
 #include "Main/ProgramWindows.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
     {
         ProgramWindows windows;
         QObject::connect(windows.main.get(), &MainWindow::closed, &app, &QApplication::quit);
+        // A shutdown, a closed terminal or Ctrl+C closes the window as its
+        // close box does: the text is saved on the way.
+        TerminationSignals endRequests;
+        QObject::connect(&endRequests, &TerminationSignals::received, windows.main.get(),
+                         &QWidget::close);
         windows.main->show();
         status = QApplication::exec();
     }

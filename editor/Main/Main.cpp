@@ -4,10 +4,12 @@
 
 #include "Main/Hints.h"
 #include "Main/MainSettings.h"
+#include "Main/SessionFile.h"
 #include "Main/TagCommands.h"
 #include "TrayIcon/TrayIcon.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
+#include "platform/OnScreen.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/WindowStateSetting.h"
@@ -21,19 +23,23 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +50,8 @@ constexpr int kClientWidth = 794;
 constexpr int kClientHeight = 572;
 constexpr int kStatusBarHeight = 19;
 constexpr int kButtonSize = 25;
+// The recovery copy is written at most this long after a change.
+constexpr int kRecoveryDelayMs = 2000;
 
 QString AutosaveFile() {
     return programfolder::File("program\\Temp.txt");
@@ -200,6 +208,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     applyCreationSettings();
     restoreLastSession();
+    startRecoveryCopies();
 }
 
 MainWindow::~MainWindow() {
@@ -462,8 +471,12 @@ void MainWindow::applyCreationSettings() {
     defaults.left = 200;
     defaults.top = 112;
     const CreationSettings s = ReadCreationSettings(*settings_, defaults);
-    // The size is fixed; only the place is taken from the file.
-    move(s.left, s.top);
+    // The size is fixed; only the place is taken from the file, kept where
+    // the title bar can be reached on the screens there are now.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    move(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens));
     charSet_ = s.charSet;
     fontColor_ = s.fontColor;
     editorColor_ = s.editorColor;
@@ -496,7 +509,18 @@ void MainWindow::restoreLastSession() {
 
     setAcceptDrops(true);
 
-    const QString autosave = AutosaveFile();
+    session_ = std::make_unique<SessionFile>(AutosaveFile());
+    if (session_->Number() > 1) {
+        // Another copy of the program keeps the usual file; say where this
+        // one's text goes.
+        auto* note = new QLabel(u"Программа уже запущена: текст этого окна сохраняется в %1"_qs.arg(
+                                    QFileInfo(session_->Path()).fileName()),
+                                statusBar());
+        note->setObjectName("SessionNote");
+        note->setToolTip(QDir::toNativeSeparators(session_->Path()));
+        statusBar()->addPermanentWidget(note);
+    }
+    const QString autosave = autosaveFile();
     if (QFileInfo::exists(autosave)) {
         try {
             memo_->SetText(textfile::Read(autosave));
@@ -537,13 +561,43 @@ void MainWindow::applyWordWrap() {
     memo_->SetWordWrap(wordWrapButton_->isChecked());
 }
 
+QString MainWindow::autosaveFile() const {
+    return session_ ? session_->Path() : AutosaveFile();
+}
+
+void MainWindow::startRecoveryCopies() {
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
+    // Not restarted by further changes: a change is never more than the
+    // delay away from its copy, however long the typing goes on.
+    connect(memo_->document(), &QTextDocument::contentsChanged, recoveryTimer_, [this] {
+        if (!recoveryTimer_->isActive())
+            recoveryTimer_->start();
+    });
+}
+
+void MainWindow::writeRecoveryCopy() {
+    if (autosaveRestoreFailed_ && !memo_->document()->isModified())
+        return;
+    try {
+        textfile::Write(autosaveFile(), memo_->Text());
+    } catch (const FileError& error) {
+        // Not a box every few seconds: the exit reports it in one.
+        statusBar()->showMessage(error.message());
+    }
+}
+
 bool MainWindow::saveAutosave() {
+    if (recoveryTimer_ != nullptr)
+        recoveryTimer_->stop();
     // An autosave that could not be read stays, unless the user has written
     // something since.
     if (autosaveRestoreFailed_ && !memo_->document()->isModified())
         return true;
     try {
-        textfile::Write(AutosaveFile(), memo_->Text());
+        textfile::Write(autosaveFile(), memo_->Text());
         return true;
     } catch (const FileError& error) {
         ShowErrorBox(this, error);

@@ -27,7 +27,9 @@ class QComboBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
+class SessionFile;
 class TrayIcon;
 
 class MainWindow : public QMainWindow, public TextInserter {
@@ -59,6 +61,10 @@ public:
     // Writes the editor's text to the autosave file; false (after the error
     // box) when it cannot.
     bool saveAutosave();
+
+    // The file this window keeps its text in: the autosave file, or one of
+    // its own when another copy of the program holds that one.
+    QString autosaveFile() const;
 
 public slots:
     // The preview button is off while the preview window is open.
@@ -93,6 +99,16 @@ private:
     void writeSettings();
     void applyWordWrap();
     void applyEditorColors();
+    // The recovery copy: the autosave written a moment after each change, so
+    // that a crash or a kill loses at most that moment.
+    void startRecoveryCopies();
+    void writeRecoveryCopy();
+    // The title after a file command; pathForSave is the file the title
+    // stands for when the title does not name it exactly.
+    void setTitle(const QString& title, const QString& pathForSave = QString());
+    // Loads a text file into the editor as one undo step, with a progress
+    // window for a large one; false (after the error box) when it cannot.
+    bool loadTextFile(const QString& path);
     QToolButton* addTagButton(QWidget* bar, const QString& control);
     QAction* makeAction(const QString& name, const QString& caption, const QString& hint,
                         const QKeySequence& shortcut);
@@ -122,6 +138,7 @@ private:
     void restoreFromTray();
 
     std::unique_ptr<IniFile> settings_;
+    std::unique_ptr<SessionFile> session_;
     Dialogs dialogs_;
     QHash<QString, QAction*> actions_;
 
@@ -135,6 +152,11 @@ private:
     QMenu* editorMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     TrayIcon* trayIcon_ = nullptr;
+    QTimer* recoveryTimer_ = nullptr;
+
+    // The real path of a dropped file, whose title is lower-cased: the save
+    // command proposes this, not the title.
+    QString pathForSave_;
 
     // The editor's look as the settings file knows it.
     int charSet_ = 204;

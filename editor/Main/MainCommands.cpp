@@ -18,15 +18,23 @@
 #include "widgets/MemoEdit.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QThread>
 
+#include <algorithm>
+#include <memory>
+#include <new>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Quillmark");
 const QString kTitlePrefix = QStringLiteral("Quillmark - ");
+// Files from this size on are loaded with a progress window.
+constexpr qint64 kProgressFromBytes = qint64(4) * 1024 * 1024;
 
 QString OpenFilter() {
     // "*.rc*.html" is one pattern and "*htm" matches every name ending in htm.
@@ -68,50 +76,89 @@ void MainWindow::WrapSelection(const QString& opening, const QString& closing) {
     memo_->setFocus();
 }
 
+void MainWindow::setTitle(const QString& title, const QString& pathForSave) {
+    setWindowTitle(title);
+    pathForSave_ = pathForSave;
+}
+
+// New, Open and a drop replace the text as one undo step: Undo brings the
+// previous text back, and the autosave never loses it without a trace.
 void MainWindow::newText() {
-    memo_->clear();
-    setWindowTitle(kTitlePrefix + u"безымянный"_qs);
+    memo_->ReplaceText(QString());
+    setTitle(kTitlePrefix + u"безымянный"_qs);
+}
+
+bool MainWindow::loadTextFile(const QString& path) {
+    // A file this large takes more than a moment to read and lay out: a
+    // progress window shows that the program is at work.
+    std::unique_ptr<QProgressDialog> progress;
+    if (QFileInfo(path).size() >= kProgressFromBytes) {
+        progress = std::make_unique<QProgressDialog>(
+            u"Загрузка файла %1"_qs.arg(QFileInfo(path).fileName()), QString(), 0, 100, this);
+        progress->setObjectName("LoadProgress");
+        progress->setWindowTitle(kTitle);
+        progress->setCancelButton(nullptr);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    try {
+        const QString text = textfile::Read(path);
+        if (progress)
+            progress->setValue(10);
+        memo_->ReplaceText(text, [&progress](qsizetype done, qsizetype total) {
+            if (progress)
+                progress->setValue(10 + int(90 * done / std::max<qsizetype>(total, 1)));
+        });
+    } catch (const FileError& error) {
+        progress.reset();
+        ShowErrorBox(this, error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        progress.reset();
+        ShowErrorBox(
+            this, u"Недостаточно памяти, чтобы открыть файл «%1». Текст не изменён."_qs.arg(path));
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::openFile() {
     const QString path = dialogs_.openFile(this, programfolder::Path(), OpenFilter());
     if (path.isEmpty())
         return;
-    setWindowTitle(path);
-    try {
-        memo_->SetText(textfile::Read(path));
-    } catch (const FileError& error) {
-        ShowErrorBox(this, error);
+    setTitle(path);
+    if (!loadTextFile(path))
         return;
-    }
-    setWindowTitle(kTitlePrefix + path);
+    setTitle(kTitlePrefix + path);
     memo_->moveCursor(QTextCursor::Start);
 }
 
 void MainWindow::saveAs() {
-    const QString name = dialogs_.saveFile(this, windowTitle(), SaveFilter());
+    const QString proposed = pathForSave_.isEmpty() ? windowTitle() : pathForSave_;
+    const QString name = dialogs_.saveFile(this, proposed, SaveFilter());
     if (name.isEmpty())
         return;
+    // The filter's extension, unless the name has one of its own.
+    const QString file = QFileInfo(name).suffix().isEmpty() ? name + ".txt" : name;
     textfile::Encoding written;
     try {
-        written = textfile::Write(name + ".txt", memo_->Text());
+        written = textfile::Write(file, memo_->Text());
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
         return;
     }
-    setWindowTitle(kTitlePrefix + name);
+    setTitle(kTitlePrefix + name);
     if (written == textfile::Encoding::Utf8)
         statusBar()->showMessage(
             u"Текст содержит символы, которых нет в кодировке Windows-1251: файл сохранён в UTF-8"_qs);
 }
 
 void MainWindow::loadDroppedFile(const QString& path) {
-    setWindowTitle(LowerAsciiLetters(path));
-    try {
-        memo_->SetText(textfile::Read(path));
-    } catch (const FileError& error) {
-        ShowErrorBox(this, error);
-    }
+    // The title keeps its lower-cased form; saving needs the real path, as
+    // Linux file names tell letter case apart.
+    setTitle(LowerAsciiLetters(path), path);
+    loadTextFile(path);
 }
 
 void MainWindow::deleteSelection() {
@@ -170,6 +217,11 @@ void MainWindow::preview() {
         WritePreviewPage(memo_->Text(), PreviewPageFile());
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
+        return;
+    } catch (const std::bad_alloc&) {
+        // A text too large to convert in the memory there is: the program
+        // and its text stay.
+        ShowErrorBox(this, u"Недостаточно памяти, чтобы построить просмотр. Текст не изменён."_qs);
         return;
     }
     QThread::msleep(200);

@@ -1,5 +1,6 @@
 #include "widgets/MemoEdit.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -67,6 +68,34 @@ QString MemoEdit::Text() const {
 
 void MemoEdit::SetText(const QString& text) {
     setPlainText(text);
+}
+
+void MemoEdit::ReplaceText(const QString& text,
+                           const std::function<void(qsizetype, qsizetype)>& progress) {
+    // Pieces of 1 MiB: each goes in quickly enough to report between them.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    for (qsizetype done = 0; done < text.size();) {
+        qsizetype length = std::min(kPiece, text.size() - done);
+        // Never split a surrogate pair between two pieces.
+        if (done + length < text.size() && text[done + length - 1].isHighSurrogate())
+            ++length;
+        cursor.insertText(text.sliced(done, length));
+        done += length;
+        if (progress)
+            progress(done, text.size());
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+QMimeData* MemoEdit::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelText());
+    return data;
 }
 
 void MemoEdit::mouseMoveEvent(QMouseEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -26,13 +28,23 @@ public:
 
     // The text with its hard line breaks as '\n'.
     QString Text() const;
+    // Replaces the text and forgets the undo history (start-up).
     void SetText(const QString& text);
+    // Replaces the whole text as one undo step, so that Undo brings the old
+    // text back. A long text goes in by pieces, and progress(done, total)
+    // is called after each.
+    void ReplaceText(const QString& text,
+                     const std::function<void(qsizetype done, qsizetype total)>& progress = {});
 
 signals:
     void mouseMoved();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The clipboard gets the exact characters: the standard plain text turns
+    // no-break spaces into plain ones, and the converter needs the one
+    // before the end of a bulleted list.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void ApplySelectionPalette();

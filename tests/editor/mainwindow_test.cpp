@@ -6,7 +6,10 @@
 #include "TestFiles.h"
 #include "TrayIcon/TrayIcon.h"
 #include "platform/IniFile.h"
+#include "platform/OnScreen.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
+#include "platform/WholeFile.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/MemoEdit.h"
@@ -15,8 +18,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -24,7 +31,58 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The process's address space in bytes, as the kernel counts it for RLIMIT_AS.
+rlim_t CurrentVirtualMemory() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// Memory runs out past this many bytes of address space, until the object goes.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_AS, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// A first copy of the program as another process sees it: holds the lock
+// on the autosave until it is killed.
+int HoldLock(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLockFile lock(QString::fromLocal8Bit(argv[2]));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -59,6 +117,13 @@ class MainWindowTest : public QObject {
 
     static void Trigger(MainWindow& form, const char* action) {
         Find<QAction>(form, action)->trigger();
+    }
+
+    void SaveAs(MainWindow& form, const QString& name) {
+        MainWindow::Dialogs d;
+        d.saveFile = [name](QWidget*, const QString&, const QString&) { return name; };
+        form.setDialogs(d);
+        Trigger(form, "N_saveas");
     }
 
     static void Select(MemoEdit* memo, int start, int length) {
@@ -259,10 +324,6 @@ private slots:
         QCOMPARE(form->windowTitle(), "Quillmark - " + Path("letter"));
         QCOMPARE(readBytes(Path("letter source.txt")), QByteArray("first\nsecond"));
 
-        d.saveFile = [&](QWidget*, const QString&, const QString&) { return Path("letter.txt"); };
-        form->setDialogs(d);
-        Trigger(*form, "N_saveas");
-        QVERIFY(QFile::exists(Path("letter.txt.txt")));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -320,6 +381,268 @@ private slots:
             form->windowTitle(),
             Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(), folder_->path().toLower()));
         QCOMPARE(Memo(*form)->Text(), QString("dropped\ntext"));
+    }
+
+    // -- The text survives every end of the program --------------------------
+
+    void typedTextIsCopiedAMomentAfterTheLastChange() {
+        // A kill -9 or a crash loses no more than these few seconds: the
+        // autosave is written while the window is still open.
+        auto form = Start();
+        form->show();
+        MemoEdit* memo = Memo(*form);
+        memo->setFocus();
+        QTest::keyClicks(memo, "typed before a crash");
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(Path("Program/Temp.txt")),
+                                  QByteArray("typed before a crash"), 5000);
+        QTest::keyClicks(memo, "!");
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(Path("Program/Temp.txt")),
+                                  QByteArray("typed before a crash!"), 5000);
+        QVERIFY(errors_.isEmpty());
+        // Gone without a close, as after a crash: the next start has it.
+        form.reset();
+        QCOMPARE(Memo(*Start())->Text(), QString("typed before a crash!"));
+    }
+
+    void terminationSignalsSaveAsAClose_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void terminationSignalsSaveAsAClose() {
+        // As the program wires it; without the handlers the signal ends
+        // this process and the test with it.
+        QFETCH(int, signalNumber);
+        auto form = Start();
+        form->show();
+        Memo(*form)->SetText("kept on a shutdown");
+        TerminationSignals handlers;
+        connect(&handlers, &TerminationSignals::received, form.get(), &QWidget::close);
+        QSignalSpy closed(form.get(), &MainWindow::closed);
+        QCOMPARE(std::raise(signalNumber), 0);
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("kept on a shutdown"));
+    }
+
+    void secondCopyOfTheProgramKeepsItsOwnText() {
+        writeBytes(Path("Program/Temp.txt"), "first copy's text");
+        // The first copy of the program, in a process of its own.
+        QProcess first;
+        first.start(QCoreApplication::applicationFilePath(),
+                    {"--hold-lock", Path("Program/Temp.txt.lock")});
+        QVERIFY(first.waitForReadyRead(10000));
+        {
+            auto second = Start();
+            QVERIFY(Memo(*second)->Text().isEmpty());
+            auto* note = Find<QLabel>(*second, "SessionNote");
+            QVERIFY(note != nullptr);
+            QVERIFY(note->text().contains("Temp2.txt"));
+            Memo(*second)->SetText("second copy's text");
+            QVERIFY(second->close());
+        }
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("first copy's text"));
+        QCOMPARE(readBytes(Path("Program/Temp2.txt")), QByteArray("second copy's text"));
+        {
+            // Started again beside the first: its own text comes back.
+            auto again = Start();
+            QCOMPARE(Memo(*again)->Text(), QString("second copy's text"));
+        }
+        // The first copy dies without releasing its lock: the next start
+        // takes the lock over and has the first text again.
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        auto next = Start();
+        QCOMPARE(Memo(*next)->Text(), QString("first copy's text"));
+        QVERIFY(next->findChild<QLabel*>("SessionNote") == nullptr);
+    }
+
+    // -- New, Open and a drop can be undone -----------------------------------
+
+    void replacingTheTextIsOneUndoStep_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("New") << "N_new";
+        QTest::newRow("Open") << "N_open";
+        QTest::newRow("drop") << "drop";
+    }
+
+    void replacingTheTextIsOneUndoStep() {
+        QFETCH(QString, command);
+        writeBytes(Path("other.txt"), "other\ntext");
+        auto form = Start();
+        MainWindow::Dialogs d;
+        d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("other.txt"); };
+        form->setDialogs(d);
+        MemoEdit* memo = Memo(*form);
+        memo->SetText("line one\n");
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "typed");
+        if (command == "drop")
+            form->loadDroppedFile(Path("other.txt"));
+        else
+            Trigger(*form, command.toLatin1().constData());
+        QVERIFY(memo->Text() != "line one\ntyped");
+        Trigger(*form, "N_undo");
+        QCOMPARE(memo->Text(), QString("line one\ntyped"));
+        // And the editor's own history before it is still there.
+        Trigger(*form, "N_undo");
+        QCOMPARE(memo->Text(), QString("line one\n"));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // -- Faults reported, text kept ------------------------------------------
+
+    void previewOutOfMemoryKeepsTheText() {
+        auto form = Start();
+        // Smileys grow to pictures about twenty times their size.
+        const QString line = QString(":) ").repeated(26) + '\n';
+        const QString text = line.repeated(40000);
+        Memo(*form)->SetText(text);
+        {
+            AddressSpaceLimit limit(CurrentVirtualMemory() + (rlim_t(48) << 20));
+            Find<QPushButton>(*form, "PreviewBtn")->click();
+        }
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
+        QCOMPARE(Memo(*form)->Text(), text);
+    }
+
+    void fileSizeLimitOnSaveIsAnError() {
+        // The signal's own default: without the fix it ends this process.
+        std::signal(SIGXFSZ, SIG_DFL);
+        auto form = Start();
+        Memo(*form)->SetText(QString(100000, u'ж'));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        SaveAs(*form, Path("big"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_[0].contains("big.txt"));
+        QVERIFY(!errors_[0].contains("Unknown error"));
+        QCOMPARE(form->windowTitle(), QString("Quillmark"));
+        QCOMPARE(Memo(*form)->Text(), QString(100000, u'ж'));
+        QVERIFY(!QFile::exists(Path("big.txt")));
+    }
+
+    void clipboardKeepsTheNoBreakSpace() {
+        // The list's closing tag needs the no-break space before it.
+        const QString list = QStringLiteral(u"[list]\n[*]one\n\u00A0[/list]");
+        auto form = Start();
+        MemoEdit* memo = Memo(*form);
+        memo->SetText(list);
+        Trigger(*form, "N_selectall");
+        Trigger(*form, "N_copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), list);
+        Trigger(*form, "N_cut");
+        QVERIFY(memo->Text().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), list);
+        Trigger(*form, "N_paste");
+        Trigger(*form, "N_paste");
+        QCOMPARE(memo->Text(), list + list);
+    }
+
+    void savingAfterADropUsesTheRealPath() {
+        auto form = Start();
+        QVERIFY(QDir(folder_->path()).mkpath(u"Папка ABC"_qs));
+        const QString dropped = Path(u"Папка ABC/Письмо.TXT"_qs);
+        writeBytes(dropped, "dropped");
+        form->loadDroppedFile(dropped);
+        QString proposed;
+        MainWindow::Dialogs d;
+        d.saveFile = [&](QWidget*, const QString& name, const QString&) {
+            proposed = name;
+            return name;
+        };
+        form->setDialogs(d);
+        Memo(*form)->SetText("edited");
+        Trigger(*form, "N_saveas");
+        QCOMPARE(proposed, dropped);
+        QCOMPARE(readBytes(dropped), QByteArray("edited"));
+        QCOMPARE(form->windowTitle(), "Quillmark - " + dropped);
+        // After the save the title names the file again.
+        Trigger(*form, "N_saveas");
+        QCOMPARE(proposed, "Quillmark - " + dropped);
+    }
+
+    void saveAddsTheExtensionOnlyToANameWithout_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "letter"
+                                      << "letter.txt";
+        QTest::newRow(".txt") << "letter.txt"
+                              << "letter.txt";
+        QTest::newRow("another extension") << "notes.md"
+                                           << "notes.md";
+        QTest::newRow("dot in the folder only") << "v1.2/letter"
+                                                << "v1.2/letter.txt";
+    }
+
+    void saveAddsTheExtensionOnlyToANameWithout() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QVERIFY(QDir(folder_->path()).mkpath("v1.2"));
+        auto form = Start();
+        Memo(*form)->SetText("body");
+        SaveAs(*form, Path(chosen));
+        QCOMPARE(readBytes(Path(written)), QByteArray("body"));
+        QVERIFY(!QFile::exists(Path(written + ".txt")));
+        QCOMPARE(form->windowTitle(), "Quillmark - " + Path(chosen));
+    }
+
+    void onlyRegularFilesAreOpened() {
+        // A FIFO as the autosave would hang the start; /dev/zero opened
+        // would fill the memory.
+        const QString fifo = Path("Program/Temp.txt");
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        auto form = Start();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_[0].contains("Temp.txt"));
+        MainWindow::Dialogs d;
+        d.openFile = [](QWidget*, const QString&, const QString&) { return QString("/dev/zero"); };
+        form->setDialogs(d);
+        Memo(*form)->SetText("kept");
+        Memo(*form)->document()->setModified(false);
+        Trigger(*form, "N_open");
+        QCOMPARE(errors_.size(), 2);
+        QVERIFY(errors_[1].contains("/dev/zero"));
+        QCOMPARE(Memo(*form)->Text(), QString("kept"));
+    }
+
+    void largeFileLoadsWithProgress() {
+        // Reading and laying out some megabytes takes a moment: the window
+        // shows a progress window meanwhile, not a frozen face.
+        const QByteArray line = QByteArray("[b]a line of a long message[/b] ").repeated(3) + "\r\n";
+        const qsizetype lines = 6 * 1024 * 1024 / line.size();
+        writeBytes(Path("large.txt"), line.repeated(lines));
+        auto form = Start();
+        form->show();
+        MainWindow::Dialogs d;
+        d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("large.txt"); };
+        form->setDialogs(d);
+        bool progressSeen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* progress = form->findChild<QProgressDialog*>("LoadProgress");
+            progressSeen = progress != nullptr && progress->isVisible();
+        });
+        Trigger(*form, "N_open");
+        QVERIFY(progressSeen);
+        QVERIFY(form->findChild<QProgressDialog*>("LoadProgress") == nullptr);
+        // Each line loses its CR.
+        QCOMPARE(Memo(*form)->Text().size(), lines * (line.size() - 1));
+    }
+
+    void storedPositionFarOffScreenIsBroughtBack() {
+        writeBytes(Path("BBcode.ini"), "[Position]\r\nTop=-5000\r\nLeft=99999\r\n");
+        auto form = Start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect titleBar(form->pos(), QSize(form->frameGeometry().width(), 30));
+        const QRect shown = titleBar.intersected(screen);
+        QCOMPARE(shown.height(), 30);
+        QVERIFY(shown.width() >= 100);
     }
 
     void tagButtonsWrapTheSelectionAndUndoTakesItBack() {
@@ -539,5 +862,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return HoldLock(argc, argv);
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "mainwindow_test.moc"
