@@ -579,6 +579,10 @@ void MainWindow::startRecoveryCopies() {
 }
 
 void MainWindow::writeRecoveryCopy() {
+    if (loadingText_) {
+        recoveryTimer_->start();  // the editor holds half a text yet
+        return;
+    }
     if (autosaveRestoreFailed_ && !memo_->document()->isModified())
         return;
     try {

@@ -154,6 +154,8 @@ private:
     TrayIcon* trayIcon_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
 
+    // A file is going into the editor; the recovery copy waits for all of it.
+    bool loadingText_ = false;
     // The real path of a dropped file, whose title is lower-cased: the save
     // command proposes this, not the title.
     QString pathForSave_;

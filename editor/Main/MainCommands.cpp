@@ -21,9 +21,11 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +91,12 @@ void MainWindow::newText() {
 }
 
 bool MainWindow::loadTextFile(const QString& path) {
+    // A copy still due is written now: during a long load the editor holds
+    // half a text, which must not become the copy.
+    if (recoveryTimer_ != nullptr && recoveryTimer_->isActive()) {
+        recoveryTimer_->stop();
+        writeRecoveryCopy();
+    }
     // A file this large takes more than a moment to read and lay out: a
     // progress window shows that the program is at work.
     std::unique_ptr<QProgressDialog> progress;
@@ -102,6 +110,8 @@ bool MainWindow::loadTextFile(const QString& path) {
         progress->setMinimumDuration(0);
         progress->setValue(0);
     }
+    loadingText_ = true;
+    const auto loaded = qScopeGuard([this] { loadingText_ = false; });
     try {
         const QString text = textfile::Read(path);
         if (progress)

@@ -29,8 +29,8 @@ private slots:
         QTest::newRow("removed screen") << QPoint(-3000, 100) << two << QPoint(-702, 100);
         QTest::newRow("mostly on the second screen")
             << QPoint(-1500, 1210) << two << QPoint(-1500, 1194);
-        QTest::newRow("no screens known") << QPoint(-3000, 100) << QList<QRect>{}
-                                          << QPoint(-3000, 100);
+        QTest::newRow("no screens known")
+            << QPoint(-3000, 100) << QList<QRect>{} << QPoint(-3000, 100);
     }
 
     void reachablePosition() {

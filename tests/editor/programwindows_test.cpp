@@ -1,12 +1,12 @@
 // The program's windows as created together: the main window's requests
 // reach the other windows, and the preview window gives the preview button
 // back when it closes.
+#include "Main/ProgramWindows.h"
 #include "About/About.h"
 #include "AllSmiel/AllSmiel.h"
 #include "Browser/Browser.h"
 #include "Browser/WebEngineEnvironment.h"
 #include "Main/Main.h"
-#include "Main/ProgramWindows.h"
 #include "Palette/Palette.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/ErrorBox.h"
@@ -45,8 +45,8 @@ private slots:
         const QString source = QStringLiteral(QUILLMARK_SOURCE_DIR "/data/Program");
         QDir program(programDir_.filePath("Program"));
         QVERIFY(program.mkpath("."));
-        for (const char* file : {"Proimg_default.mlt", "Proimg_all.mlt", "BBcodeHelp.mlt",
-                                 "palette.mlt", "css_2.css"})
+        for (const char* file :
+             {"Proimg_default.mlt", "Proimg_all.mlt", "BBcodeHelp.mlt", "palette.mlt", "css_2.css"})
             QVERIFY(QFile::copy(source + u'/' + QLatin1String(file), program.filePath(file)));
         programfolder::OverrideForTesting(programDir_.path());
         // The palette is named from the current directory.
@@ -107,8 +107,9 @@ private slots:
         auto* previewButton = Find<QPushButton>(windows_->main.get(), "PreviewBtn");
         QSignalSpy loaded(windows_->preview.get(), &PreviewWindow::documentLoaded);
         previewButton->click();
-        QVERIFY(windows_->preview->isVisible());
+        // The window comes with the page loaded, not before.
         QVERIFY(loaded.wait(60000) || !loaded.isEmpty());
+        QVERIFY(windows_->preview->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(windows_->preview.get()));
         QVERIFY(!previewButton->isEnabled());
 
