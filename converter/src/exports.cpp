@@ -1,5 +1,6 @@
 // The library's three exports: C++ on the inside, plain C strings across the
 // boundary (ownership rules in tagforge.h).
+#include "quillmark_version.h"
 #include "tagforge.h"
 #include "tagforge_core.h"
 
@@ -61,4 +62,4 @@ extern "C" void Hvost(const TfString* /*arg*/, TfString* result) {
 // The library's version, readable from the file with
 // `readelf -p .tagforge_version libtagforge.so`.
 __attribute__((used, section(".tagforge_version"))) static const char kVersionInfo[] =
-    "FileVersion=1.0.0.0;ProductVersion=1.0.0.0";
+    "FileVersion=" TAGFORGE_VERSION ";ProductVersion=" TAGFORGE_VERSION;

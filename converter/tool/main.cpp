@@ -1,6 +1,7 @@
 // tagforge: converts a BBCode message into the preview page, the same bytes
 // the editor's preview command writes to its page file.
 #include "preview_page.h"
+#include "quillmark_version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         } else if (arg == "--version") {
-            std::cout << "tagforge 1.0.0.0\n";
+            std::cout << "tagforge " TAGFORGE_VERSION "\n";
             return 0;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             std::cerr << "tagforge: unknown option " << arg << "\n" << kUsage;

@@ -1,6 +1,7 @@
 #include "About/About.h"
 
 #include "platform/Addresses.h"
+#include "quillmark_version.h"
 #include "widgets/ClickableLabel.h"
 
 #include <QFrame>
@@ -76,7 +77,7 @@ AboutBox::AboutBox(QWidget* parent, DesktopOpener opener)
     // Both on one base line whatever the two fonts.
     forumLabel->move(forumLabel->x(),
                      productName->y() + productName->height() - forumLabel->height());
-    MakeLabel<QLabel>(panel, "Version", u"Версия 2.1"_qs, 68, 26);
+    MakeLabel<QLabel>(panel, "Version", QStringLiteral(u"Версия " QUILLMARK_VERSION_SHORT), 68, 26);
 
     auto* comments = new QLabel(
         u"Программа для написания сообщений с использованием bbcode и "

@@ -3,6 +3,7 @@
 # problem and a non-zero exit; normal use through standard input.
 set -u
 tool=$1
+version=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -21,4 +22,5 @@ printf '<b>x</b><br>\r\n' | cmp -s - "$dir/out" || fail "stdin output wrong: $(c
 
 printf '' | "$tool" >"$dir/out" || fail "empty input failed"
 [ "$(wc -c <"$dir/out")" -eq $((561 + 2 + 90 + 2)) ] || fail "empty page has the wrong size"
+[ "$("$tool" --version)" = "tagforge $version" ] || fail "--version: $("$tool" --version)"
 echo ok

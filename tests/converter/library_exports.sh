@@ -2,6 +2,7 @@
 # The shared library defines exactly its three exports and carries its version.
 set -u
 lib=$1
+version=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
 defined=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
@@ -9,7 +10,7 @@ defined=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
 for name in bbcode2html Shapka Hvost; do
     nm -D --defined-only "$lib" | grep -q " T $name\$" || fail "$name is not a function"
 done
-readelf -p .tagforge_version "$lib" | grep -q "FileVersion=1.0.0.0;ProductVersion=1.0.0.0" \
-    || fail "version 1.0.0.0 missing"
+readelf -p .tagforge_version "$lib" | grep -qF "FileVersion=$version;ProductVersion=$version" \
+    || fail "version $version missing"
 readelf -d "$lib" | grep -q "SONAME.*\[libtagforge.so\]" || fail "soname is not libtagforge.so"
 echo ok
