@@ -131,6 +131,54 @@ class Pad:
                                Image.Resampling.BOX)
 
 
+
+class SvgPad:
+    """Records the shapes Pad draws as SVG, for the scalable program icon."""
+
+    def __init__(self, units):
+        self.units = units
+        self.items = []
+
+    @staticmethod
+    def _c(colour):
+        r, g, b, a = colour
+        fill = "#%02x%02x%02x" % (r, g, b)
+        return fill if a == 255 else '%s" fill-opacity="%.3f' % (fill, a / 255)
+
+    @staticmethod
+    def _pts(points):
+        return " ".join("%.2f,%.2f" % (x, y) for x, y in points)
+
+    def rrect(self, x0, y0, x1, y1, r, fill=None, outline=None, width=1.0):
+        self.items.append('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" '
+                          'fill="%s"/>' % (x0, y0, x1 - x0, y1 - y0, r,
+                                           self._c(fill)))
+
+    def circle(self, cx, cy, r, fill=None, **_):
+        self.items.append('<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
+                          % (cx, cy, r, self._c(fill)))
+
+    def poly(self, points, fill=None, outline=None, width=1.0):
+        stroke = ""
+        if outline is not None:
+            stroke = (' stroke="%s" stroke-width="%g" stroke-linejoin="round"'
+                      % (self._c(outline), width))
+        self.items.append('<polygon points="%s" fill="%s"%s/>'
+                          % (self._pts(points), self._c(fill), stroke))
+
+    def line(self, points, colour, width=1.0, round_caps=True):
+        cap = "round" if round_caps else "butt"
+        self.items.append('<polyline points="%s" fill="none" stroke="%s" '
+                          'stroke-width="%g" stroke-linecap="%s"/>'
+                          % (self._pts(points), self._c(colour), width, cap))
+
+    def result(self):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="%d" '
+                'height="%d" viewBox="0 0 %d %d">\n  %s\n</svg>\n'
+                % (self.units, self.units, self.units, self.units,
+                   "\n  ".join(self.items)))
+
 def new16():
     return Pad(16, 16)
 
@@ -426,9 +474,9 @@ def exit_():
 
 # ------------------------------------------------------------- program
 
-def quill_and_bubble(size):
+def quill_and_bubble(size, pad=None):
     """The program's picture: a quill pen over a speech bubble."""
-    p = Pad(64, size)
+    p = pad if pad is not None else Pad(64, size)
     edge = (30, 70, 150, 255)
     fill = (205, 225, 250, 255)
     p.poly([(12, 38), (7, 55), (26, 38)], fill=edge)
@@ -546,6 +594,27 @@ File                  Meaning
 """
 
 
+# The desktop's icon theme: the program icon at the usual sizes, and scalable.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+THEME_NAME = "net.example.quillmark"
+
+
+def write_theme_icons(folder):
+    """Writes hicolor/<size>/apps/<name>.png and hicolor/scalable/apps/."""
+    for size in THEME_SIZES:
+        apps = os.path.join(folder, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(apps, exist_ok=True)
+        quill_and_bubble(size).save(os.path.join(apps, THEME_NAME + ".png"),
+                                    format="PNG", optimize=True)
+    apps = os.path.join(folder, "hicolor", "scalable", "apps")
+    os.makedirs(apps, exist_ok=True)
+    pad = SvgPad(64)
+    quill_and_bubble(64, pad)
+    with open(os.path.join(apps, THEME_NAME + ".svg"), "w",
+              encoding="utf-8", newline="\n") as f:
+        f.write(pad.result())
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     data = argv[1] if len(argv) > 1 else os.path.join(here, "..", "data")
@@ -555,6 +624,10 @@ def main(argv):
     for name, draw, meaning in ICONS + PROGRAM:
         draw().save(os.path.join(folder, name), format="PNG", optimize=True)
         lines.append("%-21s %s\n" % (name, meaning))
+    write_theme_icons(folder)
+    lines.append("%-21s %s\n" % ("hicolor/", "program icon for the desktop's "
+                                  "icon theme: PNG at %s pixels and SVG"
+                                  % ", ".join(map(str, THEME_SIZES))))
     with open(os.path.join(folder, "README"), "w", encoding="utf-8",
               newline="\n") as f:
         f.write("".join(lines))
