@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
 
     const QString message = ForumMessage();
     memo->setPlainText(message);
-    const QString pagePath = programfolder::File(QStringLiteral("Program/Temp.html"));
+    const QString pagePath = PreviewPageFile();
     std::printf("message    %d lines, %.2f MB as Windows-1251\n", kLines,
                 textfile::ToConverterBytes(message).size() / 1048576.0);
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
@@ -26,7 +27,7 @@ HtmlViewer::Settings ViewerSettings() {
 
 ReferenceWindow::ReferenceWindow(TextInserter* inserter, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      settings_(programfolder::File(QStringLiteral("BBcode.ini"))),
+      settings_(userfiles::Path(userfiles::UserFile::Settings)),
       inserter_(inserter),
       viewer_(new HtmlViewer(this)) {
     setObjectName(QStringLiteral("Form3"));

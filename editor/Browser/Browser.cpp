@@ -173,13 +173,28 @@ bool PreviewWindow::loadPreviewPage() {
     if (view_ == nullptr)
         createView();
     const QString pagePath = PreviewPageFile();
+    const QString address = PreviewPageAddress();
+    if (pagePath == address) {
+        try {
+            previewdoc::CheckReadable(pagePath);
+        } catch (const FileError& error) {
+            showLoadError(error.message());
+            return false;
+        }
+        page_->load(QUrl::fromLocalFile(pagePath));
+        return true;
+    }
+    // The page was written to the user's own folder; its style sheet and
+    // smiley pictures stay in the program folder, where the page is shown as
+    // if it lay. Its bytes are shown as written.
+    QByteArray bytes;
     try {
-        previewdoc::CheckReadable(pagePath);
+        bytes = wholefile::Read(pagePath);
     } catch (const FileError& error) {
         showLoadError(error.message());
         return false;
     }
-    page_->load(QUrl::fromLocalFile(pagePath));
+    showDocument(bytes, address, pagePath);
     return true;
 }
 
@@ -324,21 +339,27 @@ void PreviewWindow::loadDroppedFile(const QString& path) {
         showLoadError(error.message());
         return;
     }
-    if (previewdoc::FitsAsContent(bytes))
-        page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
-                          previewdoc::BaseUrl(path));
-    else
-        loadLargeDocument(bytes, path);
+    showDocument(bytes, path, path);
 }
 
-void PreviewWindow::loadLargeDocument(const QByteArray& bytes, const QString& path) {
+void PreviewWindow::showDocument(const QByteArray& bytes, const QString& asIfAt,
+                                 const QString& file) {
+    if (previewdoc::FitsAsContent(bytes))
+        page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
+                          previewdoc::BaseUrl(asIfAt));
+    else
+        loadLargeDocument(bytes, asIfAt, file);
+}
+
+void PreviewWindow::loadLargeDocument(const QByteArray& bytes, const QString& asIfAt,
+                                      const QString& file) {
     auto copyDir = std::make_unique<QTemporaryDir>();
     const QString copyPath = copyDir->filePath(QStringLiteral("dropped.html"));
     QFile copy(copyPath);
     if (!copyDir->isValid() || !copy.open(QIODevice::WriteOnly) ||
-        copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(path))) < bytes.size()) {
+        copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(asIfAt))) < bytes.size()) {
         // Shown as the web engine takes the file by itself.
-        page_->load(QUrl::fromLocalFile(path));
+        page_->load(QUrl::fromLocalFile(file));
         return;
     }
     copy.close();

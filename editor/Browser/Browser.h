@@ -67,7 +67,11 @@ private:
     // True when the event was a drag or drop over the view, now handled.
     bool handleDragEvent(QEvent* event);
     void showLoadError(const QString& message);
-    void loadLargeDocument(const QByteArray& bytes, const QString& path);
+    // Shows a document's bytes as if they were the file asIfAt: relative
+    // references are resolved from that file's folder. file is where the
+    // bytes were read from.
+    void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
+    void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
 
     QWidget* viewerHost_;
     QWebEngineView* view_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "platform/UserFiles.h"
 #include "platform/WholeFile.h"
 
 #include "preview_page.h"
@@ -20,5 +21,9 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath) {
 }
 
 QString PreviewPageFile() {
+    return userfiles::Path(userfiles::UserFile::PreviewPage);
+}
+
+QString PreviewPageAddress() {
     return programfolder::File(QStringLiteral("Program/Temp.html"));
 }

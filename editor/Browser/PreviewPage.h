@@ -12,3 +12,8 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath);
 
 // Where the preview command writes the page and the preview window reads it.
 QString PreviewPageFile();
+
+// Where the page is shown as lying: "Program/Temp.html" in the program
+// folder, beside its style sheet and under the smiley folders it names.
+// PreviewPageFile() is elsewhere when the program folder is not the user's.
+QString PreviewPageAddress();

@@ -12,6 +12,7 @@
 #include "platform/OnScreen.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
@@ -54,7 +55,7 @@ constexpr int kButtonSize = 25;
 constexpr int kRecoveryDelayMs = 2000;
 
 QString AutosaveFile() {
-    return programfolder::File("program\\Temp.txt");
+    return userfiles::Path(userfiles::UserFile::Autosave);
 }
 
 QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
@@ -122,10 +123,8 @@ MainWindow::Dialogs StandardDialogs() {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
-      settings_(std::make_unique<IniFile>(programfolder::File("BBcode.ini"))),
+      settings_(std::make_unique<IniFile>(userfiles::Path(userfiles::UserFile::Settings))),
       dialogs_(StandardDialogs()) {
-    // The pictures live in this static library; make sure they are linked in.
-    Q_INIT_RESOURCE(quillmark);
     setObjectName("Form1");
     setWindowTitle("Quillmark");
     setWindowIcon(QIcon(":/icons/quillmark.png"));

@@ -7,13 +7,16 @@
 #include "Browser/WebEngineEnvironment.h"
 #include "TestFiles.h"
 
+#include "TestFiles.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserFiles.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
@@ -345,6 +348,42 @@ private slots:
                          "document.images[0].complete && document.images[0].naturalWidth > 0"))
                 .toBool(),
             kLoadTimeoutMs);
+    }
+
+    // An installed program writes the page to the user's folder; it is shown
+    // from there with the program folder's style sheet and smileys, and the
+    // file keeps the bytes the preview command wrote.
+    void pageInTheUsersFolderUsesTheProgramFoldersStyleAndSmileys() {
+        QFile::remove(PagePath());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        userfiles::OverridePlacesForTesting(
+            userfiles::Places{false, home.filePath("config"), home.filePath("data")});
+        const QString pagePath = PreviewPageFile();
+        QCOMPARE(pagePath, home.filePath("data/quillmark/Temp.html"));
+        WritePreviewPage(QStringLiteral(u"[quote]цитата[/quote] :)"), pagePath);
+        const QByteArray written = readBytes(pagePath);
+        const bool loaded = ShowAndWaitForLoad();
+        userfiles::OverridePlacesForTesting(std::nullopt);
+        QVERIFY(loaded);
+        QVERIFY(errors_.isEmpty());
+
+        QWebEnginePage* page = form_->HTMLpreview()->page();
+        QVERIFY(PlainText(page).contains(QStringLiteral(u"цитата")));
+        QCOMPARE(
+            Evaluate(page,
+                     QStringLiteral(
+                         "getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
+                .toString(),
+            QStringLiteral("rgb(228, 234, 242)"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(page,
+                     QStringLiteral(
+                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
+                .toBool(),
+            kLoadTimeoutMs);
+        QCOMPARE(readBytes(pagePath), written);
+        QVERIFY(!QFileInfo::exists(PagePath()));
     }
 
     void viewerLookIsLaidOverThePage() {
