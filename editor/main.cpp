@@ -3,6 +3,7 @@
 #include "Main/Main.h"
 #include "Browser/WebEngineEnvironment.h"
 #include "Main/ProgramWindows.h"
+#include "platform/RussianQt.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmark");
+    // Ties the windows to the desktop's menu entry and its icon.
+    QApplication::setDesktopFileName("net.example.quillmark");
+    UseRussianQt(app);
     // Closing the main window ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -23,6 +27,10 @@ int main(int argc, char** argv) {
         TerminationSignals endRequests;
         QObject::connect(&endRequests, &TerminationSignals::received, windows.main.get(),
                          &QWidget::close);
+        // A file handed over by the desktop ("Open with") or named on the
+        // command line comes in as one dropped on the window.
+        if (const QStringList args = QApplication::arguments(); args.size() > 1)
+            windows.main->loadDroppedFile(args.at(1));
         windows.main->show();
         status = QApplication::exec();
     }

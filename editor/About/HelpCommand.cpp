@@ -1,5 +1,7 @@
 #include "About/HelpCommand.h"
 
+#include "About/HelpViewer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,10 @@ void ShowHelpNotFound(QWidget* parent) {
 
 void OpenHelpFile(QWidget* parent, const DesktopOpener& opener) {
     const QFileInfo help(QDir::current(), QString::fromLatin1(kHelpFileName));
-    if (!help.isFile() || !opener(QUrl::fromLocalFile(help.absoluteFilePath())))
+    if (!help.isFile()) {
         ShowHelpNotFound(parent);
+        return;
+    }
+    if (!opener(QUrl::fromLocalFile(help.absoluteFilePath())))
+        HelpViewer::ShowDocument(parent, help.absoluteFilePath());
 }

@@ -1,7 +1,7 @@
 // The help command: opens the help document with the desktop's program for
-// it. The document is named without a folder, so it is looked for in the
-// process's current directory, as a rule the folder the program was started
-// from.
+// it, or in the program's own viewer when the desktop has none. The document
+// is named without a folder, so it is looked for in the process's current
+// directory, as a rule the folder the program was started from.
 #pragma once
 
 #include "About/DesktopOpener.h"
@@ -10,6 +10,7 @@ class QWidget;
 
 inline constexpr char kHelpFileName[] = "Help.html";
 
-// Shows "Файл справки не найден!" when the document is missing or nothing
-// could open it.
-void OpenHelpFile(QWidget* parent, const DesktopOpener& opener = OpenWithDesktop);
+// Shows "Файл справки не найден!" when the document is missing. When the
+// opener cannot open it, the document is shown in the program's own viewer,
+// a window of parent's window.
+void OpenHelpFile(QWidget* parent, const DesktopOpener& opener = OpenPageWithDesktop);

@@ -3,6 +3,7 @@
 // current directory).
 #include "About/About.h"
 #include "About/HelpCommand.h"
+#include "About/HelpViewer.h"
 
 #include "platform/Addresses.h"
 
@@ -196,9 +197,10 @@ private slots:
         QTest::addColumn<bool>("openerSucceeds");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("reports");
-        QTest::newRow("present") << true << true << true << false;
-        QTest::newRow("missing") << false << true << false << true;
-        QTest::newRow("nothing can open it") << true << false << true << true;
+        QTest::addColumn<bool>("ownViewer");
+        QTest::newRow("present") << true << true << true << false << false;
+        QTest::newRow("missing") << false << true << false << true << false;
+        QTest::newRow("nothing can open it") << true << false << true << false << true;
     }
 
     void helpCommand() {
@@ -206,6 +208,7 @@ private slots:
         QFETCH(bool, openerSucceeds);
         QFETCH(bool, opens);
         QFETCH(bool, reports);
+        QFETCH(bool, ownViewer);
         QTemporaryDir startDir;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(startDir.path()));
@@ -213,12 +216,32 @@ private slots:
         if (helpPresent) {
             QFile help(helpPath);
             QVERIFY(help.open(QIODevice::WriteOnly));
+            help.write(QStringLiteral(u"<html><head><meta charset=\"utf-8\">"
+                                      u"<title>Справка Quillmark</title></head>"
+                                      u"<body><a href=\"#end\">В конец</a><p>Начало</p>"
+                                      u"<h2 id=\"end\">Конец</h2></body></html>")
+                           .toUtf8());
         }
 
+        QWidget owner;
         ModalBoxWatcher watcher;
         watcher.Arm();
-        OpenHelpFile(nullptr, Recorder(openerSucceeds));
+        OpenHelpFile(&owner, Recorder(openerSucceeds));
         QDir::setCurrent(previous);
+
+        auto* viewer = owner.findChild<HelpViewer*>();
+        QCOMPARE(viewer != nullptr, ownViewer);
+        if (ownViewer) {
+            QVERIFY(viewer->isVisible());
+            QVERIFY(viewer->isWindow());
+            QCOMPARE(viewer->windowTitle(), QStringLiteral(u"Справка Quillmark"));
+            QVERIFY(viewer->toPlainText().contains(QStringLiteral(u"Конец")));
+            // A second help command reuses the window.
+            QVERIFY(QDir::setCurrent(startDir.path()));
+            OpenHelpFile(&owner, Recorder(false));
+            QDir::setCurrent(previous);
+            QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
+        }
 
         QCOMPARE(opened_.isEmpty(), !opens);
         if (opens)
@@ -247,6 +270,48 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY(opened_.isEmpty());
         QCOMPARE(watcher.seen, 1);
+    }
+
+    // Whether xdg-open would find a program for a page, with stand-ins for
+    // xdg-mime and the browser on the search path.
+    void xdgPageHandler_data() {
+        QTest::addColumn<QByteArray>("mimeDefault");
+        QTest::addColumn<bool>("wwwBrowser");
+        QTest::addColumn<QByteArray>("browserVariable");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("registered program")
+            << QByteArray("firefox-esr.desktop") << false << QByteArray() << true;
+        QTest::newRow("nothing at all") << QByteArray() << false << QByteArray() << false;
+        QTest::newRow("x-www-browser") << QByteArray() << true << QByteArray() << true;
+        QTest::newRow("BROWSER") << QByteArray() << false << QByteArray("lynx") << true;
+    }
+
+    void xdgPageHandler() {
+        QFETCH(QByteArray, mimeDefault);
+        QFETCH(bool, wwwBrowser);
+        QFETCH(QByteArray, browserVariable);
+        QFETCH(bool, expected);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const auto script = [&](const QString& name, const QByteArray& body) {
+            QFile file(bin.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        };
+        script(QStringLiteral("xdg-mime"),
+               mimeDefault.isEmpty() ? QByteArray("exit 0") : "echo " + mimeDefault);
+        if (wwwBrowser)
+            script(QStringLiteral("x-www-browser"), "exit 0");
+        const QByteArray savedPath = qgetenv("PATH");
+        const QByteArray savedBrowser = qgetenv("BROWSER");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qputenv("BROWSER", browserVariable);
+        const bool found = XdgHasPageHandler();
+        qputenv("PATH", savedPath);
+        qputenv("BROWSER", savedBrowser);
+        QCOMPARE(found, expected);
     }
 };
 

@@ -1,8 +1,8 @@
 // Where the settings, the text of the last session and the preview page go:
 // the program folder while the user may write to it, the user's XDG folders
 // once the program is installed where the user may not.
-#include "platform/ProgramFolder.h"
 #include "platform/UserFiles.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
