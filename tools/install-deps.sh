@@ -8,13 +8,16 @@ set -eu
 BUILD="build-essential cmake ninja-build binutils"
 QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-webengine-dev libqt6webenginecore6-bin qt6-webengine-dev-tools
-    fonts-dejavu-core"
+    fonts-dejavu-core qt6-translations-l10n"
 # llvm: the symbolizer behind the sanitizers' reports; xauth: xvfb-run.
 TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
       xvfb xauth"
 # The data checker and generators (Pillow, the emoji font); imagemagick's
 # import and xdotool to look at and drive the program under Xvfb.
 TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"
+# The Debian package and its checks: cpack's DEB generator runs dpkg-shlibdeps
+# (dpkg-dev) and file; lintian, desktop-file-validate, appstreamcli.
+PACKAGE="dpkg-dev file lintian desktop-file-utils appstream"
 
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
@@ -25,4 +28,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $TEST $TOOLS
+$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $TEST $TOOLS $PACKAGE
