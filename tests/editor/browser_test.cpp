@@ -368,7 +368,7 @@ private slots:
         QVERIFY(loaded);
         QVERIFY(errors_.isEmpty());
 
-        QWebEnginePage* page = form_->HTMLpreview()->page();
+        QWebEnginePage* page = form_->view()->page();
         QVERIFY(PlainText(page).contains(QStringLiteral(u"цитата")));
         QCOMPARE(
             Evaluate(page,

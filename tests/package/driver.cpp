@@ -7,8 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -112,11 +112,8 @@ private:
             },
             [this] {
                 Note("quote_background", answer_.toUtf8());
-                Note("page_url", TopLevel("Form4")
-                                     ->findChild<QWebEngineView*>()
-                                     ->page()
-                                     ->url()
-                                     .toEncoded());
+                Note("page_url",
+                     TopLevel("Form4")->findChild<QWebEngineView*>()->page()->url().toEncoded());
                 TopLevel("Form4")->close();
                 TopLevel("Form1")->close();
             });
