@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what Quillmark needs, builds it and runs every test:
 #   0. every C++ source formatted as .clang-format says;
-#   1. the whole project, tests and benchmarks built, ctest;
+#   1. the whole project, tests and benchmarks built, ctest (which also builds
+#      the Debian package, checks it with lintian and runs it as an ordinary
+#      user);
 #   2. the converter again under AddressSanitizer and UBSan, ctest;
 #   3. the converter's libFuzzer target (clang), a short fuzz run.
 set -eu
