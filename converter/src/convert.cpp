@@ -12,12 +12,19 @@
 // Occurrences that overlap nobody are accepted at once. Overlapping ones form
 // small clusters (":?:" against ":?", "a]" against "]") that are settled
 // locally, so the whole line is converted in one scan, linear in its length.
+// A cluster can chain along a whole line (":?:?:?..."); it is then settled
+// piece by piece as it grows, so its memory stays bounded (see SettlePrefix).
+//
+// The result is written straight into the malloc'ed buffer the library hands
+// to its caller, so each line's bytes are copied once.
 #include "pass_table.h"
 #include "tagforge_core.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -65,6 +72,20 @@ constexpr std::size_t CountPatternBytes() {
 }
 
 constexpr std::size_t kMaxNodes = CountPatternBytes() + 1;
+
+// How far to the right of an occurrence the occurrences that decide it can
+// reach. An occurrence is taken unless an overlapping one that comes first (an
+// earlier pass, or the same pass further left) is taken. Following "comes
+// first" to the right needs a strictly earlier pass at every step, and each
+// step reaches at most its pattern's length less one further: so at most the
+// sum of that over all passes.
+constexpr std::size_t SumOfPatternLengthsLessOne() {
+    std::size_t total = 0;
+    for (const Pass& pass : kPassTable)
+        total += pass.pattern.size() - 1;
+    return total;
+}
+constexpr std::size_t kDecidingReach = SumOfPatternLengthsLessOne();
 constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
 constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
 
@@ -265,6 +286,7 @@ struct Occurrence {
     std::int16_t pass;
     bool accepted;
     bool rejected;
+    bool written = false;  // accepted and already written out by SettlePrefix
 };
 
 constexpr std::size_t kSmallCluster = 8;
@@ -288,6 +310,22 @@ public:
             spill_.clear();
         size_ = 0;
     }
+    // Keeps only the occurrences `keep` says yes to, in their order.
+    template <typename Keep>
+    void retain(Keep keep) {
+        Occurrence* all = begin();
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < size_; ++k)
+            if (keep(all[k]))
+                all[kept++] = all[k];
+        if (size_ > kInline) {
+            if (kept <= kInline)
+                std::copy(spill_.begin(), spill_.begin() + static_cast<std::ptrdiff_t>(kept),
+                          inline_.begin());
+            spill_.resize(kept <= kInline ? 0 : kept);
+        }
+        size_ = kept;
+    }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     Occurrence* begin() { return size_ <= kInline ? inline_.data() : spill_.data(); }
@@ -307,8 +345,15 @@ class LineConverter {
 public:
     explicit LineConverter(std::string_view line)
         : in_(reinterpret_cast<const unsigned char*>(line.data())), size_(line.size()) {}
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
+    ~LineConverter() { std::free(out_); }
 
-    std::string Run() {
+    MallocText Run() {
+        if (size_ == 0)
+            return {};
+        // Most lines grow little; a chain of codes grows by doubling.
+        Reserve(size_ + size_ / 2 + 64);
         for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
              i = NextTrigger(in_, i + 1, size_)) {
             switch (in_[i]) {
@@ -345,8 +390,15 @@ public:
         }
         Finish();
         Copy(size_);
-        out_.resize(written_);
-        return std::move(out_);
+        // Room for the NUL; give back what a generous guess left unused.
+        if (capacity_ - written_ > 64 + capacity_ / 8)
+            Reserve(written_ + 1, /*exact=*/true);
+        else if (written_ == capacity_)
+            Reserve(written_ + 1);
+        out_[written_] = '\0';
+        MallocText text{out_, written_};
+        out_ = nullptr;
+        return text;
     }
 
 private:
@@ -377,6 +429,8 @@ private:
             cluster_.push_back(occ);
             if (occ.end > clusterEnd_)
                 clusterEnd_ = occ.end;
+            if (cluster_.size() >= nextPrefixSettle_)
+                SettlePrefix(occ.start);
             return;
         }
         if (!hasPending_) {
@@ -405,29 +459,80 @@ private:
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
     void Settle() {
-        if (cluster_.size() <= kSmallCluster) {
+        if (cluster_.size() <= kSmallCluster && !settledPrefix_) {
             SettleSmall();
         } else {
-            OrderByPass();
-            const std::size_t base = cluster_.front().start;
-            taken_.assign(clusterEnd_ - base, 0);
-            for (const std::uint32_t k : order_) {
-                Occurrence& occ = cluster_[k];
-                bool free = true;
-                for (std::size_t b = occ.start; b < occ.end && free; ++b)
-                    free = taken_[b - base] == 0;
-                if (!free)
-                    continue;
-                occ.accepted = true;
-                for (std::size_t b = occ.start; b < occ.end; ++b)
-                    taken_[b - base] = 1;
-            }
+            Decide();
             for (const Occurrence& occ : cluster_)
-                if (occ.accepted)
+                if (occ.accepted && !occ.written)
                     Emit(occ);
         }
         cluster_.clear();
         clusterEnd_ = 0;
+        settledPrefix_ = false;
+        nextPrefixSettle_ = kPrefixSettleEvery;
+    }
+
+    // Takes, pass by pass and left to right within a pass, every occurrence
+    // that overlaps none taken before. Occurrences already written out by
+    // SettlePrefix stay taken.
+    void Decide() {
+        const std::size_t base = cluster_.front().start;
+        taken_.assign(clusterEnd_ - base, 0);
+        for (Occurrence& occ : cluster_) {
+            occ.accepted = occ.written;
+            if (occ.written)
+                std::memset(taken_.data() + (occ.start - base), 1, occ.end - occ.start);
+        }
+        OrderByPass();
+        for (const std::uint32_t k : order_) {
+            Occurrence& occ = cluster_[k];
+            if (occ.written)
+                continue;
+            bool free = true;
+            for (std::size_t b = occ.start; b < occ.end && free; ++b)
+                free = taken_[b - base] == 0;
+            if (!free)
+                continue;
+            occ.accepted = true;
+            std::memset(taken_.data() + (occ.start - base), 1, occ.end - occ.start);
+        }
+    }
+
+    // A cluster that chains along the line is written out piece by piece.
+    // Every later occurrence starts at `known` or after, and what decides an
+    // occurrence lies no further than kDecidingReach beyond its end, so the
+    // fate of every occurrence ending by `known - kDecidingReach` is final.
+    // Those are written out and dropped. Taken ones that overlap an
+    // occurrence still open stay, marked written: whatever overlaps a taken
+    // occurrence is never taken itself, whichever comes first.
+    void SettlePrefix(std::size_t known) {
+        nextPrefixSettle_ = cluster_.size() + kPrefixSettleEvery;
+        if (known < kDecidingReach)
+            return;
+        const std::size_t cut = known - kDecidingReach;
+        if (cluster_.front().end > cut)
+            return;
+        Decide();
+        std::size_t openFrom = clusterEnd_;
+        for (const Occurrence& occ : cluster_) {
+            if (occ.end > cut) {
+                openFrom = std::min(openFrom, occ.start);
+            } else if (occ.accepted && !occ.written) {
+                Emit(occ);
+            }
+        }
+        cluster_.retain([&](Occurrence& occ) {
+            if (occ.end > cut) {
+                occ.accepted = false;
+                occ.written = false;
+                return true;
+            }
+            occ.written = occ.accepted;
+            return occ.accepted && occ.end > openFrom;
+        });
+        settledPrefix_ = true;
+        nextPrefixSettle_ = cluster_.size() + kPrefixSettleEvery;
     }
 
     // The usual cluster: a tag's own occurrence and the "]" and "C]" ones
@@ -500,23 +605,40 @@ private:
         copied_ = upTo;
     }
 
-    // The output is written through a pointer into a string grown ahead of
+    // The output is written through a pointer into a buffer grown ahead of
     // it, which spares the bookkeeping of append on every short piece.
     void Write(std::string_view piece) {
         const std::size_t n = piece.size();
         if (n == 0)
             return;
-        if (written_ + n > out_.size())
-            out_.resize(std::max(out_.size() * 2, written_ + n + size_ / 2 + 64));
-        std::memcpy(out_.data() + written_, piece.data(), n);
+        if (written_ + n > capacity_)
+            Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
+        std::memcpy(out_ + written_, piece.data(), n);
         written_ += n;
     }
+
+    // realloc keeps what is written; a large block moves without a copy.
+    void Reserve(std::size_t capacity, bool exact = false) {
+        if (capacity <= capacity_ && !exact)
+            return;
+        void* grown = std::realloc(out_, capacity);
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        out_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+
+    // After this many new occurrences a growing cluster is settled in part.
+    static constexpr std::size_t kPrefixSettleEvery = 4096;
 
     const unsigned char* in_;
     std::size_t size_;
     std::size_t copied_ = 0;
-    std::string out_;
+    char* out_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t written_ = 0;
+    bool settledPrefix_ = false;
+    std::size_t nextPrefixSettle_ = kPrefixSettleEvery;
     Occurrence pending_{};
     bool hasPending_ = false;
     OccurrenceList cluster_;
@@ -527,8 +649,16 @@ private:
 
 }  // namespace
 
-std::string ConvertLine(std::string_view line) {
+MallocText ConvertLineToMalloc(std::string_view line) {
     return LineConverter(line).Run();
+}
+
+std::string ConvertLine(std::string_view line) {
+    const MallocText text = ConvertLineToMalloc(line);
+    std::string copy(text.data == nullptr ? std::string_view{}
+                                          : std::string_view{text.data, text.size});
+    std::free(text.data);
+    return copy;
 }
 
 }  // namespace tagforge
