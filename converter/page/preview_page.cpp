@@ -5,6 +5,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tagforge {
 
 namespace {
@@ -25,8 +29,20 @@ void Call(void (*exported)(const TfString*, TfString*), std::string_view arg, Tf
         throw std::bad_alloc();
 }
 
-// The first CR or LF in [p, end), or end.
+// The first CR or LF in [p, end), or end. Lines run to a thousand bytes and
+// more, so they are searched sixteen bytes at a time.
 const char* FindBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     while (p != end && *p != '\r' && *p != '\n')
         ++p;
     return p;

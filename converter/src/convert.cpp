@@ -13,7 +13,7 @@
 // small clusters (":?:" against ":?", "a]" against "]") that are settled
 // locally, so the whole line is converted in one scan, linear in its length.
 // A cluster can chain along a whole line (":?:?:?..."); it is then settled
-// piece by piece as it grows, so its memory stays bounded (see SettlePrefix).
+// piece by piece as it grows, so its memory stays bounded (see ResolveReady).
 //
 // The result is written straight into the malloc'ed buffer the library hands
 // to its caller, so each line's bytes are copied once.
@@ -73,19 +73,60 @@ constexpr std::size_t CountPatternBytes() {
 
 constexpr std::size_t kMaxNodes = CountPatternBytes() + 1;
 
-// How far to the right of an occurrence the occurrences that decide it can
-// reach. An occurrence is taken unless an overlapping one that comes first (an
-// earlier pass, or the same pass further left) is taken. Following "comes
-// first" to the right needs a strictly earlier pass at every step, and each
-// step reaches at most its pattern's length less one further: so at most the
-// sum of that over all passes.
-constexpr std::size_t SumOfPatternLengthsLessOne() {
-    std::size_t total = 0;
+constexpr std::size_t LongestPattern() {
+    std::size_t longest = 0;
     for (const Pass& pass : kPassTable)
-        total += pass.pattern.size() - 1;
-    return total;
+        longest = std::max(longest, pass.pattern.size());
+    return longest;
 }
-constexpr std::size_t kDecidingReach = SumOfPatternLengthsLessOne();
+constexpr std::size_t kLongestPattern = LongestPattern();
+
+// Whether pattern y can stand `offset` bytes after the start of pattern x
+// (before it, when negative) with the two overlapping and agreeing on every
+// byte they share.
+constexpr bool CanOverlap(std::string_view x, std::string_view y, long offset) {
+    const long lx = static_cast<long>(x.size());
+    const long ly = static_cast<long>(y.size());
+    const long from = std::max(0L, offset);
+    const long to = std::min(lx, offset + ly);
+    if (from >= to)
+        return false;
+    for (long i = from; i < to; ++i)
+        if (x[static_cast<std::size_t>(i)] != y[static_cast<std::size_t>(i - offset)])
+            return false;
+    return true;
+}
+
+// How far beyond an occurrence's end the occurrences that decide it can lie.
+// An occurrence is taken unless an overlapping one that comes first (an
+// earlier pass, or the same pass further left) is taken; that one is decided
+// the same way. Following "comes first" needs an earlier pass at each step
+// that can go right, so for pass p the reach is the furthest any overlapping
+// earlier pattern q sticks out beyond p's end, plus q's own reach.
+constexpr std::array<std::uint16_t, kPassTable.size()> ComputeReach() {
+    std::array<std::uint16_t, kPassTable.size()> reach{};
+    for (std::size_t p = 0; p < kPassTable.size(); ++p) {
+        const std::string_view x = kPassTable[p].pattern;
+        long best = 0;
+        for (std::size_t q = 0; q < p; ++q) {
+            const std::string_view y = kPassTable[q].pattern;
+            // y standing at `offset` reaches offset + beyond past x's end:
+            // try the furthest first and stop at the first fit.
+            const long beyond =
+                static_cast<long>(y.size()) - static_cast<long>(x.size()) + reach[q];
+            for (long offset = static_cast<long>(x.size()) - 1;
+                 offset > -static_cast<long>(y.size()) && offset + beyond > best; --offset) {
+                if (CanOverlap(x, y, offset)) {
+                    best = offset + beyond;
+                    break;
+                }
+            }
+        }
+        reach[p] = static_cast<std::uint16_t>(best);
+    }
+    return reach;
+}
+constexpr std::array<std::uint16_t, kPassTable.size()> kReach = ComputeReach();
 constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
 constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
 
@@ -286,7 +327,6 @@ struct Occurrence {
     std::int16_t pass;
     bool accepted;
     bool rejected;
-    bool written = false;  // accepted and already written out by SettlePrefix
 };
 
 constexpr std::size_t kSmallCluster = 8;
@@ -295,49 +335,47 @@ constexpr std::size_t kSmallCluster = 8;
 // in the converter itself and the heap is touched only by long chains.
 class OccurrenceList {
 public:
+    OccurrenceList() = default;
+    OccurrenceList(const OccurrenceList&) = delete;
+    OccurrenceList& operator=(const OccurrenceList&) = delete;
+
     void push_back(const Occurrence& occ) {
-        if (size_ < kInline) {
-            inline_[size_] = occ;
-        } else {
-            if (size_ == kInline)
-                spill_.assign(inline_.begin(), inline_.end());
-            spill_.push_back(occ);
-        }
-        ++size_;
+        if (size_ == capacity_)
+            Grow();
+        data_[size_++] = occ;
     }
-    void clear() {
-        if (size_ > kInline)
-            spill_.clear();
-        size_ = 0;
-    }
-    // Keeps only the occurrences `keep` says yes to, in their order.
-    template <typename Keep>
-    void retain(Keep keep) {
-        Occurrence* all = begin();
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < size_; ++k)
-            if (keep(all[k]))
-                all[kept++] = all[k];
-        if (size_ > kInline) {
-            if (kept <= kInline)
-                std::copy(spill_.begin(), spill_.begin() + static_cast<std::ptrdiff_t>(kept),
-                          inline_.begin());
-            spill_.resize(kept <= kInline ? 0 : kept);
-        }
-        size_ = kept;
+    void clear() { size_ = 0; }
+    // Drops the first n occurrences.
+    void erase_front(std::size_t n) {
+        std::copy(data_ + n, data_ + size_, data_);
+        size_ -= n;
     }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    Occurrence* begin() { return size_ <= kInline ? inline_.data() : spill_.data(); }
-    Occurrence* end() { return begin() + size_; }
-    Occurrence* data() { return begin(); }
-    Occurrence& front() { return *begin(); }
-    Occurrence& operator[](std::size_t k) { return begin()[k]; }
+    Occurrence* begin() { return data_; }
+    Occurrence* end() { return data_ + size_; }
+    Occurrence* data() { return data_; }
+    Occurrence& front() { return *data_; }
+    Occurrence& operator[](std::size_t k) { return data_[k]; }
 
 private:
+    void Grow() {
+        // The vector keeps its own contents when it grows; the inline ones
+        // move over once.
+        const bool wasInline = data_ == inline_.data();
+        spill_.resize(capacity_ * 2);
+        if (wasInline)
+            std::copy(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_),
+                      spill_.begin());
+        data_ = spill_.data();
+        capacity_ = spill_.size();
+    }
+
     static constexpr std::size_t kInline = 16;
     std::array<Occurrence, kInline> inline_;
     std::vector<Occurrence> spill_;
+    Occurrence* data_ = inline_.data();
+    std::size_t capacity_ = kInline;
     std::size_t size_ = 0;
 };
 
@@ -429,8 +467,9 @@ private:
             cluster_.push_back(occ);
             if (occ.end > clusterEnd_)
                 clusterEnd_ = occ.end;
-            if (cluster_.size() >= nextPrefixSettle_)
-                SettlePrefix(occ.start);
+            clusterLongest_ = std::max(clusterLongest_, occ.end - occ.start);
+            if (cluster_.size() >= nextResolve_)
+                ResolveReady(occ.start);
             return;
         }
         if (!hasPending_) {
@@ -446,6 +485,7 @@ private:
         cluster_.push_back(pending_);
         cluster_.push_back(occ);
         clusterEnd_ = std::max(pending_.end, occ.end);
+        clusterLongest_ = std::max(pending_.end - pending_.start, occ.end - occ.start);
         hasPending_ = false;
     }
 
@@ -459,80 +499,73 @@ private:
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
     void Settle() {
-        if (cluster_.size() <= kSmallCluster && !settledPrefix_) {
+        if (cluster_.size() <= kSmallCluster && resolved_ == 0)
             SettleSmall();
-        } else {
-            Decide();
-            for (const Occurrence& occ : cluster_)
-                if (occ.accepted && !occ.written)
-                    Emit(occ);
-        }
+        else
+            ResolveReady(SIZE_MAX);
         cluster_.clear();
         clusterEnd_ = 0;
-        settledPrefix_ = false;
-        nextPrefixSettle_ = kPrefixSettleEvery;
+        clusterLongest_ = 0;
+        resolved_ = 0;
+        nextResolve_ = kResolveEvery;
     }
 
-    // Takes, pass by pass and left to right within a pass, every occurrence
-    // that overlaps none taken before. Occurrences already written out by
-    // SettlePrefix stay taken.
-    void Decide() {
-        const std::size_t base = cluster_.front().start;
-        taken_.assign(clusterEnd_ - base, 0);
-        for (Occurrence& occ : cluster_) {
-            occ.accepted = occ.written;
-            if (occ.written)
-                std::memset(taken_.data() + (occ.start - base), 1, occ.end - occ.start);
-        }
-        OrderByPass();
-        for (const std::uint32_t k : order_) {
-            Occurrence& occ = cluster_[k];
-            if (occ.written)
-                continue;
-            bool free = true;
-            for (std::size_t b = occ.start; b < occ.end && free; ++b)
-                free = taken_[b - base] == 0;
-            if (!free)
-                continue;
-            occ.accepted = true;
-            std::memset(taken_.data() + (occ.start - base), 1, occ.end - occ.start);
-        }
+    // Whether a comes before b in the order the passes take occurrences: by
+    // pass, and left to right within one.
+    static bool ComesFirst(const Occurrence& a, const Occurrence& b) {
+        return a.pass < b.pass || (a.pass == b.pass && a.start < b.start);
     }
 
-    // A cluster that chains along the line is written out piece by piece.
-    // Every later occurrence starts at `known` or after, and what decides an
-    // occurrence lies no further than kDecidingReach beyond its end, so the
-    // fate of every occurrence ending by `known - kDecidingReach` is final.
-    // Those are written out and dropped. Taken ones that overlap an
-    // occurrence still open stay, marked written: whatever overlaps a taken
-    // occurrence is never taken itself, whichever comes first.
-    void SettlePrefix(std::size_t known) {
-        nextPrefixSettle_ = cluster_.size() + kPrefixSettleEvery;
-        if (known < kDecidingReach)
-            return;
-        const std::size_t cut = known - kDecidingReach;
-        if (cluster_.front().end > cut)
-            return;
-        Decide();
-        std::size_t openFrom = clusterEnd_;
-        for (const Occurrence& occ : cluster_) {
-            if (occ.end > cut) {
-                openFrom = std::min(openFrom, occ.start);
-            } else if (occ.accepted && !occ.written) {
-                Emit(occ);
+    // An occurrence is taken unless an overlapping one that comes first is
+    // taken, which is what the passes do one after the other. Decides
+    // cluster_[k], and first whatever it depends on.
+    bool Resolve(std::size_t k) {
+        Occurrence& x = cluster_[k];
+        if (x.accepted || x.rejected)
+            return x.accepted;
+        for (std::size_t j = k; j-- > 0;) {
+            const Occurrence& y = cluster_[j];
+            if (y.start + clusterLongest_ <= x.start)
+                break;
+            if (y.end > x.start && ComesFirst(y, x) && Resolve(j)) {
+                cluster_[k].rejected = true;
+                return false;
             }
         }
-        cluster_.retain([&](Occurrence& occ) {
-            if (occ.end > cut) {
-                occ.accepted = false;
-                occ.written = false;
-                return true;
+        for (std::size_t j = k + 1; j < cluster_.size() && cluster_[j].start < x.end; ++j) {
+            if (ComesFirst(cluster_[j], x) && Resolve(j)) {
+                cluster_[k].rejected = true;
+                return false;
             }
-            occ.written = occ.accepted;
-            return occ.accepted && occ.end > openFrom;
-        });
-        settledPrefix_ = true;
-        nextPrefixSettle_ = cluster_.size() + kPrefixSettleEvery;
+        }
+        cluster_[k].accepted = true;
+        return true;
+    }
+
+    // Decides and writes out, left to right, every occurrence whose fate is
+    // final: every later occurrence starts at `known` or after, and nothing
+    // that decides an occurrence lies further than its pass's reach beyond
+    // its end. So a cluster that chains along a whole line goes out as it
+    // grows and keeps only a short stretch: the undecided occurrences and the
+    // decided ones that may still overlap them.
+    void ResolveReady(std::size_t known) {
+        while (resolved_ < cluster_.size()) {
+            const Occurrence& x = cluster_[resolved_];
+            if (known != SIZE_MAX && x.end + kReach[static_cast<std::size_t>(x.pass)] > known)
+                break;
+            if (Resolve(resolved_))
+                Emit(cluster_[resolved_]);
+            ++resolved_;
+        }
+        if (resolved_ < cluster_.size()) {
+            const std::size_t open = cluster_[resolved_].start;
+            std::size_t keep = resolved_;
+            while (keep > 0 && cluster_[keep - 1].start + clusterLongest_ > open)
+                --keep;
+            cluster_.erase_front(keep);
+            resolved_ -= keep;
+        }
+        nextResolve_ = cluster_.size() + kResolveEvery;
     }
 
     // The usual cluster: a tag's own occurrence and the "]" and "C]" ones
@@ -566,31 +599,6 @@ private:
         for (const Occurrence& occ : cluster_)
             if (occ.accepted)
                 Emit(occ);
-    }
-
-    // Fills order_ with the cluster's indexes by pass, left to right within
-    // a pass (the cluster is already in left-to-right order; the sort is stable).
-    void OrderByPass() {
-        const std::size_t n = cluster_.size();
-        order_.resize(n);
-        if (n <= 32) {
-            for (std::uint32_t k = 0; k < n; ++k) {
-                std::uint32_t j = k;
-                while (j > 0 && cluster_[order_[j - 1]].pass > cluster_[k].pass) {
-                    order_[j] = order_[j - 1];
-                    --j;
-                }
-                order_[j] = k;
-            }
-            return;
-        }
-        std::array<std::uint32_t, kPassTable.size() + 1> first{};
-        for (const Occurrence& occ : cluster_)
-            ++first[static_cast<std::size_t>(occ.pass) + 1];
-        for (std::size_t p = 1; p < first.size(); ++p)
-            first[p] += first[p - 1];
-        for (std::uint32_t k = 0; k < n; ++k)
-            order_[first[static_cast<std::size_t>(cluster_[k].pass)]++] = k;
     }
 
     void Emit(const Occurrence& occ) {
@@ -629,7 +637,7 @@ private:
     }
 
     // After this many new occurrences a growing cluster is settled in part.
-    static constexpr std::size_t kPrefixSettleEvery = 4096;
+    static constexpr std::size_t kResolveEvery = 1024;
 
     const unsigned char* in_;
     std::size_t size_;
@@ -637,14 +645,13 @@ private:
     char* out_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t written_ = 0;
-    bool settledPrefix_ = false;
-    std::size_t nextPrefixSettle_ = kPrefixSettleEvery;
+    std::size_t clusterLongest_ = 0;  // no occurrence in cluster_ is longer
+    std::size_t resolved_ = 0;        // cluster_[0, resolved_) is decided and written out
+    std::size_t nextResolve_ = kResolveEvery;
     Occurrence pending_{};
     bool hasPending_ = false;
     OccurrenceList cluster_;
     std::size_t clusterEnd_ = 0;
-    std::vector<std::uint32_t> order_;
-    std::vector<unsigned char> taken_;
 };
 
 }  // namespace
