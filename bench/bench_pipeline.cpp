@@ -13,9 +13,9 @@
 #include "preview_page.h"
 #include "tagforge.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -148,37 +148,47 @@ Run Repeat(int times, const std::vector<std::string>& args, const std::string& o
 // ---- Measuring modes: this program re-executed as a fresh process. ----
 
 // The library's line loop over a whole message held in memory, as the page
-// code calls it: each hard line with "<br>" appended. Prints the seconds.
+// code calls it: each hard line with "<br>" appended. Prints the shortest CPU
+// time of three rounds.
 int ChildLibraryLoop(const char* path) {
     const std::string text = ReadFile(path);
     const auto lines = tagforge::SplitHardLines(text);
     TfString result{nullptr, 0};
     std::string line;
     std::size_t sink = 0;
-    const double start = ThreadSeconds();
-    for (const std::string_view source : lines) {
-        line.assign(source).append("<br>");
-        const TfString arg{line.data(), line.size()};
-        bbcode2html(&arg, &result);
-        sink += result.length;
+    double seconds = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const double start = ThreadSeconds();
+        for (const std::string_view source : lines) {
+            line.assign(source).append("<br>");
+            const TfString arg{line.data(), line.size()};
+            bbcode2html(&arg, &result);
+            sink += result.length;
+        }
+        seconds = std::min(seconds, ThreadSeconds() - start);
     }
-    const double seconds = ThreadSeconds() - start;
     std::free(result.data);
     std::printf("%.6f %zu\n", seconds, sink);
     return 0;
 }
 
-// One line, the whole file, through bbcode2html once. Prints the seconds and
-// the result's size.
+// One line, the whole file, through bbcode2html, three times. Prints the
+// shortest CPU time and the result's size.
 int ChildOneLine(const char* path) {
     const std::string text = ReadFile(path);
     TfString result{nullptr, 0};
     const TfString arg{const_cast<char*>(text.data()), text.size()};
-    const double start = ThreadSeconds();
-    bbcode2html(&arg, &result);
-    const double seconds = ThreadSeconds() - start;
-    std::printf("%.6f %zu\n", seconds, result.length);
-    std::free(result.data);
+    double seconds = 1e30;
+    std::size_t size = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double start = ThreadSeconds();
+        bbcode2html(&arg, &result);
+        seconds = std::min(seconds, ThreadSeconds() - start);
+        size = result.length;
+        std::free(result.data);
+        result = {nullptr, 0};
+    }
+    std::printf("%.6f %zu\n", seconds, size);
     return 0;
 }
 
@@ -218,6 +228,14 @@ int main(int argc, char** argv) {
         return ChildOneLine(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "--launch") == 0)
         return Launch(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--write-forum") == 0) {
+        // The forum text alone, CR LF lines, for profiling the tool by hand.
+        std::string text;
+        for (const auto& line : bench::ForumCorpus(std::strtoull(argv[3], nullptr, 10)))
+            text += line + "\r\n";
+        WriteFile(argv[2], text);
+        return 0;
+    }
 
     gSelf = fs::canonical("/proc/self/exe").string();
     const std::string& self = gSelf;
@@ -257,14 +275,15 @@ int main(int argc, char** argv) {
         batchArgs.push_back(path);
     }
     const double forumMB = static_cast<double>(forum.size()) / kMB;
-    std::printf("forum text: %.1f MB in %zu-byte lines on average; %u cores; load average %s\n",
-                forumMB,
-                forum.size() / std::max<std::size_t>(1, std::count(forum.begin(), forum.end(), '\n')),
-                cores, LoadAverage().c_str());
-    std::printf("MB/s by wall time (start to exit) and by CPU time (what the work itself\n"
-                "costs, steady when other programs share the cores)\n\n");
+    std::printf(
+        "forum text: %.1f MB in %zu-byte lines on average; %u cores; load average %s\n", forumMB,
+        forum.size() / std::max<std::size_t>(1, std::count(forum.begin(), forum.end(), '\n')),
+        cores, LoadAverage().c_str());
+    std::printf(
+        "MB/s by wall time (start to exit) and by CPU time (what the work itself\n"
+        "costs, steady when other programs share the cores)\n\n");
 
-    const Run loop = Repeat(3, {self, "--child-library-loop", forumPath}, dir + "/loop.out");
+    const Run loop = Repeat(1, {self, "--child-library-loop", forumPath}, dir + "/loop.out");
     const double loopRate = forumMB / FirstNumber(loop.out);
     const Run single = Repeat(3, {tool, forumPath}, dir + "/forum.html");
     const double singleRate = forumMB / single.seconds;
@@ -295,34 +314,41 @@ int main(int argc, char** argv) {
                             {"\":1\" repeated", Repeated(":1", kLine)}};
     WriteFile(dir + "/empty.txt", "");
     const double baseMB =
-        Repeat(3, {self, "--child-one-line", dir + "/empty.txt"}, dir + "/line.out").peakMB;
+        Repeat(1, {self, "--child-one-line", dir + "/empty.txt"}, dir + "/line.out").peakMB;
     std::printf("\none 20 MB line through bbcode2html (process peak less %.1f MB of start-up)\n",
                 baseMB);
-    std::printf("%-26s %9s %12s %10s %12s %14s %16s\n", "", "MB/s", "x forum/B", "result MB",
-                "peak MB", "peak / line", "(peak-result)/line");
+    std::printf("%-24s %9s %12s %12s %10s %9s %11s %13s\n", "", "CPU MB/s", "x forum/in B",
+                "x forum/out B", "result MB", "peak MB", "peak/line", "(peak-result)");
+    std::printf("%-24s %9s %12s %12s %10s %9s %11s %13s\n", "", "", "", "", "", "", "", "/line");
     double forumPerByte = 0;
+    double forumPerOutByte = 0;
     double worstTime = 0;
+    double worstTimeOut = 0;
     double worstPeak = 0;
     double worstWorking = 0;
     for (const Shape& shape : shapes) {
         const std::string path = dir + "/shape.txt";
         WriteFile(path, shape.line);
-        const Run run = Repeat(3, {self, "--child-one-line", path}, dir + "/line.out");
+        const Run run = Repeat(1, {self, "--child-one-line", path}, dir + "/line.out");
+        const double seconds = FirstNumber(run.out);
         const double lineMB = static_cast<double>(shape.line.size()) / kMB;
-        const double perByte = FirstNumber(run.out) / static_cast<double>(shape.line.size());
         const double resultMB = SecondNumber(run.out) / kMB;
-        if (forumPerByte == 0)
+        const double perByte = seconds / lineMB;
+        const double perOutByte = seconds / resultMB;
+        if (forumPerByte == 0) {
             forumPerByte = perByte;
+            forumPerOutByte = perOutByte;
+        }
         const double peak = run.peakMB - baseMB;
-        const bool isForum = &shape == &shapes[0];
-        if (!isForum) {
+        if (&shape != &shapes[0]) {
             worstTime = std::max(worstTime, perByte / forumPerByte);
+            worstTimeOut = std::max(worstTimeOut, perOutByte / forumPerOutByte);
             worstPeak = std::max(worstPeak, peak / lineMB);
             worstWorking = std::max(worstWorking, (peak - resultMB) / lineMB);
         }
-        std::printf("%-26s %9.1f %11.2fx %10.1f %12.1f %13.2fx %17.2fx\n", shape.name,
-                    lineMB / FirstNumber(run.out), perByte / forumPerByte, resultMB, peak,
-                    peak / lineMB, (peak - resultMB) / lineMB);
+        std::printf("%-24s %9.1f %11.2fx %11.2fx %10.1f %9.1f %10.2fx %12.2fx\n", shape.name,
+                    lineMB / seconds, perByte / forumPerByte, perOutByte / forumPerOutByte,
+                    resultMB, peak, peak / lineMB, (peak - resultMB) / lineMB);
     }
 
     // The preview page of a 1 MB text written to a file through the shared
@@ -330,9 +356,11 @@ int main(int argc, char** argv) {
     const std::string message = forum.substr(0, forum.find("\r\n", 1'000'000) + 2);
     const std::string pagePath = dir + "/Temp.html";
     std::vector<double> writeMs;
+    std::vector<double> writeCpuMs;
     std::vector<double> wholeMs;
     for (int k = 0; k < 15; ++k) {
         const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
         std::FILE* out = std::fopen(pagePath.c_str(), "wb");
         static char buffer[1 << 18];
         std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
@@ -340,6 +368,7 @@ int main(int argc, char** argv) {
             return std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
         });
         std::fclose(out);
+        writeCpuMs.push_back((ThreadSeconds() - cpuStart) * 1e3);
         writeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 
         const auto start2 = Clock::now();
@@ -349,25 +378,33 @@ int main(int argc, char** argv) {
         std::fclose(out2);
         wholeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start2).count());
     }
-    std::printf("\npreview page of a %.2f MB text to a file: streamed %.2f ms, built whole then "
-                "written %.2f ms (medians of 15)\n",
-                static_cast<double>(message.size()) / kMB, Median(writeMs), Median(wholeMs));
+    const double pageMs = Median(writeMs);
+    const double pageCpuMs = Median(writeCpuMs);
+    std::printf(
+        "\npreview page of a %.2f MB text to a file, medians of 15: streamed %.2f ms wall, "
+        "%.2f ms CPU; built whole then written %.2f ms wall\n",
+        static_cast<double>(message.size()) / kMB, pageMs, pageCpuMs, Median(wholeMs));
 
     std::printf("\ntargets\n");
-    std::printf("  tool >= 1/2 of the library loop:        %.2f of it by CPU time, %.2f by wall time  %s\n",
-                singleCpuRate / loopRate, singleRate / loopRate, Verdict(singleCpuRate >= loopRate / 2));
+    std::printf(
+        "  tool >= 1/2 of the library loop:        %.2f of it by CPU time, %.2f by wall time  %s\n",
+        singleCpuRate / loopRate, singleRate / loopRate, Verdict(singleCpuRate >= loopRate / 2));
     std::printf("  tool peak memory < 64 MB on 100 MB:     %.1f MB              %s\n",
                 single.peakMB, Verdict(single.peakMB < 64));
-    std::printf("  batch >= 1.7x single on two cores:      %.2fx on %u cores     %s\n",
-                batchRate / singleRate, cores, Verdict(batchRate >= 1.7 * singleRate));
-    std::printf("  chains <= 5x forum text per byte:       worst %.2fx          %s\n", worstTime,
-                Verdict(worstTime <= 5));
-    std::printf("  chains peak < 8x the line:              worst %.2fx (%.2fx beside the result)  "
-                "%s\n",
-                worstPeak, worstWorking, Verdict(worstPeak < 8));
-    std::printf("  page write of a 1 MB text < 5 ms:       %.2f ms             %s\n",
-                Median(writeMs), Verdict(Median(writeMs) < 5));
-
+    std::printf(
+        "  batch >= 1.7x single on two cores:      %.2fx on %u cores (wall time; needs idle "
+        "cores)  %s\n",
+        batchRate / singleRate, cores, Verdict(batchRate >= 1.7 * singleRate));
+    std::printf(
+        "  chains <= 5x forum text per byte:       worst %.2fx per input byte %s; "
+        "%.2fx per output byte %s\n",
+        worstTime, Verdict(worstTime <= 5), worstTimeOut, Verdict(worstTimeOut <= 5));
+    std::printf(
+        "  chains peak < 8x the line:              worst %.2fx with the result %s; "
+        "%.2fx beside the result %s\n",
+        worstPeak, Verdict(worstPeak < 8), worstWorking, Verdict(worstWorking < 8));
+    std::printf("  page write of a 1 MB text < 5 ms:       %.2f ms wall %s, %.2f ms CPU %s\n",
+                pageMs, Verdict(pageMs < 5), pageCpuMs, Verdict(pageCpuMs < 5));
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
     fs::remove_all(dir);
     return 0;

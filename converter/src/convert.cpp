@@ -502,7 +502,7 @@ private:
         if (cluster_.size() <= kSmallCluster && resolved_ == 0)
             SettleSmall();
         else
-            ResolveReady(SIZE_MAX);
+            ResolveReady(SIZE_MAX);  // everything is known
         cluster_.clear();
         clusterEnd_ = 0;
         clusterLongest_ = 0;
@@ -549,14 +549,19 @@ private:
     // grows and keeps only a short stretch: the undecided occurrences and the
     // decided ones that may still overlap them.
     void ResolveReady(std::size_t known) {
-        while (resolved_ < cluster_.size()) {
-            const Occurrence& x = cluster_[resolved_];
-            if (known != SIZE_MAX && x.end + kReach[static_cast<std::size_t>(x.pass)] > known)
+        // Locals: the output is written through a char pointer, which the
+        // compiler must assume may change any member.
+        const Occurrence* const all = cluster_.data();
+        const std::size_t count = cluster_.size();
+        std::size_t k = resolved_;
+        for (; k < count; ++k) {
+            const Occurrence& x = all[k];
+            if (x.end + kReach[static_cast<std::size_t>(x.pass)] > known)
                 break;
-            if (Resolve(resolved_))
-                Emit(cluster_[resolved_]);
-            ++resolved_;
+            if (Resolve(k))
+                Emit(x);
         }
+        resolved_ = k;
         if (resolved_ < cluster_.size()) {
             const std::size_t open = cluster_[resolved_].start;
             std::size_t keep = resolved_;

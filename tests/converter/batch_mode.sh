@@ -13,9 +13,14 @@ cp "$examples" "$dir/in/examples.txt"
 printf '' >"$dir/in/empty.txt"
 printf '[b]a[/b]\r\n:?:?:?\r:1:1:1:\n\na]a]a]\r\n' >"$dir/in/breaks.bbc"
 printf 'no extension:)' >"$dir/in/sub/notes"
-# A CR LF cut by the tool's 256 KiB reads, and a line longer than one read.
+# A CR LF cut by the tool's 256 KiB reads (a pipe) and by its 4 MiB windows
+# (a file), and a line longer than one read.
 awk 'BEGIN { s = "x"; for (i = 0; i < 18; i++) s = s s; printf "%s\r\n", substr(s, 2);
-             t = ":?"; for (i = 0; i < 18; i++) t = t t; printf "%s]\r\nend", t }' >"$dir/in/long.txt"
+             t = ":?"; for (i = 0; i < 18; i++) t = t t; printf "%s]\r\n", t;
+             for (i = 0; i < 4; i++) s = s s; printf "%s\r\nend", substr(s, 2^18 + 2^19 + 6) }' \
+    >"$dir/in/long.txt"
+[ "$(od -An -c -j 4194303 -N 2 "$dir/in/long.txt" | tr -d ' ')" = '\r\n' ] ||
+    fail "long.txt does not put a CR LF across 4 MiB"
 inputs="$dir/in/examples.txt $dir/in/empty.txt $dir/in/breaks.bbc $dir/in/sub/notes $dir/in/long.txt"
 
 for opt in "" --lines-only; do
@@ -28,6 +33,10 @@ for opt in "" --lines-only; do
         # shellcheck disable=SC2086
         "$tool" $opt "$f" >"$dir/single" || fail "single run of $f failed"
         cmp -s "$dir/single" "$dir/out/$name" || fail "batch $opt page $name differs from a single run"
+        # A pipe is read in other pieces than a file is mapped: same page.
+        # shellcheck disable=SC2086
+        cat "$f" | "$tool" $opt >"$dir/piped" || fail "piped run of $f failed"
+        cmp -s "$dir/piped" "$dir/single" || fail "$name from a pipe differs from the file"
     done
     [ "$(ls "$dir/out" | wc -l)" -eq 5 ] || fail "batch $opt wrote other files: $(ls "$dir/out")"
 done
