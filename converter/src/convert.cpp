@@ -339,10 +339,15 @@ public:
     OccurrenceList(const OccurrenceList&) = delete;
     OccurrenceList& operator=(const OccurrenceList&) = delete;
 
-    void push_back(const Occurrence& occ) {
+    void push_back(std::size_t start, std::size_t end, std::int16_t pass) {
         if (size_ == capacity_)
             Grow();
-        data_[size_++] = occ;
+        Occurrence& occ = data_[size_++];
+        occ.start = start;
+        occ.end = end;
+        occ.pass = pass;
+        occ.accepted = false;
+        occ.rejected = false;
     }
     void clear() { size_ = 0; }
     // Drops the first n occurrences.
@@ -409,13 +414,13 @@ public:
                         break;
                     // Only "C]" and "]" itself can start here or just before.
                     if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
-                        Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
+                        Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
                         // "C]" overlapping nothing before it wins over "]", the
                         // very last pass, and nothing later can reach it.
                         if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
                             break;
                     }
-                    Add({i, i + 1, kBracketPass, false, false});
+                    Add(i, i + 1, kBracketPass);
                     break;
                 case ')':
                     if (i > 0 && in_[i - 1] == '8')
@@ -449,43 +454,46 @@ private:
             if (node == kNoNode)
                 return;
             if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
-                Add({start, i + 1, pass, false, false});
+                Add(start, i + 1, pass);
         }
     }
 
     // Most occurrences overlap nothing: one waits as pending_ until the next
     // shows it alone, then goes straight out. Overlapping ones are gathered
     // into cluster_ and settled together.
-    void Add(const Occurrence& occ) {
+    //
+    // The fields come in one by one: an occurrence built on the caller's
+    // stack and copied whole stalls on every chained code.
+    void Add(std::size_t start, std::size_t end, std::int16_t pass) {
         if (!cluster_.empty()) {
-            if (occ.start >= clusterEnd_) {
+            if (start >= clusterEnd_) {
                 Settle();
-                pending_ = occ;
+                pending_ = {start, end, pass, false, false};
                 hasPending_ = true;
                 return;
             }
-            cluster_.push_back(occ);
-            if (occ.end > clusterEnd_)
-                clusterEnd_ = occ.end;
-            clusterLongest_ = std::max(clusterLongest_, occ.end - occ.start);
+            cluster_.push_back(start, end, pass);
+            if (end > clusterEnd_)
+                clusterEnd_ = end;
+            clusterLongest_ = std::max(clusterLongest_, end - start);
             if (cluster_.size() >= nextResolve_)
-                ResolveReady(occ.start);
+                ResolveReady(start);
             return;
         }
         if (!hasPending_) {
-            pending_ = occ;
+            pending_ = {start, end, pass, false, false};
             hasPending_ = true;
             return;
         }
-        if (occ.start >= pending_.end) {
+        if (start >= pending_.end) {
             Emit(pending_);
-            pending_ = occ;
+            pending_ = {start, end, pass, false, false};
             return;
         }
-        cluster_.push_back(pending_);
-        cluster_.push_back(occ);
-        clusterEnd_ = std::max(pending_.end, occ.end);
-        clusterLongest_ = std::max(pending_.end - pending_.start, occ.end - occ.start);
+        cluster_.push_back(pending_.start, pending_.end, pending_.pass);
+        cluster_.push_back(start, end, pass);
+        clusterEnd_ = std::max(pending_.end, end);
+        clusterLongest_ = std::max(pending_.end - pending_.start, end - start);
         hasPending_ = false;
     }
 
