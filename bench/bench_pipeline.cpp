@@ -116,6 +116,12 @@ int Launch(int argc, char** argv) {
 std::string gSelf;
 
 Run RunProcess(const std::vector<std::string>& args, const std::string& outPath) {
+    // Every run writes new files, as a conversion would: replacing a file
+    // makes the file system flush the old one first.
+    fs::remove(outPath);
+    for (std::size_t k = 0; k + 1 < args.size(); ++k)
+        if (args[k] == "-o")
+            fs::remove_all(args[k + 1]);
     std::vector<std::string> launch = {gSelf, "--launch", outPath};
     launch.insert(launch.end(), args.begin(), args.end());
     const std::string reportPath = outPath + ".report";

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -30,6 +31,8 @@ void Report(const std::string& message) {
 std::string ErrnoText(int error) {
     return std::strerror(error);
 }
+
+constexpr std::size_t kOutBuffer = 1 << 18;
 
 struct Job {
     std::string input;
@@ -101,6 +104,9 @@ private:
             std::fclose(in);
             return false;
         }
+        // Whole blocks to the file, as standard output gets in a single run.
+        const std::unique_ptr<char[]> buffer(new char[kOutBuffer]);
+        std::setvbuf(out, buffer.get(), _IOFBF, kOutBuffer);
         const StreamResult result = ConvertStream(in, out, parts_);
         std::fclose(in);
         const bool closed = std::fclose(out) == 0;
