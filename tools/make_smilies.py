@@ -9,6 +9,11 @@ GIF (one transparent colour) or PNG (full alpha), as the file name says.
 The output is deterministic: running the script again gives the same bytes.
 
     /usr/bin/python3 tools/make_smilies.py [DATA_DIR]
+    /usr/bin/python3 tools/make_smilies.py --check
+
+The codes, folders and file names come from the converter's pass table
+(through smiley_table.py); this script adds only the emoji of each code.
+--check draws nothing and fails when EMOJI and that table disagree.
 """
 
 import os
@@ -26,7 +31,8 @@ MAX_WIDTH = 28           # wider emoji are fitted to this width instead
 ALPHA_CUT = 100          # GIF: pixels less opaque than this become transparent
 MATTE = (255, 255, 255)  # GIF: half-transparent edges are blended onto white
 
-# Code -> emoji code point.  Every code has its own picture.
+# Code -> emoji code point.  Every code has its own picture.  The keys must
+# be exactly the converter's smiley codes (check_emoji() says where not).
 EMOJI = {
     '8)': 0x1F60E,  # smiling face with sunglasses
     ':!:': 0x026A0,  # warning sign
@@ -355,16 +361,33 @@ def save(picture, path):
         raise SystemExit("unknown picture type: " + path)
 
 
-def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    data = argv[1] if len(argv) > 1 else os.path.join(here, "..", "data")
-    missing = [code for code, _f, _n in SMILIES if code not in EMOJI]
+def check_emoji():
+    """What is wrong between EMOJI and the converter's smiley codes."""
+    codes = [code for code, _f, _n in SMILIES]
+    problems = []
+    missing = [code for code in codes if code not in EMOJI]
     if missing:
-        raise SystemExit("no emoji for: " + " ".join(missing))
+        problems.append("no emoji for: " + " ".join(missing))
+    unknown = [code for code in EMOJI if code not in codes]
+    if unknown:
+        problems.append("emoji for codes the converter does not know: "
+                        + " ".join(unknown))
     points = list(EMOJI.values())
     doubles = {hex(p) for p in points if points.count(p) > 1}
     if doubles:
-        raise SystemExit("emoji used twice: " + " ".join(sorted(doubles)))
+        problems.append("emoji used twice: " + " ".join(sorted(doubles)))
+    return problems
+
+
+def main(argv):
+    problems = check_emoji()
+    if problems:
+        raise SystemExit("\n".join(problems))
+    if argv[1:] == ["--check"]:
+        print("EMOJI matches the converter's %d smiley codes" % len(SMILIES))
+        return
+    here = os.path.dirname(os.path.abspath(__file__))
+    data = argv[1] if len(argv) > 1 else os.path.join(here, "..", "data")
     font = _font()
     for folder in ("smilies", "allsmilies"):
         os.makedirs(os.path.join(data, folder), exist_ok=True)

@@ -1,266 +1,68 @@
 """The smiley table of Quillmark: every smiley code the converter knows, in
 the converter's pass order, with the folder and file name of its picture.
 
-This is the single source for the data generators (make_smilies.py,
-make_fragments.py) and for check_data.py.  Keep it in step with the
-converter's own table in converter/.
+The rows are read from the converter's own pass table
+(converter/src/pass_table.h, stage 1), so the data generators
+(make_smilies.py, make_fragments.py) and check_data.py always see exactly
+the codes the converter replaces.  A row there reads
+
+    {"CODE", "<img src=\\"../FOLDER/FILE\\" border=\\"0\\">"},
 
 Folders are relative to the program folder; the preview page lies in
 Program/, so a picture is referenced from there as ../FOLDER/FILE.
 """
 
-# (code, folder, file), in pass order.
-SMILIES = [
-    ('8)', 'smilies', 'shades.png'),
-    (':!:', 'smilies', 'imp.png'),
-    (':(', 'smilies', 'frown.png'),
-    (':)', 'smilies', 'smile.gif'),
-    (':?:', 'smilies', 'helpsmilie.gif'),
-    (':?', 'smilies', 'dodge.png'),
-    (':D', 'smilies', 'laugh.png'),
-    (':P', 'smilies', 'tongue.png'),
-    (':ak:', 'smilies', 'ak.gif'),
-    (':an:', 'smilies', 'an.gif'),
-    (':anal:', 'smilies', 'fuck_kelvoz.gif'),
-    (':arrow:', 'smilies', '040.gif'),
-    (':blev:', 'smilies', 'sm_puke.gif'),
-    (':buhie:', 'smilies', 'sm_drunk.gif'),
-    (':bx:', 'smilies', 'bx.gif'),
-    (':crazy!:', 'smilies', '1crazy.gif'),
-    (':cry:', 'smilies', 'cry.png'),
-    (':evil:', 'smilies', 'evil.gif'),
-    (':gigi:', 'smilies', '1gigi.gif'),
-    (':ibuca:', 'smilies', '1ibuca.gif'),
-    (':idea:', 'smilies', 'idea.gif'),
-    (':idi_syuda:', 'smilies', 'smile6.gif'),
-    (':lol:', 'smilies', 'lol.gif'),
-    (':nosilki:', 'smilies', '1nosilki.gif'),
-    (':offt:', 'allsmilies', '1offtopic.gif'),
-    (':o', 'smilies', 'suprised.png'),
-    (':roll:', 'smilies', 'lookaround.gif'),
-    (':shock:', 'smilies', 'w00t.gif'),
-    (':slow:', 'smilies', '1slow.gif'),
-    (':stul:', 'smilies', 'sm_chair.gif'),
-    (':tease:', 'smilies', '1tease.gif'),
-    (':vygl:', 'smilies', 'smile7.gif'),
-    (':x', 'smilies', 'mad.gif'),
-    (';)', 'smilies', 'wink.png'),
-    (':100:', 'allsmilies', '0100.gif'),
-    (':101:', 'allsmilies', '0101.gif'),
-    (':10:', 'allsmilies', '010.gif'),
-    (':9:', 'allsmilies', '009.gif'),
-    (':1:', 'allsmilies', '001.gif'),
-    (':3:', 'allsmilies', '003.gif'),
-    (':ban:', 'allsmilies', '006.gif'),
-    (':5:', 'allsmilies', '005.gif'),
-    (':2:', 'allsmilies', '002.gif'),
-    (':4:', 'allsmilies', '004.gif'),
-    (';-)', 'allsmilies', 'wink_kiss.gif'),
-    (':|', 'allsmilies', 'mellow.gif'),
-    (':7:', 'allsmilies', '007.gif'),
-    (':8:', 'allsmilies', '008.gif'),
-    (':102:', 'smilies', '0102.gif'),
-    (':103:', 'allsmilies', '0103.gif'),
-    (':104:', 'allsmilies', '0104.gif'),
-    (':105:', 'allsmilies', '0105.gif'),
-    (':106:', 'allsmilies', '0106.gif'),
-    (':107:', 'smilies', '0107.gif'),
-    (':108:', 'allsmilies', '0108.gif'),
-    (':109:', 'allsmilies', '0109.gif'),
-    (':11:', 'allsmilies', '011.gif'),
-    (':110:', 'allsmilies', '0110.gif'),
-    (':111:', 'allsmilies', '0111.gif'),
-    (':112:', 'allsmilies', '0112.gif'),
-    (':113:', 'allsmilies', '0113.gif'),
-    (':114:', 'smilies', '0114.gif'),
-    (':115:', 'allsmilies', '0115.gif'),
-    (':116:', 'allsmilies', '0116.gif'),
-    (':117:', 'smilies', '0117.gif'),
-    (':118:', 'allsmilies', '0118.gif'),
-    (':119:', 'allsmilies', '0119.gif'),
-    (':12:', 'allsmilies', '012.gif'),
-    (':120:', 'smilies', '0120.gif'),
-    (':121:', 'allsmilies', '0121.gif'),
-    (':122:', 'allsmilies', '0122.gif'),
-    (':123:', 'allsmilies', '0123.gif'),
-    (':124:', 'allsmilies', '0124.gif'),
-    (':125:', 'allsmilies', '0125.gif'),
-    (':126:', 'allsmilies', '0126.gif'),
-    (':127:', 'allsmilies', '0127.gif'),
-    (':128:', 'smilies', '0128.gif'),
-    (':129:', 'allsmilies', '0129.gif'),
-    (':13:', 'allsmilies', '013.gif'),
-    (':130:', 'allsmilies', '0130.gif'),
-    (':131:', 'allsmilies', '0131.gif'),
-    (':132:', 'allsmilies', '0132.gif'),
-    (':133:', 'allsmilies', '0133.gif'),
-    (':134:', 'allsmilies', '0134.gif'),
-    (':135:', 'allsmilies', '0135.gif'),
-    (':136:', 'allsmilies', '0136.gif'),
-    (':137:', 'allsmilies', '0137.gif'),
-    (':139:', 'allsmilies', '0139.gif'),
-    (':14:', 'allsmilies', '014.gif'),
-    (':140:', 'allsmilies', '0140.gif'),
-    (':141:', 'allsmilies', '0141.gif'),
-    (':142:', 'allsmilies', '0142.gif'),
-    (':143:', 'allsmilies', '0143.gif'),
-    (':15:', 'allsmilies', '015.gif'),
-    (':16:', 'allsmilies', '016.gif'),
-    (':17:', 'allsmilies', '017.gif'),
-    (':18:', 'allsmilies', '018.gif'),
-    (':19:', 'allsmilies', '019.gif'),
-    (':20:', 'allsmilies', '020.gif'),
-    (':21:', 'allsmilies', '021.gif'),
-    (':22:', 'allsmilies', '022.gif'),
-    (':23:', 'allsmilies', '023.gif'),
-    (':24:', 'allsmilies', '024.gif'),
-    (':25:', 'allsmilies', '025.gif'),
-    (':26:', 'allsmilies', '026.gif'),
-    (':27:', 'allsmilies', '027.gif'),
-    (':28:', 'smilies', '028.gif'),
-    (':29:', 'allsmilies', '029.gif'),
-    (':30:', 'allsmilies', '030.gif'),
-    (':31:', 'allsmilies', '031.gif'),
-    (':32:', 'allsmilies', '032.gif'),
-    (':33:', 'allsmilies', '033.gif'),
-    (':34:', 'allsmilies', '034.gif'),
-    (':35:', 'allsmilies', '035.gif'),
-    (':36:', 'allsmilies', '036.gif'),
-    (':37:', 'allsmilies', '037.gif'),
-    (':38:', 'allsmilies', '038.gif'),
-    (':39:', 'allsmilies', '039.gif'),
-    (':40:', 'allsmilies', 'yinyang.gif'),
-    (':41:', 'allsmilies', '041.gif'),
-    (':42:', 'allsmilies', '042.gif'),
-    (':43:', 'allsmilies', '043.gif'),
-    (':44:', 'smilies', '044.gif'),
-    (':45:', 'allsmilies', '045.gif'),
-    (':46:', 'allsmilies', '046.gif'),
-    (':47:', 'allsmilies', '047.gif'),
-    (':48:', 'allsmilies', '048.gif'),
-    (':49:', 'allsmilies', '049.gif'),
-    (':50:', 'allsmilies', '050.gif'),
-    (':51:', 'allsmilies', '051.gif'),
-    (':52:', 'allsmilies', '052.gif'),
-    (':53:', 'allsmilies', '053.gif'),
-    (':54:', 'allsmilies', '054.gif'),
-    (':55:', 'allsmilies', '055.gif'),
-    (':56:', 'allsmilies', '056.gif'),
-    (':57:', 'allsmilies', '057.gif'),
-    (':58:', 'allsmilies', '058.gif'),
-    (':59:', 'allsmilies', '059.gif'),
-    (':60:', 'allsmilies', '060.gif'),
-    (':61:', 'allsmilies', '061.png'),
-    (':62:', 'allsmilies', '062.png'),
-    (':63:', 'allsmilies', '063.png'),
-    (':64:', 'allsmilies', '064.png'),
-    (':65:', 'allsmilies', '065.png'),
-    (':66:', 'allsmilies', '066.png'),
-    (':67:', 'smilies', '067.gif'),
-    (':68:', 'allsmilies', '068.png'),
-    (':69:', 'allsmilies', '069.png'),
-    (':70:', 'allsmilies', '070.png'),
-    (':71:', 'allsmilies', '071.gif'),
-    (':72:', 'allsmilies', '072.gif'),
-    (':73:', 'allsmilies', '073.gif'),
-    (':74:', 'allsmilies', '074.gif'),
-    (':75:', 'allsmilies', '075.gif'),
-    (':76:', 'allsmilies', '076.gif'),
-    (':77:', 'allsmilies', '077.gif'),
-    (':78:', 'allsmilies', '078.gif'),
-    (':79:', 'allsmilies', '079.gif'),
-    (':80:', 'allsmilies', '080.gif'),
-    (':81:', 'allsmilies', '081.gif'),
-    (':82:', 'allsmilies', '082.gif'),
-    (':83:', 'allsmilies', '083.gif'),
-    (':84:', 'allsmilies', '084.gif'),
-    (':85:', 'allsmilies', '085.gif'),
-    (':86:', 'allsmilies', '086.gif'),
-    (':87:', 'allsmilies', '087.gif'),
-    (':88:', 'allsmilies', '088.gif'),
-    (':89:', 'allsmilies', '089.gif'),
-    (':90:', 'allsmilies', '090.gif'),
-    (':91:', 'allsmilies', '091.gif'),
-    (':92:', 'allsmilies', '092.gif'),
-    (':93:', 'allsmilies', '093.gif'),
-    (':94:', 'allsmilies', '094.gif'),
-    (':95:', 'allsmilies', '095.gif'),
-    (':96:', 'allsmilies', '096.gif'),
-    (':97:', 'allsmilies', '097.gif'),
-    (':98:', 'allsmilies', '098.gif'),
-    (':99:', 'allsmilies', '099.gif'),
-    (':mad!:', 'allsmilies', '1spiteful.gif'),
-    (':bayan:', 'allsmilies', '1bayan.gif'),
-    (':band:', 'allsmilies', '1band.gif'),
-    (':butcher:', 'allsmilies', '1butcher.gif'),
-    (':ct:', 'allsmilies', '1close_tema.gif'),
-    (':fans:', 'allsmilies', '1fans.gif'),
-    (':scout:', 'allsmilies', '1scout.gif'),
-    (':shum_pila:', 'allsmilies', '1shum_pila.gif'),
-    (':aa:', 'allsmilies', 'aa.gif'),
-    (':ab:', 'allsmilies', 'ab.gif'),
-    (':ac:', 'allsmilies', 'ac.gif'),
-    (':ad:', 'allsmilies', 'ad.gif'),
-    (':ae:', 'allsmilies', 'ae.gif'),
-    (':af:', 'allsmilies', 'af.gif'),
-    (':ag:', 'allsmilies', 'ag.gif'),
-    (':ah:', 'allsmilies', 'ah.gif'),
-    (':ai:', 'allsmilies', 'ai.gif'),
-    (':aj:', 'allsmilies', 'aj.gif'),
-    (':al:', 'allsmilies', 'al.gif'),
-    (':am:', 'allsmilies', 'am.gif'),
-    (':ao:', 'allsmilies', 'ao.gif'),
-    (':ap:', 'allsmilies', 'ap.gif'),
-    (':aq:', 'allsmilies', 'aq.gif'),
-    (':ar:', 'allsmilies', 'ar.gif'),
-    (':as:', 'allsmilies', 'as.gif'),
-    (':at:', 'allsmilies', 'at.gif'),
-    (':au:', 'allsmilies', 'au.gif'),
-    (':av:', 'allsmilies', 'av.gif'),
-    (':aw:', 'allsmilies', 'aw.gif'),
-    (':ax:', 'allsmilies', 'ax.gif'),
-    (':ay:', 'allsmilies', 'ay.gif'),
-    (':az:', 'allsmilies', 'az.gif'),
-    (':ba:', 'allsmilies', 'ba.gif'),
-    (':bb:', 'allsmilies', 'bb.gif'),
-    (':bc:', 'allsmilies', 'bc.gif'),
-    (':bd:', 'allsmilies', 'bd.gif'),
-    (':be:', 'allsmilies', 'be.gif'),
-    (':bf:', 'allsmilies', 'bf.gif'),
-    (':bg:', 'allsmilies', 'bg.gif'),
-    (':bh:', 'allsmilies', 'bh.gif'),
-    (':bi:', 'allsmilies', 'bi.gif'),
-    (':bj:', 'allsmilies', 'bj.gif'),
-    (':bk:', 'allsmilies', 'bk.gif'),
-    (':bl:', 'allsmilies', 'bl.gif'),
-    (':bm:', 'allsmilies', 'bm.gif'),
-    (':bn:', 'allsmilies', 'bn.gif'),
-    (':bo:', 'allsmilies', 'bo.gif'),
-    (':bp:', 'allsmilies', 'bp.gif'),
-    (':bq:', 'allsmilies', 'bq.gif'),
-    (':br:', 'allsmilies', 'br.gif'),
-    (':bs:', 'allsmilies', 'bs.gif'),
-    (':bt:', 'allsmilies', 'bt.gif'),
-    (':bu:', 'allsmilies', 'bu.gif'),
-    (':bv:', 'allsmilies', 'bv.gif'),
-    (':bw:', 'allsmilies', 'bw.gif'),
-    (':by:', 'allsmilies', 'by.gif'),
-    (':bz:', 'allsmilies', 'bz.gif'),
-    (':ca:', 'allsmilies', 'ca.gif'),
-    (':cb:', 'allsmilies', 'cb.gif'),
-    (':cc:', 'allsmilies', 'cc.gif'),
-    (':cd:', 'allsmilies', 'cd.gif'),
-    (':ce:', 'allsmilies', 'ce.gif'),
-    (':cf:', 'allsmilies', 'cf.gif'),
-    (':cg:', 'allsmilies', 'cg.gif'),
-    (':ch:', 'allsmilies', 'ch.gif'),
-    (':ci:', 'allsmilies', 'ci.gif'),
-    (':cj:', 'allsmilies', 'cj.gif'),
-    (':ck:', 'allsmilies', 'ck.gif'),
-    (':sopli:', 'allsmilies', 'sm_drool.gif'),
-]
+import os
+import re
 
+PASS_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                          "converter", "src", "pass_table.h")
 FOLDERS = ("smilies", "allsmilies")
+
+_LITERAL = r'"((?:[^"\\]|\\.)*)"'
+_ROW = re.compile(r"^\s*\{%s, %s\},\s*$" % (_LITERAL, _LITERAL), re.M)
+_ESCAPE = re.compile(r"\\(x[0-9A-Fa-f]{2}|.)")
+_PICTURE = re.compile(r'<img src="\.\./([a-z]+)/([^"/]+)" border="0">')
+_COUNT = re.compile(r"kSmileyPassCount = (\d+);")
+
+
+def _unescape(literal):
+    """The text of a C string literal as the table writes them (Windows-1251
+    bytes, \\xNN for anything outside ASCII)."""
+    def byte(m):
+        e = m.group(1)
+        if e[0] == "x" and len(e) == 3:
+            return chr(int(e[1:], 16))
+        if e in ('"', "\\", "'", "?"):
+            return e
+        raise ValueError("unexpected escape \\%s in %s" % (e, PASS_TABLE))
+    return _ESCAPE.sub(byte, literal).encode("latin-1").decode("cp1251")
+
+
+def _read(path=PASS_TABLE):
+    with open(path, encoding="latin-1") as f:
+        source = f.read()
+    try:
+        stage = source[source.index("// Stage 1"):source.index("// Stage 2")]
+    except ValueError:
+        raise SystemExit("%s: no smiley stage found" % path)
+    count = _COUNT.search(source)
+    rows = []
+    for pattern, replacement in _ROW.findall(stage):
+        code, picture = _unescape(pattern), _unescape(replacement)
+        m = _PICTURE.fullmatch(picture)
+        if m is None:
+            raise SystemExit("%s: smiley %r has no picture: %r"
+                             % (path, code, picture))
+        rows.append((code, m.group(1), m.group(2)))
+    if count is None or len(rows) != int(count.group(1)):
+        raise SystemExit("%s: read %d smiley rows, the table declares %s"
+                         % (path, len(rows), count and count.group(1)))
+    return rows
+
+
+# (code, folder, file), in pass order.
+SMILIES = _read()
 
 
 def codes():

@@ -1,10 +1,13 @@
 #include "preview_page.h"
 
-#include "tagforge.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tagforge {
 
@@ -13,37 +16,36 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBreak = "<br>";
 
-// One result variable reused for every call, as the ownership rules allow;
-// released when the page is done.
-class LibraryString {
-public:
-    LibraryString() = default;
-    LibraryString(const LibraryString&) = delete;
-    LibraryString& operator=(const LibraryString&) = delete;
-    ~LibraryString() { std::free(value_.data); }
-
-    TfString* get() { return &value_; }
-    std::string_view view() const {
-        return value_.data == nullptr ? std::string_view{}
-                                      : std::string_view{value_.data, value_.length};
-    }
-
-private:
-    TfString value_{nullptr, 0};
-};
-
-TfString Borrow(std::string_view s) {
-    return TfString{const_cast<char*>(s.data()), s.size()};
+std::string_view View(const TfString& s) {
+    return s.data == nullptr ? std::string_view{} : std::string_view{s.data, s.length};
 }
 
 // The library leaves the result alone and sets ENOMEM when memory runs out.
-void Call(void (*exported)(const TfString*, TfString*), std::string_view arg,
-          LibraryString& result) {
-    const TfString borrowed = Borrow(arg);
+void Call(void (*exported)(const TfString*, TfString*), std::string_view arg, TfString& result) {
+    const TfString borrowed{const_cast<char*>(arg.data()), arg.size()};
     errno = 0;
-    exported(&borrowed, result.get());
+    exported(&borrowed, &result);
     if (errno == ENOMEM)
         throw std::bad_alloc();
+}
+
+// The first CR or LF in [p, end), or end. Lines run to a thousand bytes and
+// more, so they are searched sixteen bytes at a time.
+const char* FindBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
 }  // namespace
@@ -65,32 +67,97 @@ std::vector<std::string_view> SplitHardLines(std::string_view text) {
     return lines;
 }
 
-std::string BuildPreviewPage(std::string_view text, PageParts parts) {
-    const bool whole = parts == PageParts::Whole;
-    std::string page;
-    page.reserve(text.size() * 2 + 1024);
-    LibraryString piece;
-    std::string headFirstLine;
+PageWriter::PageWriter(PageSink sink, PageParts parts) : sink_(std::move(sink)), parts_(parts) {}
 
-    if (whole) {
-        Call(Shapka, {}, piece);
-        page.append(piece.view()).append(kLineEnd);
-        headFirstLine = std::string(piece.view().substr(0, piece.view().find('\r')));
+PageWriter::~PageWriter() {
+    std::free(converted_.data);
+}
+
+bool PageWriter::Emit(std::string_view piece) {
+    if (!failed_ && !sink_(piece))
+        failed_ = true;
+    return !failed_;
+}
+
+bool PageWriter::Start() {
+    if (started_)
+        return !failed_;
+    started_ = true;
+    if (parts_ == PageParts::Whole) {
+        Call(Shapka, {}, converted_);
+        const std::string_view head = View(converted_);
+        headFirstLine_ = std::string(head.substr(0, head.find('\r')));
+        return Emit(head) && Emit(kLineEnd);
     }
+    return true;
+}
 
-    std::string line;
-    for (const std::string_view source : SplitHardLines(text)) {
-        line.assign(source).append(kBreak);
-        Call(bbcode2html, line, piece);
-        page.append(piece.view()).append(kLineEnd);
+bool PageWriter::EmitLine() {
+    line_.append(kBreak);
+    Call(bbcode2html, line_, converted_);
+    line_.clear();
+    return Emit(View(converted_)) && Emit(kLineEnd);
+}
+
+bool PageWriter::Write(std::string_view chunk) {
+    if (!Start())
+        return false;
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    if (afterCr_ && p != end) {
+        afterCr_ = false;
+        if (*p == '\n')
+            ++p;
     }
+    while (p != end) {
+        const char* const brk = FindBreak(p, end);
+        line_.append(p, static_cast<std::size_t>(brk - p));
+        if (brk == end)
+            break;
+        if (!EmitLine())
+            return false;
+        p = brk + 1;
+        if (*brk == '\r') {
+            if (p == end)
+                afterCr_ = true;
+            else if (*p == '\n')
+                ++p;
+        }
+    }
+    return !failed_;
+}
 
-    if (whole) {
+bool PageWriter::Finish() {
+    if (!Start())
+        return false;
+    // A break at the very end opens no further line.
+    if (!line_.empty() && !EmitLine())
+        return false;
+    afterCr_ = false;
+    if (parts_ == PageParts::Whole) {
         // The tail does not depend on its argument; the first line of the
         // head is what the page holds at that moment.
-        Call(Hvost, headFirstLine, piece);
-        page.append(piece.view()).append(kLineEnd);
+        Call(Hvost, headFirstLine_, converted_);
+        return Emit(View(converted_)) && Emit(kLineEnd);
     }
+    return true;
+}
+
+bool WritePreviewPage(std::string_view text, const PageSink& sink, PageParts parts) {
+    PageWriter writer(sink, parts);
+    return writer.Write(text) && writer.Finish();
+}
+
+std::string BuildPreviewPage(std::string_view text, PageParts parts) {
+    std::string page;
+    page.reserve(text.size() * 2 + 1024);
+    WritePreviewPage(
+        text,
+        [&page](std::string_view piece) {
+            page.append(piece);
+            return true;
+        },
+        parts);
     return page;
 }
 

@@ -4,9 +4,12 @@
 // library's exports, the way the program does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tagforge.h"
 
 namespace tagforge {
 
@@ -20,8 +23,52 @@ enum class PageParts {
     ConvertedLines  // the converted lines only
 };
 
-// The page the preview shows: the head, then every hard line with "<br>"
-// appended and converted, then the tail, each piece followed by CR LF.
+// Takes the page piece by piece, in order. Returns false when it could not
+// take a piece (a failed write); the page then stops there.
+using PageSink = std::function<bool(std::string_view piece)>;
+
+// Writes the preview page while the message arrives in chunks of any size,
+// split anywhere (a CR LF may be cut in two): the head, then every hard line
+// with "<br>" appended and converted, then the tail, each piece followed by
+// CR LF. The bytes are those of BuildPreviewPage for the chunks joined. It
+// holds one line and its conversion at a time, so memory is bounded by the
+// longest line, not by the message. Throws std::bad_alloc when memory runs
+// out.
+class PageWriter {
+public:
+    explicit PageWriter(PageSink sink, PageParts parts = PageParts::Whole);
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+    ~PageWriter();
+
+    // The next piece of the message; the head goes out before the first line.
+    // False once the sink has refused a piece: nothing more is written then.
+    bool Write(std::string_view chunk);
+    // The message is complete: its last line, if no break ends it, then the
+    // tail. Call once; the writer takes no more chunks after it.
+    bool Finish();
+
+private:
+    bool Start();
+    bool EmitLine();
+    bool Emit(std::string_view piece);
+
+    PageSink sink_;
+    PageParts parts_;
+    TfString converted_{nullptr, 0};  // the library's result, reused call after call
+    std::string line_;                // the line being gathered
+    std::string headFirstLine_;
+    bool started_ = false;
+    bool afterCr_ = false;  // the last chunk ended in CR: an LF next belongs to it
+    bool failed_ = false;
+};
+
+// The whole page of `text` through `sink`, piece by piece; false when the
+// sink refused a piece. The preview command writes its page file this way.
+bool WritePreviewPage(std::string_view text, const PageSink& sink,
+                      PageParts parts = PageParts::Whole);
+
+// The page the preview shows, as one string (the pieces above joined).
 std::string BuildPreviewPage(std::string_view text, PageParts parts = PageParts::Whole);
 
 }  // namespace tagforge

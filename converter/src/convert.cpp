@@ -12,12 +12,19 @@
 // Occurrences that overlap nobody are accepted at once. Overlapping ones form
 // small clusters (":?:" against ":?", "a]" against "]") that are settled
 // locally, so the whole line is converted in one scan, linear in its length.
+// A cluster can chain along a whole line (":?:?:?..."); it is then settled
+// piece by piece as it grows, so its memory stays bounded (see ResolveReady).
+//
+// The result is written straight into the malloc'ed buffer the library hands
+// to its caller, so each line's bytes are copied once.
 #include "pass_table.h"
 #include "tagforge_core.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -65,6 +72,61 @@ constexpr std::size_t CountPatternBytes() {
 }
 
 constexpr std::size_t kMaxNodes = CountPatternBytes() + 1;
+
+constexpr std::size_t LongestPattern() {
+    std::size_t longest = 0;
+    for (const Pass& pass : kPassTable)
+        longest = std::max(longest, pass.pattern.size());
+    return longest;
+}
+constexpr std::size_t kLongestPattern = LongestPattern();
+
+// Whether pattern y can stand `offset` bytes after the start of pattern x
+// (before it, when negative) with the two overlapping and agreeing on every
+// byte they share.
+constexpr bool CanOverlap(std::string_view x, std::string_view y, long offset) {
+    const long lx = static_cast<long>(x.size());
+    const long ly = static_cast<long>(y.size());
+    const long from = std::max(0L, offset);
+    const long to = std::min(lx, offset + ly);
+    if (from >= to)
+        return false;
+    for (long i = from; i < to; ++i)
+        if (x[static_cast<std::size_t>(i)] != y[static_cast<std::size_t>(i - offset)])
+            return false;
+    return true;
+}
+
+// How far beyond an occurrence's end the occurrences that decide it can lie.
+// An occurrence is taken unless an overlapping one that comes first (an
+// earlier pass, or the same pass further left) is taken; that one is decided
+// the same way. Following "comes first" needs an earlier pass at each step
+// that can go right, so for pass p the reach is the furthest any overlapping
+// earlier pattern q sticks out beyond p's end, plus q's own reach.
+constexpr std::array<std::uint16_t, kPassTable.size()> ComputeReach() {
+    std::array<std::uint16_t, kPassTable.size()> reach{};
+    for (std::size_t p = 0; p < kPassTable.size(); ++p) {
+        const std::string_view x = kPassTable[p].pattern;
+        long best = 0;
+        for (std::size_t q = 0; q < p; ++q) {
+            const std::string_view y = kPassTable[q].pattern;
+            // y standing at `offset` reaches offset + beyond past x's end:
+            // try the furthest first and stop at the first fit.
+            const long beyond =
+                static_cast<long>(y.size()) - static_cast<long>(x.size()) + reach[q];
+            for (long offset = static_cast<long>(x.size()) - 1;
+                 offset > -static_cast<long>(y.size()) && offset + beyond > best; --offset) {
+                if (CanOverlap(x, y, offset)) {
+                    best = offset + beyond;
+                    break;
+                }
+            }
+        }
+        reach[p] = static_cast<std::uint16_t>(best);
+    }
+    return reach;
+}
+constexpr std::array<std::uint16_t, kPassTable.size()> kReach = ComputeReach();
 constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
 constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
 
@@ -273,33 +335,52 @@ constexpr std::size_t kSmallCluster = 8;
 // in the converter itself and the heap is touched only by long chains.
 class OccurrenceList {
 public:
-    void push_back(const Occurrence& occ) {
-        if (size_ < kInline) {
-            inline_[size_] = occ;
-        } else {
-            if (size_ == kInline)
-                spill_.assign(inline_.begin(), inline_.end());
-            spill_.push_back(occ);
-        }
-        ++size_;
+    OccurrenceList() = default;
+    OccurrenceList(const OccurrenceList&) = delete;
+    OccurrenceList& operator=(const OccurrenceList&) = delete;
+
+    void push_back(std::size_t start, std::size_t end, std::int16_t pass) {
+        if (size_ == capacity_)
+            Grow();
+        Occurrence& occ = data_[size_++];
+        occ.start = start;
+        occ.end = end;
+        occ.pass = pass;
+        occ.accepted = false;
+        occ.rejected = false;
     }
-    void clear() {
-        if (size_ > kInline)
-            spill_.clear();
-        size_ = 0;
+    void clear() { size_ = 0; }
+    // Drops the first n occurrences.
+    void erase_front(std::size_t n) {
+        std::copy(data_ + n, data_ + size_, data_);
+        size_ -= n;
     }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    Occurrence* begin() { return size_ <= kInline ? inline_.data() : spill_.data(); }
-    Occurrence* end() { return begin() + size_; }
-    Occurrence* data() { return begin(); }
-    Occurrence& front() { return *begin(); }
-    Occurrence& operator[](std::size_t k) { return begin()[k]; }
+    Occurrence* begin() { return data_; }
+    Occurrence* end() { return data_ + size_; }
+    Occurrence* data() { return data_; }
+    Occurrence& front() { return *data_; }
+    Occurrence& operator[](std::size_t k) { return data_[k]; }
 
 private:
+    void Grow() {
+        // The vector keeps its own contents when it grows; the inline ones
+        // move over once.
+        const bool wasInline = data_ == inline_.data();
+        spill_.resize(capacity_ * 2);
+        if (wasInline)
+            std::copy(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_),
+                      spill_.begin());
+        data_ = spill_.data();
+        capacity_ = spill_.size();
+    }
+
     static constexpr std::size_t kInline = 16;
     std::array<Occurrence, kInline> inline_;
     std::vector<Occurrence> spill_;
+    Occurrence* data_ = inline_.data();
+    std::size_t capacity_ = kInline;
     std::size_t size_ = 0;
 };
 
@@ -307,8 +388,15 @@ class LineConverter {
 public:
     explicit LineConverter(std::string_view line)
         : in_(reinterpret_cast<const unsigned char*>(line.data())), size_(line.size()) {}
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
+    ~LineConverter() { std::free(out_); }
 
-    std::string Run() {
+    MallocText Run() {
+        if (size_ == 0)
+            return {};
+        // Most lines grow little; a chain of codes grows by doubling.
+        Reserve(size_ + size_ / 2 + 64);
         for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
              i = NextTrigger(in_, i + 1, size_)) {
             switch (in_[i]) {
@@ -326,13 +414,13 @@ public:
                         break;
                     // Only "C]" and "]" itself can start here or just before.
                     if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
-                        Add({i - 1, i + 1, kClosePass[in_[i - 1]], false, false});
+                        Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
                         // "C]" overlapping nothing before it wins over "]", the
                         // very last pass, and nothing later can reach it.
                         if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
                             break;
                     }
-                    Add({i, i + 1, kBracketPass, false, false});
+                    Add(i, i + 1, kBracketPass);
                     break;
                 case ')':
                     if (i > 0 && in_[i - 1] == '8')
@@ -345,8 +433,15 @@ public:
         }
         Finish();
         Copy(size_);
-        out_.resize(written_);
-        return std::move(out_);
+        // Room for the NUL; give back what a generous guess left unused.
+        if (capacity_ - written_ > 64 + capacity_ / 8)
+            Reserve(written_ + 1, /*exact=*/true);
+        else if (written_ == capacity_)
+            Reserve(written_ + 1);
+        out_[written_] = '\0';
+        MallocText text{out_, written_};
+        out_ = nullptr;
+        return text;
     }
 
 private:
@@ -359,39 +454,46 @@ private:
             if (node == kNoNode)
                 return;
             if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
-                Add({start, i + 1, pass, false, false});
+                Add(start, i + 1, pass);
         }
     }
 
     // Most occurrences overlap nothing: one waits as pending_ until the next
     // shows it alone, then goes straight out. Overlapping ones are gathered
     // into cluster_ and settled together.
-    void Add(const Occurrence& occ) {
+    //
+    // The fields come in one by one: an occurrence built on the caller's
+    // stack and copied whole stalls on every chained code.
+    void Add(std::size_t start, std::size_t end, std::int16_t pass) {
         if (!cluster_.empty()) {
-            if (occ.start >= clusterEnd_) {
+            if (start >= clusterEnd_) {
                 Settle();
-                pending_ = occ;
+                pending_ = {start, end, pass, false, false};
                 hasPending_ = true;
                 return;
             }
-            cluster_.push_back(occ);
-            if (occ.end > clusterEnd_)
-                clusterEnd_ = occ.end;
+            cluster_.push_back(start, end, pass);
+            if (end > clusterEnd_)
+                clusterEnd_ = end;
+            clusterLongest_ = std::max(clusterLongest_, end - start);
+            if (cluster_.size() >= nextResolve_)
+                ResolveReady(start);
             return;
         }
         if (!hasPending_) {
-            pending_ = occ;
+            pending_ = {start, end, pass, false, false};
             hasPending_ = true;
             return;
         }
-        if (occ.start >= pending_.end) {
+        if (start >= pending_.end) {
             Emit(pending_);
-            pending_ = occ;
+            pending_ = {start, end, pass, false, false};
             return;
         }
-        cluster_.push_back(pending_);
-        cluster_.push_back(occ);
-        clusterEnd_ = std::max(pending_.end, occ.end);
+        cluster_.push_back(pending_.start, pending_.end, pending_.pass);
+        cluster_.push_back(start, end, pass);
+        clusterEnd_ = std::max(pending_.end, end);
+        clusterLongest_ = std::max(pending_.end - pending_.start, end - start);
         hasPending_ = false;
     }
 
@@ -405,29 +507,78 @@ private:
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
     void Settle() {
-        if (cluster_.size() <= kSmallCluster) {
+        if (cluster_.size() <= kSmallCluster && resolved_ == 0)
             SettleSmall();
-        } else {
-            OrderByPass();
-            const std::size_t base = cluster_.front().start;
-            taken_.assign(clusterEnd_ - base, 0);
-            for (const std::uint32_t k : order_) {
-                Occurrence& occ = cluster_[k];
-                bool free = true;
-                for (std::size_t b = occ.start; b < occ.end && free; ++b)
-                    free = taken_[b - base] == 0;
-                if (!free)
-                    continue;
-                occ.accepted = true;
-                for (std::size_t b = occ.start; b < occ.end; ++b)
-                    taken_[b - base] = 1;
-            }
-            for (const Occurrence& occ : cluster_)
-                if (occ.accepted)
-                    Emit(occ);
-        }
+        else
+            ResolveReady(SIZE_MAX);  // everything is known
         cluster_.clear();
         clusterEnd_ = 0;
+        clusterLongest_ = 0;
+        resolved_ = 0;
+        nextResolve_ = kResolveEvery;
+    }
+
+    // Whether a comes before b in the order the passes take occurrences: by
+    // pass, and left to right within one.
+    static bool ComesFirst(const Occurrence& a, const Occurrence& b) {
+        return a.pass < b.pass || (a.pass == b.pass && a.start < b.start);
+    }
+
+    // An occurrence is taken unless an overlapping one that comes first is
+    // taken, which is what the passes do one after the other. Decides
+    // cluster_[k], and first whatever it depends on.
+    bool Resolve(std::size_t k) {
+        Occurrence& x = cluster_[k];
+        if (x.accepted || x.rejected)
+            return x.accepted;
+        for (std::size_t j = k; j-- > 0;) {
+            const Occurrence& y = cluster_[j];
+            if (y.start + clusterLongest_ <= x.start)
+                break;
+            if (y.end > x.start && ComesFirst(y, x) && Resolve(j)) {
+                cluster_[k].rejected = true;
+                return false;
+            }
+        }
+        for (std::size_t j = k + 1; j < cluster_.size() && cluster_[j].start < x.end; ++j) {
+            if (ComesFirst(cluster_[j], x) && Resolve(j)) {
+                cluster_[k].rejected = true;
+                return false;
+            }
+        }
+        cluster_[k].accepted = true;
+        return true;
+    }
+
+    // Decides and writes out, left to right, every occurrence whose fate is
+    // final: every later occurrence starts at `known` or after, and nothing
+    // that decides an occurrence lies further than its pass's reach beyond
+    // its end. So a cluster that chains along a whole line goes out as it
+    // grows and keeps only a short stretch: the undecided occurrences and the
+    // decided ones that may still overlap them.
+    void ResolveReady(std::size_t known) {
+        // Locals: the output is written through a char pointer, which the
+        // compiler must assume may change any member.
+        const Occurrence* const all = cluster_.data();
+        const std::size_t count = cluster_.size();
+        std::size_t k = resolved_;
+        for (; k < count; ++k) {
+            const Occurrence& x = all[k];
+            if (x.end + kReach[static_cast<std::size_t>(x.pass)] > known)
+                break;
+            if (Resolve(k))
+                Emit(x);
+        }
+        resolved_ = k;
+        if (resolved_ < cluster_.size()) {
+            const std::size_t open = cluster_[resolved_].start;
+            std::size_t keep = resolved_;
+            while (keep > 0 && cluster_[keep - 1].start + clusterLongest_ > open)
+                --keep;
+            cluster_.erase_front(keep);
+            resolved_ -= keep;
+        }
+        nextResolve_ = cluster_.size() + kResolveEvery;
     }
 
     // The usual cluster: a tag's own occurrence and the "]" and "C]" ones
@@ -463,31 +614,6 @@ private:
                 Emit(occ);
     }
 
-    // Fills order_ with the cluster's indexes by pass, left to right within
-    // a pass (the cluster is already in left-to-right order; the sort is stable).
-    void OrderByPass() {
-        const std::size_t n = cluster_.size();
-        order_.resize(n);
-        if (n <= 32) {
-            for (std::uint32_t k = 0; k < n; ++k) {
-                std::uint32_t j = k;
-                while (j > 0 && cluster_[order_[j - 1]].pass > cluster_[k].pass) {
-                    order_[j] = order_[j - 1];
-                    --j;
-                }
-                order_[j] = k;
-            }
-            return;
-        }
-        std::array<std::uint32_t, kPassTable.size() + 1> first{};
-        for (const Occurrence& occ : cluster_)
-            ++first[static_cast<std::size_t>(occ.pass) + 1];
-        for (std::size_t p = 1; p < first.size(); ++p)
-            first[p] += first[p - 1];
-        for (std::uint32_t k = 0; k < n; ++k)
-            order_[first[static_cast<std::size_t>(cluster_[k].pass)]++] = k;
-    }
-
     void Emit(const Occurrence& occ) {
         Copy(occ.start);
         Write(kPassTable[static_cast<std::size_t>(occ.pass)].replacement);
@@ -500,35 +626,59 @@ private:
         copied_ = upTo;
     }
 
-    // The output is written through a pointer into a string grown ahead of
+    // The output is written through a pointer into a buffer grown ahead of
     // it, which spares the bookkeeping of append on every short piece.
     void Write(std::string_view piece) {
         const std::size_t n = piece.size();
         if (n == 0)
             return;
-        if (written_ + n > out_.size())
-            out_.resize(std::max(out_.size() * 2, written_ + n + size_ / 2 + 64));
-        std::memcpy(out_.data() + written_, piece.data(), n);
+        if (written_ + n > capacity_)
+            Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
+        std::memcpy(out_ + written_, piece.data(), n);
         written_ += n;
     }
+
+    // realloc keeps what is written; a large block moves without a copy.
+    void Reserve(std::size_t capacity, bool exact = false) {
+        if (capacity <= capacity_ && !exact)
+            return;
+        void* grown = std::realloc(out_, capacity);
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        out_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+
+    // After this many new occurrences a growing cluster is settled in part.
+    static constexpr std::size_t kResolveEvery = 1024;
 
     const unsigned char* in_;
     std::size_t size_;
     std::size_t copied_ = 0;
-    std::string out_;
+    char* out_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t written_ = 0;
+    std::size_t clusterLongest_ = 0;  // no occurrence in cluster_ is longer
+    std::size_t resolved_ = 0;        // cluster_[0, resolved_) is decided and written out
+    std::size_t nextResolve_ = kResolveEvery;
     Occurrence pending_{};
     bool hasPending_ = false;
     OccurrenceList cluster_;
     std::size_t clusterEnd_ = 0;
-    std::vector<std::uint32_t> order_;
-    std::vector<unsigned char> taken_;
 };
 
 }  // namespace
 
-std::string ConvertLine(std::string_view line) {
+MallocText ConvertLineToMalloc(std::string_view line) {
     return LineConverter(line).Run();
+}
+
+std::string ConvertLine(std::string_view line) {
+    const MallocText text = ConvertLineToMalloc(line);
+    std::string copy(text.data == nullptr ? std::string_view{}
+                                          : std::string_view{text.data, text.size});
+    std::free(text.data);
+    return copy;
 }
 
 }  // namespace tagforge

@@ -42,8 +42,11 @@ extern "C" void bbcode2html(const TfString* line, TfString* result) {
     if (result == nullptr)
         return;
     try {
-        const std::string html = tagforge::ConvertLine(View(line));
-        Deliver(html, result);
+        // Built in the buffer the caller receives: no copy on the way out.
+        const tagforge::MallocText html = tagforge::ConvertLineToMalloc(View(line));
+        std::free(result->data);
+        result->data = html.data;
+        result->length = html.size;
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
     }

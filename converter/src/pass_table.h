@@ -12,6 +12,8 @@
 //    digit with the sequence ;"> (which ends a colour's style attribute),
 //    otherwise with ">".
 // Every literal is Windows-1251 bytes (the Cyrillic captions are escaped).
+// The data tools (tools/smiley_table.py) read the smiley rows of stage 1 from
+// this file, so each keeps to one line of the form {"CODE", "<img src=...>"}.
 // No pass may be added that breaks the invariants the tests check: no empty
 // pattern, no overlap of a pattern with its own replacement, no code that
 // contains an earlier code, and no later pattern that could match across or

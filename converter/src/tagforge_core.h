@@ -2,6 +2,7 @@
 // the benchmarks. Callers outside this folder use tagforge.h instead.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,20 @@ namespace tagforge {
 std::string ReplaceAll(std::string_view text, std::string_view pattern,
                        std::string_view replacement);
 
-// One line through all 382 passes, in a single left-to-right scan. The result
-// is byte-identical to running ReplaceAll pass after pass.
+// A string made with malloc(): `size` bytes and a NUL after them; the empty
+// string is { nullptr, 0 }. The receiver releases it with free().
+struct MallocText {
+    char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// One line through all 382 passes, in a single left-to-right scan, built
+// directly in a malloc'ed buffer (the form the exports hand over). The result
+// is byte-identical to running ReplaceAll pass after pass. Throws
+// std::bad_alloc when memory runs out, leaking nothing.
+MallocText ConvertLineToMalloc(std::string_view line);
+
+// The same, as a std::string (a copy of the above; for tests and tools).
 std::string ConvertLine(std::string_view line);
 
 // The fixed head and tail of the preview page.

@@ -1,81 +1,123 @@
 // tagforge: converts a BBCode message into the preview page, the same bytes
-// the editor's preview command writes to its page file.
+// the editor's preview command writes to its page file. With -o, converts
+// many messages at once, each into its own page.
+#include "batch.h"
+#include "convert_stream.h"
 #include "preview_page.h"
 #include "quillmark_version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tagforge [--lines-only] [FILE]\n"
+    "usage: tagforge [--lines-only] [--] [FILE]\n"
+    "       tagforge [--lines-only] -o OUTDIR [--] FILE...\n"
     "Converts a Windows-1251 BBCode message (FILE, or standard input when FILE\n"
     "is missing or \"-\") into the forum's HTML and writes the preview page to\n"
-    "standard output.\n"
+    "standard output. With -o, converts every FILE on all cores and writes each\n"
+    "page to OUTDIR under the file's name with the extension .html; a file that\n"
+    "fails is reported and the others go on.\n"
     "  --lines-only   write only the converted lines, without the page's head and tail\n"
-    "  --version      print the converter's version\n";
+    "  -o OUTDIR      batch mode: write the pages into OUTDIR (made if missing)\n"
+    "  --version      print the converter's version\n"
+    "  --             end of options: what follows is a file name\n";
 
-bool ReadAll(std::FILE* in, std::string& out) {
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        out.append(buffer, got);
-    return std::ferror(in) == 0;
+void Error(const std::string& message) {
+    std::fputs(("tagforge: " + message + "\n").c_str(), stderr);
+}
+
+int Usage(const std::string& message) {
+    Error(message);
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    return 2;
+}
+
+// --help and --version: a failed write (a full disk, a closed pipe) is an error.
+int Print(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return 0;
+    Error(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return 1;
+}
+
+// One message to standard output, through a large buffer.
+int RunSingle(const char* path, tagforge::PageParts parts) {
+    const bool fromStdin = path == nullptr;
+    const std::string inName = fromStdin ? "standard input" : path;
+    std::FILE* in = fromStdin ? stdin : std::fopen(path, "rb");
+    if (in == nullptr) {
+        Error("cannot open " + inName + ": " + std::strerror(errno));
+        return 1;
+    }
+    static char outBuffer[1 << 18];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    const tagforge::tool::StreamResult result = tagforge::tool::ConvertStream(in, stdout, parts);
+    if (!fromStdin)
+        std::fclose(in);
+    if (result.failure == tagforge::tool::StreamResult::Failure::None)
+        return 0;
+    Error(tagforge::tool::Describe(result, inName, "the page"));
+    return 1;
+}
+
+int Run(int argc, char** argv) {
+    auto parts = tagforge::PageParts::Whole;
+    std::vector<std::string> files;
+    const char* outDir = nullptr;
+    bool stdinNamed = false;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options || arg.empty() || arg[0] != '-') {
+            files.emplace_back(arg);
+        } else if (arg == "-") {
+            stdinNamed = true;
+            files.emplace_back(arg);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--lines-only") {
+            parts = tagforge::PageParts::ConvertedLines;
+        } else if (arg == "-o") {
+            if (i + 1 == argc)
+                return Usage("-o needs an output folder");
+            outDir = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            return Print(kUsage);
+        } else if (arg == "--version") {
+            return Print("tagforge " TAGFORGE_VERSION "\n");
+        } else {
+            return Usage("unknown option " + std::string(arg));
+        }
+    }
+
+    if (outDir != nullptr) {
+        if (files.empty())
+            return Usage("-o needs at least one input file");
+        if (stdinNamed)
+            return Usage("-o converts files; standard input (\"-\") is not one");
+        return tagforge::tool::RunBatch(outDir, files, parts);
+    }
+    if (files.size() > 1)
+        return Usage("more than one input file (use -o OUTDIR for many)");
+    const bool fromStdin = files.empty() || (stdinNamed && files[0] == "-");
+    return RunSingle(fromStdin ? nullptr : files[0].c_str(), parts);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto parts = tagforge::PageParts::Whole;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--lines-only") {
-            parts = tagforge::PageParts::ConvertedLines;
-        } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (arg == "--version") {
-            std::cout << "tagforge " TAGFORGE_VERSION "\n";
-            return 0;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            std::cerr << "tagforge: unknown option " << arg << "\n" << kUsage;
-            return 2;
-        } else if (path != nullptr) {
-            std::cerr << "tagforge: more than one input file\n" << kUsage;
-            return 2;
-        } else {
-            path = argv[i];
-        }
-    }
-
-    std::string message;
-    const bool fromStdin = path == nullptr || std::string_view(path) == "-";
-    std::FILE* in = fromStdin ? stdin : std::fopen(path, "rb");
-    if (in == nullptr) {
-        std::cerr << "tagforge: cannot open " << path << ": " << std::strerror(errno) << "\n";
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing is left to free: say so in a message that needs no memory.
+        std::fputs("tagforge: out of memory\n", stderr);
         return 1;
     }
-    const bool readOk = ReadAll(in, message);
-    const int readErrno = errno;
-    if (!fromStdin)
-        std::fclose(in);
-    if (!readOk) {
-        std::cerr << "tagforge: cannot read " << (fromStdin ? "standard input" : path) << ": "
-                  << std::strerror(readErrno) << "\n";
-        return 1;
-    }
-
-    const std::string page = tagforge::BuildPreviewPage(message, parts);
-    if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() ||
-        std::fflush(stdout) != 0) {
-        std::cerr << "tagforge: cannot write the page: " << std::strerror(errno) << "\n";
-        return 1;
-    }
-    return 0;
 }

@@ -23,4 +23,31 @@ printf '<b>x</b><br>\r\n' | cmp -s - "$dir/out" || fail "stdin output wrong: $(c
 printf '' | "$tool" >"$dir/out" || fail "empty input failed"
 [ "$(wc -c <"$dir/out")" -eq $((561 + 2 + 90 + 2)) ] || fail "empty page has the wrong size"
 [ "$("$tool" --version)" = "tagforge $version" ] || fail "--version: $("$tool" --version)"
+
+# "--" ends the options: a file may be named like one.
+printf '[i]y' >"$dir/--lines-only"
+(cd "$dir" && "$tool" --lines-only -- --lines-only) >"$dir/out" 2>"$dir/err" ||
+    fail "file after -- not read: $(cat "$dir/err")"
+printf '<i>y<br>\r\n' | cmp -s - "$dir/out" || fail "file after -- converted wrongly: $(cat "$dir/out")"
+"$tool" -- --bogus >/dev/null 2>"$dir/err" && fail "-- --bogus gave exit 0"
+grep -q "cannot open --bogus" "$dir/err" || fail "-- --bogus not read as a file: $(cat "$dir/err")"
+
+# Help and version report a failed write.
+if [ -w /dev/full ]; then
+    for opt in --help --version; do
+        "$tool" $opt >/dev/full 2>"$dir/err" && fail "$opt to a full disk gave exit 0"
+        grep -q "cannot write" "$dir/err" || fail "$opt write error unclear: $(cat "$dir/err")"
+    done
+fi
+
+# Running out of memory is a message and exit 1, not an abort. One line of
+# 8 MB of ":)" converts to some 170 MB, far above the limit. Sanitizer builds
+# reserve more address space than any limit allows, so they skip this.
+if [ -z "${TAGFORGE_SANITIZED:-}" ]; then
+    awk 'BEGIN { s = ":)"; for (i = 0; i < 22; i++) s = s s; printf "%s", s }' >"$dir/big"
+    (ulimit -v 100000 && exec "$tool" "$dir/big") >/dev/null 2>"$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "out of memory gave exit $status: $(cat "$dir/err")"
+    grep -q "out of memory" "$dir/err" || fail "out of memory not reported: $(cat "$dir/err")"
+fi
 echo ok

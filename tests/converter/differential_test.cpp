@@ -101,6 +101,31 @@ TEST(Differential, LongLinesMatchTheReference) {
     ExpectSameAsReference(line);
 }
 
+// Long lines made only of pieces that overlap their neighbours, so that one
+// cluster of overlapping occurrences runs for many thousands of bytes and is
+// settled piece by piece, with codes of different passes deciding each other
+// across the pieces' borders.
+TEST(Differential, LongChainsOfMixedOverlapsMatchTheReference) {
+    // Each piece's last colon is the next code's first: ":1:?:" holds ":1:",
+    // ":?:" and ":?", where ":?:" comes first in the table and so decides the
+    // ":1:" on its left.
+    const std::vector<std::string> chained = {":1", ":?",  ":10", ":100", ":9",
+                                              ":3", ":aq", ":ak", ":bx",  ":offt"};
+    const std::vector<std::string> breaks = {"a]", "]", "8)", "[b]", " ", "1]:"};
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937_64 rng(seed);
+        std::string line;
+        while (line.size() < 300000) {
+            const std::uint64_t pick = rng();
+            line += pick % 5000 == 0 ? breaks[pick / 5000 % breaks.size()]
+                                     : chained[pick % chained.size()];
+        }
+        ExpectSameAsReference(line);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 struct Shape {
     const char* name;
     std::string unit;
@@ -126,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Pathological,
                                            Shape{"nested empty brackets", "[[]]", 200000},
                                            Shape{"colons", ":", 1u << 20},
                                            Shape{"overlapping question codes", ":?:?", 200000},
-                                           Shape{"unordered list ends", "\xA0\xA0[/list]", 100000}),
+                                           Shape{"unordered list ends", "\xA0\xA0[/list]", 100000},
+                                           Shape{"chained codes of two passes", ":?:1", 200000},
+                                           Shape{"closings after codes", ":1]", 200000}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                              std::string name = info.param.name;
                              for (char& c : name)

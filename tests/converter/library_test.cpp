@@ -185,4 +185,85 @@ TEST(PreviewPage, HeadLinesAndTailEachEndInCrLf) {
               "x;\"><br>\r\ny<br>\r\n");
 }
 
+// The page assembled the plain way: split the whole text, convert each line
+// through the export, join head, lines and tail with CR LF.
+std::string AssembledPage(const std::string& text, tagforge::PageParts parts) {
+    const bool whole = parts == tagforge::PageParts::Whole;
+    std::string page;
+    TfString piece{nullptr, 0};
+    if (whole) {
+        Shapka(nullptr, &piece);
+        page += View(piece) + "\r\n";
+    }
+    for (const auto line : tagforge::SplitHardLines(text)) {
+        const std::string withBreak = std::string(line) + "<br>";
+        const TfString arg{const_cast<char*>(withBreak.data()), withBreak.size()};
+        bbcode2html(&arg, &piece);
+        page += View(piece) + "\r\n";
+    }
+    if (whole) {
+        Hvost(nullptr, &piece);
+        page += View(piece) + "\r\n";
+    }
+    std::free(piece.data);
+    return page;
+}
+
+std::string Streamed(const std::vector<std::string_view>& chunks, tagforge::PageParts parts) {
+    std::string page;
+    tagforge::PageWriter writer(
+        [&page](std::string_view piece) {
+            page.append(piece);
+            return true;
+        },
+        parts);
+    for (const std::string_view chunk : chunks)
+        EXPECT_TRUE(writer.Write(chunk));
+    EXPECT_TRUE(writer.Finish());
+    return page;
+}
+
+// The streaming writer gets the message in pieces cut anywhere, a CR LF and
+// a code included; the page is the same as for the whole text.
+TEST(PageWriter, ChunksCutAnywhereGiveTheSamePage) {
+    const std::string texts[] = {
+        "[b]a:?:[/b]\r\nb\r\n\r\nc\rd\ne\n\rf\r",
+        "\r\n\r\n:1:1:1\n",
+        "x]\ry\r\n",
+        "",
+        "\r",
+        "no break at the end :)",
+    };
+    for (const auto parts : {tagforge::PageParts::Whole, tagforge::PageParts::ConvertedLines}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(::testing::PrintToString(text));
+            const std::string expected = AssembledPage(text, parts);
+            EXPECT_EQ(tagforge::BuildPreviewPage(text, parts), expected);
+            EXPECT_EQ(Streamed({text}, parts), expected);
+            for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                const std::string_view all = text;
+                EXPECT_EQ(Streamed({all.substr(0, cut), all.substr(cut)}, parts), expected)
+                    << "cut at " << cut;
+            }
+            std::vector<std::string_view> bytes;
+            for (std::size_t k = 0; k < text.size(); ++k)
+                bytes.push_back(std::string_view(text).substr(k, 1));
+            EXPECT_EQ(Streamed(bytes, parts), expected) << "a byte at a time";
+        }
+    }
+}
+
+// A sink that fails (a full disk) stops the page: no piece is offered after
+// the refused one, and every later call reports the failure.
+TEST(PageWriter, ARefusedPieceStopsThePage) {
+    std::size_t offered = 0;
+    tagforge::PageWriter writer([&offered](std::string_view) { return ++offered < 3; });
+    EXPECT_FALSE(writer.Write("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(offered, 3u);  // head, its CR LF, then the first line was refused
+    EXPECT_FALSE(writer.Write("d\r\n"));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(offered, 3u);
+    EXPECT_FALSE(tagforge::WritePreviewPage("a", [](std::string_view) { return false; }));
+}
+
 }  // namespace
