@@ -7,17 +7,20 @@
 
 #include "preview_page.h"
 
-#include <string>
 #include <string_view>
 
 void WritePreviewPage(const QString& editorText, const QString& pagePath) {
     const QByteArray text = textfile::ToConverterBytes(editorText);
-    const std::string page = tagforge::BuildPreviewPage(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-
-    // The viewer reads the file right after this; a page replaced at once
-    // means it never sees half of one.
-    wholefile::Write(pagePath, QByteArray::fromRawData(page.data(), qsizetype(page.size())));
+    // Written line by line as it is converted, never held whole; the viewer
+    // reads the file right after this, and a page replaced at once means it
+    // never sees half of one.
+    wholefile::Write(pagePath, [&text](QIODevice& file) {
+        return tagforge::WritePreviewPage(
+            std::string_view(text.constData(), std::size_t(text.size())),
+            [&file](std::string_view piece) {
+                return file.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+            });
+    });
 }
 
 QString PreviewPageFile() {

@@ -53,6 +53,10 @@ QByteArray Read(const QString& path) {
 }
 
 void Write(const QString& path, const QByteArray& bytes) {
+    Write(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+void Write(const QString& path, const std::function<bool(QIODevice& file)>& produce) {
     // A file-size limit (ulimit -f) sends SIGXFSZ, which ends the process
     // with the user's text; ignored, the write fails with EFBIG instead and
     // is reported like any other. Set at every write: nothing else in the
@@ -64,8 +68,7 @@ void Write(const QString& path, const QByteArray& bytes) {
     // flush() is called on its own: QSaveFile::commit() does not notice a
     // buffered write that fails while the file is closed (a full disk), and
     // would put the cut-short file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !produce(file) || !file.flush() || !file.commit()) {
         const int error = errno;
         const QString qtReason = file.errorString();
         // Qt keeps the system's reason for opening; for a failed write it

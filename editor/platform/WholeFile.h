@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace wholefile {
 
@@ -22,5 +25,10 @@ QByteArray Read(const QString& path);
 // disk, a file-size limit, a crash). Raises FileError (Write) naming the
 // file and the system's reason when it cannot.
 void Write(const QString& path, const QByteArray& bytes);
+
+// The same safe write for content made piece by piece: produce writes into
+// the new file and returns false when a write failed (a write the device
+// refused counts too, whatever produce returns).
+void Write(const QString& path, const std::function<bool(QIODevice& file)>& produce);
 
 }  // namespace wholefile
