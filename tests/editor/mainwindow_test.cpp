@@ -495,12 +495,12 @@ private slots:
 
     void previewOutOfMemoryKeepsTheText() {
         auto form = Start();
-        // Smileys grow to pictures about twenty times their size.
-        const QString line = QString(":) ").repeated(26) + '\n';
-        const QString text = line.repeated(40000);
+        // Smileys grow to pictures about fifteen times their size; the page is
+        // written a line at a time, so it takes one long line to run out.
+        const QString text = QString(":) ").repeated(300000) + "\nend";
         Memo(*form)->SetText(text);
         {
-            AddressSpaceLimit limit(CurrentVirtualMemory() + (rlim_t(48) << 20));
+            AddressSpaceLimit limit(CurrentVirtualMemory() + (rlim_t(8) << 20));
             Find<QPushButton>(*form, "PreviewBtn")->click();
         }
         QCOMPARE(errors_.size(), 1);
