@@ -9,6 +9,8 @@ BUILD="build-essential cmake ninja-build binutils"
 QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-webengine-dev libqt6webenginecore6-bin qt6-webengine-dev-tools
     fonts-dejavu-core qt6-translations-l10n"
+# Spell checking: the library and the Russian and English dictionaries.
+SPELL="libhunspell-dev hunspell-ru hunspell-en-us"
 # llvm: the symbolizer behind the sanitizers' reports; xauth: xvfb-run.
 TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
       xvfb xauth"
@@ -28,4 +30,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $TEST $TOOLS $PACKAGE
+$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $SPELL $TEST $TOOLS $PACKAGE

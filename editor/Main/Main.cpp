@@ -14,6 +14,7 @@
 #include "platform/TextFile.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
+#include "spell/SpellChecking.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
@@ -165,8 +166,14 @@ MainWindow::MainWindow(QWidget* parent)
     memo_->setFont(memoFont);
     memo_->SetWordWrap(true);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(memo_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editorMenu_->popup(memo_->viewport()->mapToGlobal(at)); });
+    connect(memo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        spelling_->addMenuItems(editorMenu_, at);
+        editorMenu_->popup(memo_->viewport()->mapToGlobal(at));
+    });
+    SpellChecking::Places spellingPlaces;
+    spellingPlaces.personalWords = programfolder::File("UserDictionary.txt");
+    spelling_ = new SpellChecking(memo_, spellingPlaces, ReadSpellChecking(*settings_), this);
+    spelling_->bindToggle(actions_.value("N_spelling"));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
     memo_->viewport()->installEventFilter(this);
 
@@ -273,6 +280,7 @@ void MainWindow::buildActions() {
        &MainWindow::chooseEditorColour);
     on(makeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}),
        &MainWindow::chooseBrowser);
+    makeAction("N_spelling", u"Проверка орфографии"_qs, u"Подчёркивать слова с ошибками"_qs, {});
     on(makeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs,
                   {}),
        &MainWindow::showHelp);
@@ -324,7 +332,7 @@ void MainWindow::buildMenus() {
     addMenu("N_file", u"Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
     addMenu("N_edit", u"Правка"_qs,
             {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"Опции"_qs, {"Font", "Color", "Browser"});
+    addMenu("optio", u"Опции"_qs, {"Font", "Color", "Browser", "N_spelling"});
     addMenu("N_help", u"Справка"_qs, {"N_content", "N_about"});
 
     editorMenu_ = new QMenu(this);
@@ -548,6 +556,7 @@ void MainWindow::writeSettings() {
     s.fontStyle = FontStyleBits(memo_->font());
     s.editorColor = editorColor_;
     s.wordWrap = wordWrapButton_->isChecked();
+    s.spellChecking = spelling_->wanted();
     try {
         WriteExitSettings(*settings_, s);
     } catch (const FileError& error) {

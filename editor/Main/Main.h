@@ -30,6 +30,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class SessionFile;
+class SpellChecking;
 class TrayIcon;
 
 class MainWindow : public QMainWindow, public TextInserter {
@@ -159,6 +160,7 @@ private:
     // The real path of a dropped file, whose title is lower-cased: the save
     // command proposes this, not the title.
     QString pathForSave_;
+    SpellChecking* spelling_ = nullptr;
 
     // The editor's look as the settings file knows it.
     int charSet_ = 204;

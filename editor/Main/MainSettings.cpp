@@ -64,6 +64,10 @@ int ReadWindowState(const IniFile& ini) {
     return ini.ReadInteger("position", "WindowState", 0);
 }
 
+bool ReadSpellChecking(const IniFile& ini) {
+    return ini.ReadBool("Spelling", "Check", true);
+}
+
 void WriteExitSettings(IniFile& ini, const ExitSettings& s) {
     if (s.stateNormal) {
         ini.WriteInteger("Position", "Top", s.top);
@@ -79,4 +83,5 @@ void WriteExitSettings(IniFile& ini, const ExitSettings& s) {
     ini.WriteInteger("Editor", "FontStyle", s.fontStyle);
     ini.WriteInteger("Editor", "EditorColor", s.editorColor);
     ini.WriteBool("Editor", "WordWpap", s.wordWrap);
+    ini.WriteBool("Spelling", "Check", s.spellChecking);
 }

@@ -35,6 +35,8 @@ CreationSettings ReadCreationSettings(const IniFile& ini, const CreationSettings
 bool ReadWordWrap(const IniFile& ini);
 // 0 normal, 1 minimised, 2 maximised; anything else is returned as read.
 int ReadWindowState(const IniFile& ini);
+// Whether the user wants spelling checked; on unless turned off.
+bool ReadSpellChecking(const IniFile& ini);
 
 struct ExitSettings {
     bool stateNormal = true;
@@ -47,6 +49,7 @@ struct ExitSettings {
     int fontStyle = 0;
     int editorColor = kWindowColor;
     bool wordWrap = true;
+    bool spellChecking = true;
 };
 
 // Writes in the file's order; stops at the first write that fails, which

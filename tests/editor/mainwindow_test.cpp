@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -250,10 +251,26 @@ private slots:
     void firstExitWritesTheSettingsInOrder() {
         Start().reset();
         const QByteArray ini = readBytes(Path("BBcode.ini"));
-        QCOMPARE(ini, QByteArray(
-                          "[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
-                          "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
-                          "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"));
+        QCOMPARE(ini,
+                 QByteArray("[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
+                            "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
+                            "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
+                            "[Spelling]\r\nCheck=1\r\n"));
+    }
+
+    void spellCheckingSwitchIsRemembered() {
+        {
+            auto form = Start();
+            QAction* toggle = Find<QAction>(*form, "N_spelling");
+            QCOMPARE(toggle->text(), u"Проверка орфографии"_qs);
+            QVERIFY(Find<QMenu>(*form, "optio")->actions().contains(toggle));
+            QVERIFY(toggle->isEnabled());  // the test machine has the dictionaries
+            QVERIFY(toggle->isChecked());
+            toggle->trigger();
+        }
+        QVERIFY(readBytes(Path("BBcode.ini")).endsWith("[Spelling]\r\nCheck=0\r\n"));
+        auto form = Start();
+        QVERIFY(!Find<QAction>(*form, "N_spelling")->isChecked());
     }
 
     void settingsAreReadBackAtStart() {
