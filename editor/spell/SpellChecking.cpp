@@ -7,9 +7,11 @@
 #include "widgets/ErrorBox.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <utility>
 
@@ -27,8 +29,20 @@ SpellChecking::SpellChecking(QPlainTextEdit* editor, const Places& places, bool 
       dictionaries_(FindDictionaries(places.dictionaryFolders, places.dictionaryNames)),
       wanted_(wanted),
       underliner_(new SpellUnderliner(editor, this)) {
-    if (wanted_)
-        startLoading();
+    // Loading waits until the editor has been drawn: the two cores are the
+    // window's while it is being built and shown.
+    if (wanted_ && available()) {
+        editor_->viewport()->installEventFilter(this);
+        editor_->viewport()->update();  // an editor on screen already is drawn once more
+    }
+}
+
+bool SpellChecking::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &SpellChecking::startLoading);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 SpellChecking::~SpellChecking() {
@@ -44,7 +58,7 @@ bool SpellChecking::active() const {
 }
 
 void SpellChecking::startLoading() {
-    if (!available() || checker_ != nullptr || loader_ != nullptr)
+    if (!wanted_ || !available() || checker_ != nullptr || loader_ != nullptr)
         return;
     loader_ = QThread::create([this, files = dictionaries_, path = places_.personalWords] {
         loaded_ = std::make_unique<SpellChecker>(files);

@@ -3,8 +3,8 @@
 // context menu (suggestions, "Пропустить", "Добавить в словарь").
 //
 // Start-up is not held up: the dictionaries are only looked for at once;
-// they load on a worker thread, and only once checking is wanted. Until they
-// are loaded nothing is underlined.
+// they load on a worker thread once the editor has been drawn, and only when
+// checking is wanted. Until they are loaded nothing is underlined.
 #pragma once
 
 #include "spell/Dictionaries.h"
@@ -60,6 +60,9 @@ public:
 signals:
     // The dictionaries are loaded.
     void ready();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startLoading();

@@ -275,6 +275,18 @@ private slots:
         QCOMPARE(Underlined(), QStringList{u"ошипка"_qs});
     }
 
+    void dictionariesLoadOnceTheEditorIsDrawn() {
+        editor_->hide();
+        editor_->setPlainText(u"ошипка"_qs);
+        SpellChecking spelling(editor_.get(), Places(), true);
+        QSignalSpy ready(&spelling, &SpellChecking::ready);
+        QTest::qWait(100);
+        QCOMPARE(ready.count(), 0);
+        editor_->show();
+        QVERIFY(ready.wait(30000));
+        QCOMPARE(Underlined(), QStringList{u"ошипка"_qs});
+    }
+
     void noDictionaryGreysTheSwitch() {
         editor_->setPlainText(u"ошипка"_qs);
         SpellChecking::Places places = Places();
