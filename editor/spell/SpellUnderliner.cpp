@@ -61,6 +61,10 @@ SpellUnderliner::SpellUnderliner(QPlainTextEdit* editor, QObject* parent)
     connect(editor_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { schedule(kAfterScrollMs); });
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        // The caret left the place of the last edit: no word is being typed,
+        // also when it comes back.
+        if (editor_->textCursor().position() != lastEditEnd_)
+            lastEditEnd_ = -1;
         if (typedWordLeftOut_)
             schedule(kAfterEditMs);
     });

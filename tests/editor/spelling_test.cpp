@@ -152,6 +152,10 @@ private slots:
         QVERIFY(Underlined().isEmpty());
         Type(" ");
         QTRY_COMPARE(Underlined(), QStringList{u"ашибк"_qs});
+        // Back at the end of the word, the caret types nothing yet.
+        editor_->moveCursor(QTextCursor::Left);
+        spelling->underliner()->refreshNow();
+        QCOMPARE(Underlined(), QStringList{u"ашибк"_qs});
     }
 
     void onlyTheTextOnScreenIsChecked() {
