@@ -19,8 +19,23 @@ QList<DictionaryFiles> FindDictionaries(const QStringList& folders, const QStrin
     return found;
 }
 
+namespace {
+
+std::optional<QStringList>& FoldersForTesting() {
+    static std::optional<QStringList> folders;
+    return folders;
+}
+
+}  // namespace
+
 QStringList DefaultDictionaryFolders() {
+    if (FoldersForTesting())
+        return *FoldersForTesting();
     return {u"/usr/share/hunspell"_qs};
+}
+
+void OverrideDictionaryFoldersForTesting(std::optional<QStringList> folders) {
+    FoldersForTesting() = std::move(folders);
 }
 
 QStringList DefaultDictionaryNames() {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct DictionaryFiles {
     QString name;  // "ru_RU"
     QString aff;
@@ -19,6 +21,9 @@ struct DictionaryFiles {
 QList<DictionaryFiles> FindDictionaries(const QStringList& folders, const QStringList& names);
 
 QStringList DefaultDictionaryFolders();
+// Tests of other parts point the folders elsewhere (an empty list: no
+// dictionaries, nothing loaded); no list restores the real ones.
+void OverrideDictionaryFoldersForTesting(std::optional<QStringList> folders);
 // Russian and English, both at once.
 QStringList DefaultDictionaryNames();
 

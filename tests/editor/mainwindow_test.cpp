@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WholeFile.h"
+#include "spell/Dictionaries.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/MemoEdit.h"
@@ -142,6 +143,9 @@ private slots:
         QFile::copy(QUILLMARK_SOURCE_DIR "/data/Program/Proimg_default.mlt",
                     Path("Program/Proimg_default.mlt"));
         programfolder::OverrideForTesting(folder_->path());
+        // No dictionaries loading beside the window: the memory tests count
+        // on the address space the window itself uses.
+        OverrideDictionaryFoldersForTesting(QStringList());
         errors_.clear();
         SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
     }
@@ -149,6 +153,7 @@ private slots:
     void cleanup() {
         SetErrorBoxHandlerForTesting({});
         programfolder::OverrideForTesting(QString());
+        OverrideDictionaryFoldersForTesting(std::nullopt);
         folder_.reset();
     }
 
@@ -259,6 +264,7 @@ private slots:
     }
 
     void spellCheckingSwitchIsRemembered() {
+        OverrideDictionaryFoldersForTesting(std::nullopt);
         {
             auto form = Start();
             QAction* toggle = Find<QAction>(*form, "N_spelling");
@@ -271,6 +277,18 @@ private slots:
         QVERIFY(readBytes(Path("BBcode.ini")).endsWith("[Spelling]\r\nCheck=0\r\n"));
         auto form = Start();
         QVERIFY(!Find<QAction>(*form, "N_spelling")->isChecked());
+    }
+
+    void noDictionaryGreysTheSpellingSwitch() {
+        auto form = Start();
+        QAction* toggle = Find<QAction>(*form, "N_spelling");
+        QVERIFY(!toggle->isEnabled());
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(toggle->statusTip().contains("hunspell-ru"));
+        QVERIFY(errors_.isEmpty());
+        form.reset();
+        // The choice stays as it was, for when a dictionary is installed.
+        QVERIFY(readBytes(Path("BBcode.ini")).endsWith("[Spelling]\r\nCheck=1\r\n"));
     }
 
     void settingsAreReadBackAtStart() {
