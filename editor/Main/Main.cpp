@@ -171,7 +171,8 @@ MainWindow::MainWindow(QWidget* parent)
         editorMenu_->popup(memo_->viewport()->mapToGlobal(at));
     });
     SpellChecking::Places spellingPlaces;
-    spellingPlaces.personalWords = programfolder::File("UserDictionary.txt");
+    spellingPlaces.personalWords =
+        QFileInfo(settings_->fileName()).dir().filePath("UserDictionary.txt");
     spelling_ = new SpellChecking(memo_, spellingPlaces, ReadSpellChecking(*settings_), this);
     spelling_->bindToggle(actions_.value("N_spelling"));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
