@@ -8,6 +8,8 @@
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +46,9 @@ ReferenceWindow::ReferenceWindow(TextInserter* inserter, QWidget* parent)
 
     connect(viewer_, &HtmlViewer::mouseMoved, this, &ReferenceWindow::focusViewerUnderPointer);
     connect(viewer_, &HtmlViewer::hotSpotClick, this, &ReferenceWindow::insertLinkTarget);
+    // Esc puts the window away without a choice.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     move(0, 0);
 }

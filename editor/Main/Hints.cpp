@@ -21,3 +21,7 @@ void SetHint(QAction* action, const QString& hint) {
     action->setToolTip(parts.tooltip);
     action->setStatusTip(parts.status);
 }
+
+void ShowShortcutInHint(QWidget* widget, const QKeySequence& keys) {
+    widget->setToolTip(widget->toolTip() + " (" + keys.toString(QKeySequence::NativeText) + ")");
+}

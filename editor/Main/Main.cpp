@@ -19,6 +19,7 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/MemoEdit.h"
+#include "widgets/TagHighlighter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
@@ -177,6 +179,14 @@ MainWindow::MainWindow(QWidget* parent)
     spelling_->bindToggle(actions_.value("N_spelling"));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
     memo_->viewport()->installEventFilter(this);
+    // The selection stays in sight while the font box, the size box or the
+    // palette has the focus: that is the text they will wrap.
+    memo_->SetHideSelection(false);
+    connect(memo_->document(), &QTextDocument::contentsChange, this, [this] {
+        // Colouring lines anew (switched, or come into view) changes formats only.
+        if (highlighter_ == nullptr || !highlighter_->Repainting())
+            emit editorTextChanged();
+    });
 
     auto* allSmiles = new ClickableLabel(u"Показать все смайлы"_qs, central);
     allSmiles->setObjectName("AllSmailesLabel");
@@ -195,6 +205,7 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_->setGeometry(468, 520, 75, 25);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::preview);
+    ShowShortcutInHint(previewButton_, actions_.value("N_preview")->shortcut());
 
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar");
@@ -277,13 +288,21 @@ void MainWindow::buildActions() {
        [this] { memo_->selectAll(); });
     on(makeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}),
        &MainWindow::chooseEditorFont);
+    QAction* highlight = makeAction("N_highlight", u"Подсветка кода"_qs,
+                                    u"Выделять цветом теги, которые станут оформлением"_qs, {});
+    highlight->setCheckable(true);
+    highlight->setChecked(true);
+    connect(highlight, &QAction::toggled, this, &MainWindow::setHighlighting);
+    on(makeAction("N_preview", u"Просмотр"_qs, u"Просмотреть результаты"_qs,
+                  QKeySequence(Qt::Key_F5)),
+       &MainWindow::preview);
     on(makeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {}),
        &MainWindow::chooseEditorColour);
     on(makeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}),
        &MainWindow::chooseBrowser);
     makeAction("N_spelling", u"Проверка орфографии"_qs, u"Подчёркивать слова с ошибками"_qs, {});
     on(makeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs,
-                  {}),
+                  QKeySequence(Qt::Key_F1)),
        &MainWindow::showHelp);
     on(makeAction("N_about", u"О программе"_qs, u"Вызов диалога с информацией о программе"_qs, {}),
        &MainWindow::aboutRequested);
@@ -330,11 +349,12 @@ void MainWindow::buildMenus() {
                 menu->addAction(actions_.value(item));
         }
     };
-    addMenu("N_file", u"Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
-    addMenu("N_edit", u"Правка"_qs,
+    // "&" gives each menu its Alt letter.
+    addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
+    addMenu("N_edit", u"&Правка"_qs,
             {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"Опции"_qs, {"Font", "Color", "Browser", "N_spelling"});
-    addMenu("N_help", u"Справка"_qs, {"N_content", "N_about"});
+    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight"});
+    addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
 
     editorMenu_ = new QMenu(this);
     editorMenu_->setObjectName("PopupMenu1");
@@ -378,6 +398,12 @@ QToolButton* MainWindow::addTagButton(QWidget* bar, const QString& control) {
     SetHint(button, command->hint);
     connect(button, &QToolButton::clicked, this,
             [this, command] { WrapSelection(command->opening, command->closing); });
+    if (const QKeySequence keys = TagShortcut(control); !keys.isEmpty()) {
+        // The key does what the button does; no menu shows it, the hint does.
+        QAction* key = makeAction(control + "Key", command->hint, command->hint, keys);
+        connect(key, &QAction::triggered, button, &QToolButton::click);
+        ShowShortcutInHint(button, keys);
+    }
     AddToBar(bar, button);
     return button;
 }
@@ -475,6 +501,19 @@ void MainWindow::buildTray() {
 }
 
 void MainWindow::applyCreationSettings() {
+    const WritingSettings writing = ReadWritingSettings(*settings_);
+    livePreview_ = writing.livePreview;
+    highlighter_ = new TagHighlighter(memo_->document(), writing.highlighting);
+    highlighter_->SetLinesInView([this] {
+        // The editor scrolls by blocks: its scroll bar counts them.
+        const int first = memo_->verticalScrollBar()->value();
+        const int lines = memo_->viewport()->height() / std::max(1, memo_->fontMetrics().height());
+        return std::pair{first, first + lines};
+    });
+    connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
+            &TagHighlighter::ColourLinesInView);
+    actions_.value("N_highlight")->setChecked(writing.highlighting);
+
     CreationSettings defaults;
     defaults.left = 200;
     defaults.top = 112;
@@ -505,6 +544,12 @@ void MainWindow::applyEditorColors() {
     memo_->setPalette(p);
     memo_->SetHideSelection(
         memo_->HideSelection());  // the selection colours follow the new palette
+    if (highlighter_ != nullptr)
+        highlighter_->SetBackground(p.color(QPalette::Active, QPalette::Base));
+}
+
+void MainWindow::setHighlighting(bool on) {
+    highlighter_->SetEnabled(on);
 }
 
 // Each step runs even when one before it failed: a missing smiley panel must
@@ -558,6 +603,8 @@ void MainWindow::writeSettings() {
     s.editorColor = editorColor_;
     s.wordWrap = wordWrapButton_->isChecked();
     s.spellChecking = spelling_->wanted();
+    s.writing.livePreview = livePreview_;
+    s.writing.highlighting = highlighter_->Enabled();
     try {
         WriteExitSettings(*settings_, s);
     } catch (const FileError& error) {
@@ -581,7 +628,8 @@ void MainWindow::startRecoveryCopies() {
     connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
     // Not restarted by further changes: a change is never more than the
     // delay away from its copy, however long the typing goes on.
-    connect(memo_->document(), &QTextDocument::contentsChanged, recoveryTimer_, [this] {
+    // Changes of the text only: colouring lines anew changes formats.
+    connect(this, &MainWindow::editorTextChanged, recoveryTimer_, [this] {
         if (!recoveryTimer_->isActive())
             recoveryTimer_->start();
     });

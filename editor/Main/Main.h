@@ -31,6 +31,7 @@ class QTimer;
 class QToolButton;
 class SessionFile;
 class SpellChecking;
+class TagHighlighter;
 class TrayIcon;
 
 class MainWindow : public QMainWindow, public TextInserter {
@@ -66,10 +67,16 @@ public:
     // The file this window keeps its text in: the autosave file, or one of
     // its own when another copy of the program holds that one.
     QString autosaveFile() const;
+    // The editor's whole text, as the preview converts it.
+    QString editorText() const;
+    // Whether the open preview follows the text, as the settings keep it.
+    bool livePreview() const { return livePreview_; }
 
 public slots:
     // The preview button is off while the preview window is open.
     void setPreviewAvailable(bool available);
+    // The preview window's check box changed; written at exit.
+    void setLivePreview(bool on) { livePreview_ = on; }
 
 signals:
     void paletteRequested();
@@ -78,6 +85,10 @@ signals:
     void aboutRequested();
     // The preview page is written; the preview window shows it.
     void previewRequested();
+    // Просмотр (F5) while the preview is open: refresh it in place.
+    void previewRefreshRequested();
+    // The editor's text changed (typing, insertion, undo, a file loaded).
+    void editorTextChanged();
     // The window closed with its text saved; the program ends.
     void closed();
 
@@ -110,6 +121,7 @@ private:
     // Loads a text file into the editor as one undo step, with a progress
     // window for a large one; false (after the error box) when it cannot.
     bool loadTextFile(const QString& path);
+    void setHighlighting(bool on);
     QToolButton* addTagButton(QWidget* bar, const QString& control);
     QAction* makeAction(const QString& name, const QString& caption, const QString& hint,
                         const QKeySequence& shortcut);
@@ -161,6 +173,8 @@ private:
     // command proposes this, not the title.
     QString pathForSave_;
     SpellChecking* spelling_ = nullptr;
+    TagHighlighter* highlighter_ = nullptr;
+    bool livePreview_ = true;
 
     // The editor's look as the settings file knows it.
     int charSet_ = 204;

@@ -223,6 +223,11 @@ void MainWindow::loadSmileyPanel() {
 }
 
 void MainWindow::preview() {
+    // Open already (the button is off then): F5 refreshes it in place.
+    if (!previewButton_->isEnabled()) {
+        emit previewRefreshRequested();
+        return;
+    }
     try {
         WritePreviewPage(memo_->Text(), PreviewPageFile());
     } catch (const FileError& error) {
@@ -266,6 +271,10 @@ void MainWindow::showHelp() {
 void MainWindow::restoreFromTray() {
     if (trayIcon_ != nullptr)
         trayIcon_->SetVisible(false);
+}
+
+QString MainWindow::editorText() const {
+    return memo_->Text();
 }
 
 void MainWindow::setPreviewAvailable(bool available) {

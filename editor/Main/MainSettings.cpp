@@ -60,6 +60,13 @@ bool ReadWordWrap(const IniFile& ini) {
     return ini.ReadBool("Editor", "WordWpap", true);
 }
 
+WritingSettings ReadWritingSettings(const IniFile& ini) {
+    WritingSettings s;
+    s.livePreview = ini.ReadBool("Writing", "LivePreview", true);
+    s.highlighting = ini.ReadBool("Writing", "Highlighting", true);
+    return s;
+}
+
 int ReadWindowState(const IniFile& ini) {
     return ini.ReadInteger("position", "WindowState", 0);
 }
@@ -84,4 +91,6 @@ void WriteExitSettings(IniFile& ini, const ExitSettings& s) {
     ini.WriteInteger("Editor", "EditorColor", s.editorColor);
     ini.WriteBool("Editor", "WordWpap", s.wordWrap);
     ini.WriteBool("Spelling", "Check", s.spellChecking);
+    ini.WriteBool("Writing", "LivePreview", s.writing.livePreview);
+    ini.WriteBool("Writing", "Highlighting", s.writing.highlighting);
 }

@@ -38,6 +38,15 @@ int ReadWindowState(const IniFile& ini);
 // Whether the user wants spelling checked; on unless turned off.
 bool ReadSpellChecking(const IniFile& ini);
 
+// The writing comforts, in a section of their own written after every key
+// above, so that older files and the order of the first exit's keys stay as
+// they were: the preview refreshed while typing and the tag colouring.
+struct WritingSettings {
+    bool livePreview = true;
+    bool highlighting = true;
+};
+WritingSettings ReadWritingSettings(const IniFile& ini);
+
 struct ExitSettings {
     bool stateNormal = true;
     int top = 112;
@@ -50,6 +59,7 @@ struct ExitSettings {
     int editorColor = kWindowColor;
     bool wordWrap = true;
     bool spellChecking = true;
+    WritingSettings writing;
 };
 
 // Writes in the file's order; stops at the first write that fails, which

@@ -35,6 +35,16 @@ const std::vector<TagCommand>& TagCommands() {
     return commands;
 }
 
+QKeySequence TagShortcut(const QString& control) {
+    if (control == u"ToolButton7")
+        return QKeySequence(Qt::CTRL | Qt::Key_B);
+    if (control == u"ToolButton8")
+        return QKeySequence(Qt::CTRL | Qt::Key_I);
+    if (control == u"ToolButton9")
+        return QKeySequence(Qt::CTRL | Qt::Key_U);
+    return {};
+}
+
 const TagCommand* FindTagCommand(const QString& control) {
     const auto& all = TagCommands();
     const auto it = std::find_if(all.begin(), all.end(),

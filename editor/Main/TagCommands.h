@@ -2,6 +2,7 @@
 // The texts agree byte for byte with what the converter recognises.
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ struct TagCommand {
 // The wrapping buttons and the list buttons, keyed by control name.
 const std::vector<TagCommand>& TagCommands();
 const TagCommand* FindTagCommand(const QString& control);
+
+// The key of a tag button (bold, italic, underline); empty for the others.
+QKeySequence TagShortcut(const QString& control);
 
 // The link and e-mail buttons get hints of several lines at start-up.
 QString LinkButtonHint();

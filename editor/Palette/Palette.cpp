@@ -7,6 +7,8 @@
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +55,9 @@ PaletteWindow::PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidge
     layout->addWidget(viewer_);
 
     connect(viewer_, &HtmlViewer::imageClick, this, &PaletteWindow::insertColourTag);
+    // Esc puts the window away without a choice.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     loadPalette();
 }

@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -260,7 +262,8 @@ private slots:
                  QByteArray("[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
                             "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
                             "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
-                            "[Spelling]\r\nCheck=1\r\n"));
+                            "[Spelling]\r\nCheck=1\r\n"
+                            "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -274,7 +277,7 @@ private slots:
             QVERIFY(toggle->isChecked());
             toggle->trigger();
         }
-        QVERIFY(readBytes(Path("BBcode.ini")).endsWith("[Spelling]\r\nCheck=0\r\n"));
+        QVERIFY(readBytes(Path("BBcode.ini")).contains("[Spelling]\r\nCheck=0\r\n"));
         auto form = Start();
         QVERIFY(!Find<QAction>(*form, "N_spelling")->isChecked());
     }
@@ -288,7 +291,45 @@ private slots:
         QVERIFY(errors_.isEmpty());
         form.reset();
         // The choice stays as it was, for when a dictionary is installed.
-        QVERIFY(readBytes(Path("BBcode.ini")).endsWith("[Spelling]\r\nCheck=1\r\n"));
+        QVERIFY(readBytes(Path("BBcode.ini")).contains("[Spelling]\r\nCheck=1\r\n"));
+    }
+
+    void writingComfortsSurviveARestart() {
+        {
+            auto form = Start();
+            QVERIFY(form->livePreview());
+            QVERIFY(Find<QAction>(*form, "N_highlight")->isChecked());
+            Find<QAction>(*form, "N_highlight")->trigger();
+            form->setLivePreview(false);  // the preview window's check box
+        }
+        IniFile ini(Path("BBcode.ini"));
+        QCOMPARE(ini.ReadInteger("Writing", "LivePreview", -1), 0);
+        QCOMPARE(ini.ReadInteger("Writing", "Highlighting", -1), 0);
+
+        auto form = Start();
+        QVERIFY(!form->livePreview());
+        QVERIFY(!Find<QAction>(*form, "N_highlight")->isChecked());
+        MemoEdit* memo = Memo(*form);
+        memo->SetText("[b]x[/b]");
+        QCoreApplication::processEvents();
+        QVERIFY(memo->document()->firstBlock().layout()->formats().isEmpty());
+        Find<QAction>(*form, "N_highlight")->trigger();
+        QCOMPARE(memo->document()->firstBlock().layout()->formats().size(), 2);
+    }
+
+    void anOlderFileKeepsItsSectionsAndKeysInTheirOrder() {
+        // Written by an older version: the browser chosen, the smileys window
+        // closed. The new section goes after everything that was there.
+        writeBytes(Path("BBcode.ini"),
+                   "[Position]\r\nWindowState1=0\r\nTop=112\r\nLeft=200\r\nWidth=802\r\n"
+                   "Height=606\r\nWindowState=0\r\n[Editor]\r\nCharSet=204\r\n"
+                   "FontColor=-16777208\r\nFontSize=10\r\nFontStyle=0\r\n"
+                   "EditorColor=-16777211\r\nWordWpap=1\r\n[Browser]\r\nCurrent='/usr/bin/b'\r\n");
+        const QByteArray before = readBytes(Path("BBcode.ini"));
+        Start().reset();
+        QCOMPARE(
+            readBytes(Path("BBcode.ini")),
+            before + "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n");
     }
 
     void settingsAreReadBackAtStart() {
@@ -699,6 +740,72 @@ private slots:
         memo->SetText("");
         Find<QToolButton>(*form, "ToolButton3")->click();
         QCOMPARE(memo->Text(), QString("[list]\n[*]\n") + QChar(0x00A0) + "[/list]");
+    }
+
+    void styleKeysWrapLikeTheirButtonsInOneUndoStep() {
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        MemoEdit* memo = Memo(*form);
+        const struct {
+            Qt::Key key;
+            const char* button;
+            const char* wrapped;
+        } cases[] = {{Qt::Key_B, "ToolButton7", "[b]abc[/b]"},
+                     {Qt::Key_I, "ToolButton8", "[i]abc[/i]"},
+                     {Qt::Key_U, "ToolButton9", "[u]abc[/u]"}};
+        for (const auto& c : cases) {
+            memo->SetText("abc");
+            Select(memo, 0, 3);
+            memo->setFocus();
+            QTest::keyClick(memo, c.key, Qt::ControlModifier);
+            QCOMPARE(memo->Text(), QString(c.wrapped));
+            Trigger(*form, "N_undo");
+            QCOMPARE(memo->Text(), QString("abc"));
+            // The key is in the button's hint.
+            const QString keyText =
+                QKeySequence(Qt::CTRL | c.key).toString(QKeySequence::NativeText);
+            QVERIFY(Find<QToolButton>(*form, c.button)->toolTip().endsWith("(" + keyText + ")"));
+        }
+        QCOMPARE(Find<QAction>(*form, "N_content")->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(Find<QPushButton>(*form, "PreviewBtn")->toolTip().endsWith("(F5)"));
+    }
+
+    void f5PreviewsOrRefreshesTheOpenPreview() {
+        auto form = Start();
+        QVERIFY(QDir(folder_->path()).mkpath("Program"));
+        QSignalSpy previews(form.get(), &MainWindow::previewRequested);
+        QSignalSpy refreshes(form.get(), &MainWindow::previewRefreshRequested);
+        Trigger(*form, "N_preview");
+        QCOMPARE(previews.count(), 1);
+        QVERIFY(QFile::exists(Path("Program/Temp.html")));
+        form->setPreviewAvailable(false);  // the preview window is open
+        Trigger(*form, "N_preview");
+        QCOMPARE(previews.count(), 1);
+        QCOMPARE(refreshes.count(), 1);
+    }
+
+    void onlyChangesOfTheTextAskForARefresh() {
+        auto form = Start();
+        QSignalSpy changes(form.get(), &MainWindow::editorTextChanged);
+        Memo(*form)->SetText("[b]x[/b]");
+        QCoreApplication::processEvents();
+        const int afterLoad = changes.count();
+        QVERIFY(afterLoad > 0);
+        Trigger(*form, "N_highlight");  // colouring off and on repaints only
+        Trigger(*form, "N_highlight");
+        QCOMPARE(changes.count(), afterLoad);
+        Find<QToolButton>(*form, "ToolButton8")->click();
+        QCOMPARE(changes.count(), afterLoad + 1);
+    }
+
+    void selectionStaysVisibleWithoutTheFocus() {
+        auto form = Start();
+        const QPalette p = Memo(*form)->palette();
+        QCOMPARE(p.color(QPalette::Inactive, QPalette::Highlight),
+                 p.color(QPalette::Active, QPalette::Highlight));
+        QVERIFY(p.color(QPalette::Inactive, QPalette::Highlight) !=
+                p.color(QPalette::Inactive, QPalette::Base));
     }
 
     void fontAndSizeBoxesInsertTheChosenItem() {
