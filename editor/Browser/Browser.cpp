@@ -8,12 +8,16 @@
 #include "platform/WholeFile.h"
 #include "widgets/ErrorBox.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +38,7 @@ constexpr int kStatusStripHeight = 15;
 constexpr QSize kCloseBtnSize(75, 25);
 // openPreview shows the window at the latest after this long, loaded or not.
 constexpr int kShowAtLatestMs = 5000;
+const QString kKeepPlace = QStringLiteral("keep-place");
 
 }  // namespace
 
@@ -70,6 +75,20 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     closeButton->setFixedSize(kCloseBtnSize);
     toolBar->addWidget(closeButton);
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    liveBox_ = new QCheckBox(u"Обновлять при наборе"_qs, toolBar);
+    liveBox_->setObjectName(QStringLiteral("LivePreviewBox"));
+    liveBox_->setToolTip(u"Обновлять просмотр, пока вы набираете текст"_qs);
+    liveBox_->setChecked(true);
+    toolBar->addSeparator();
+    toolBar->addWidget(liveBox_);
+    connect(liveBox_, &QCheckBox::toggled, this, [this](bool on) {
+        updateSchedule();
+        emit livePreviewToggled(on);
+    });
+    connect(&schedule_, &RefreshSchedule::refresh, this, &PreviewWindow::refreshPage);
 
     // The viewer goes in here when the window is first shown.
     auto* viewerFrame = new QFrame(this);
@@ -84,6 +103,13 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     statusStrip->setObjectName(QStringLiteral("Panel1"));
     statusStrip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusStrip->setFixedHeight(kStatusStripHeight);
+    // A refresh that could not write the page says so here, not in a box
+    // that would stop the typing.
+    auto* stripLayout = new QHBoxLayout(statusStrip);
+    stripLayout->setContentsMargins(4, 0, 4, 0);
+    refreshError_ = new QLabel(statusStrip);
+    refreshError_->setObjectName(QStringLiteral("RefreshError"));
+    stripLayout->addWidget(refreshError_);
 
     layout->addWidget(coolBar);
     layout->addWidget(viewerHost_, 1);
@@ -102,6 +128,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
             loadPreviewPage();
         pageLoadedForShow_ = false;
         waitingToShow_ = false;
+        updateSchedule();
     }
     QWidget::showEvent(event);
 }
@@ -132,9 +159,53 @@ void PreviewWindow::showWhenLoaded() {
 }
 
 void PreviewWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         lastPosition_ = isMaximized() ? normalGeometry().topLeft() : pos();
+        updateSchedule();
+    }
     QWidget::hideEvent(event);
+}
+
+void PreviewWindow::setLivePreview(bool on) {
+    liveBox_->setChecked(on);
+}
+
+bool PreviewWindow::livePreview() const {
+    return liveBox_->isChecked();
+}
+
+void PreviewWindow::updateSchedule() {
+    schedule_.setRunning(isVisible() && liveBox_->isChecked());
+}
+
+void PreviewWindow::editorTextChanged() {
+    schedule_.textChanged();
+}
+
+void PreviewWindow::refreshNow() {
+    if (isVisible())
+        schedule_.refreshNow();
+}
+
+void PreviewWindow::refreshPage() {
+    if (view_ == nullptr || !textSource_) {
+        schedule_.loadFinished();
+        return;
+    }
+    const QString pagePath = PreviewPageFile();
+    try {
+        WritePreviewPage(textSource_(), pagePath);
+    } catch (const FileError& error) {
+        refreshError_->setText(error.message());
+        schedule_.loadFinished();
+        return;
+    }
+    refreshError_->clear();
+    keepPlaceOnNextLoad();
+    // Loaded, not reloaded: a reload would fetch the style sheet and every
+    // smiley picture again. The engine keeps the old page painted until the
+    // new one is ready; a dropped file on view is replaced by the page.
+    page_->load(QUrl::fromLocalFile(pagePath));
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
@@ -208,6 +279,33 @@ void PreviewWindow::reportRendererEnd(int status) {
         u"Нажмите «Просмотр» ещё раз, чтобы показать страницу заново."_qs);
 }
 
+void PreviewWindow::keepPlaceOnNextLoad() {
+    // The place is read and set from the application's side of the engine,
+    // as the viewer's look is: the page's own scripts stay off. A reader at
+    // the end of the page follows the text as it grows there.
+    const QPointF place = page_->scrollPosition();
+    const bool atEnd = place.y() + view_->height() >= page_->contentsSize().height() - 2;
+    placeScript_ =
+        atEnd ? QStringLiteral("window.scrollTo(%1, document.body.scrollHeight);").arg(place.x())
+              : QStringLiteral("window.scrollTo(%1, %2);").arg(place.x()).arg(place.y());
+    // Set as soon as the document is parsed, before it is first drawn.
+    replaceScript(kKeepPlace, placeScript_);
+}
+
+void PreviewWindow::replaceScript(const QString& name, const QString& source) {
+    QWebEngineScriptCollection& scripts = page_->scripts();
+    for (const QWebEngineScript& old : scripts.find(name))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(name);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setSourceCode(source);
+    page_->scripts().insert(script);
+}
+
 void PreviewWindow::focusViewUnderPointer() {
     if (view_->hasFocus())
         return;
@@ -252,6 +350,14 @@ void PreviewWindow::createView() {
 
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         page_->history()->clear();  // the preview has no way back
+        if (!placeScript_.isEmpty()) {
+            // Once more now that the pictures are in and the page has its height.
+            if (ok)
+                page_->runJavaScript(placeScript_, QWebEngineScript::ApplicationWorld);
+            placeScript_.clear();
+            replaceScript(kKeepPlace, QString());
+        }
+        schedule_.loadFinished();
         emit documentLoaded(ok);
         showWhenLoaded();
     });

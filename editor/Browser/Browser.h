@@ -3,12 +3,17 @@
 // until the first preview; closing it only hides it.
 #pragma once
 
+#include "Browser/RefreshSchedule.h"
+
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QCheckBox;
+class QLabel;
 class QWebEngineView;
 class QMimeData;
 class QTemporaryDir;
@@ -29,13 +34,28 @@ public:
     // that cannot be read is reported and the view keeps its document.
     void loadDroppedFile(const QString& path);
 
+    // Where a refresh takes the editor's text from.
+    void setTextSource(std::function<QString()> source) { textSource_ = std::move(source); }
+    // Whether the open preview follows the text as it is typed (the check
+    // box "Обновлять при наборе").
+    void setLivePreview(bool on);
+    bool livePreview() const;
+    const RefreshSchedule& refreshSchedule() const { return schedule_; }
+
 public slots:
     // The preview command's way in: loads the preview page and shows the
     // window once the page is there, so that it is first seen with the new
     // page, not blank while the web engine starts.
     void openPreview();
+    // The editor's text changed; refreshed after the quiet spell while the
+    // preview is open and follows the text.
+    void editorTextChanged();
+    // Refreshes the open preview at once (F5 while it is open).
+    void refreshNow();
 
 signals:
+    // The writer turned following the text on or off.
+    void livePreviewToggled(bool on);
     // The window became the active one; while it is open the preview command
     // is not offered.
     void activated();
@@ -72,10 +92,20 @@ private:
     // bytes were read from.
     void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
+    void refreshPage();
+    void keepPlaceOnNextLoad();
+    void replaceScript(const QString& name, const QString& source);
+    void updateSchedule();
 
     QWidget* viewerHost_;
     QWebEngineView* view_ = nullptr;
     PreviewWebPage* page_ = nullptr;
+    QCheckBox* liveBox_ = nullptr;
+    QLabel* refreshError_ = nullptr;
+    RefreshSchedule schedule_;
+    std::function<QString()> textSource_;
+    // Brings the reader back to their place after a refresh; empty otherwise.
+    QString placeScript_;
     // Holds the copy of a large dropped document while it is on view.
     std::unique_ptr<QTemporaryDir> largeCopy_;
 

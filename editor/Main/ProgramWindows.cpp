@@ -21,6 +21,17 @@ ProgramWindows::ProgramWindows()
                      &ReferenceWindow::openAllSmileys);
     QObject::connect(window, &MainWindow::bbcodeHelpRequested, reference.get(),
                      &ReferenceWindow::openBBcodeHelp);
+    // The open preview follows the text and refreshes on F5; its check box
+    // is kept in the main window's settings.
+    PreviewWindow* previewWindow = preview.get();
+    previewWindow->setTextSource([window] { return window->editorText(); });
+    previewWindow->setLivePreview(window->livePreview());
+    QObject::connect(window, &MainWindow::editorTextChanged, previewWindow,
+                     &PreviewWindow::editorTextChanged);
+    QObject::connect(window, &MainWindow::previewRefreshRequested, previewWindow,
+                     &PreviewWindow::refreshNow);
+    QObject::connect(previewWindow, &PreviewWindow::livePreviewToggled, window,
+                     &MainWindow::setLivePreview);
     // The preview button stays off while the preview window is open.
     QObject::connect(preview.get(), &PreviewWindow::activated, window,
                      [window] { window->setPreviewAvailable(false); });

@@ -13,6 +13,7 @@
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -620,6 +621,89 @@ private slots:
 
         form_->showNormal();
         QTRY_COMPARE(form_->size(), QSize(741, 446));
+    }
+
+    void typingRefreshesTheOpenPreviewInItsPlace() {
+        QString text;
+        for (int line = 0; line < 400; ++line)
+            text += QStringLiteral("line %1 [b]bold[/b]\n").arg(line);
+        QString shown = text;
+        form_->setTextSource([&shown] { return shown; });
+        QVERIFY(Preview(text));
+        Evaluate(form_->view()->page(), QStringLiteral("window.scrollTo(0, 3000)"));
+        QTRY_VERIFY(form_->view()->page()->scrollPosition().y() > 2900);
+        const qreal place = form_->view()->page()->scrollPosition().y();
+
+        // Three changes in a burst: one refresh, with the last of them.
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
+        for (const char* word : {"first", "second", "third"}) {
+            shown = QStringLiteral("%1 change\n").arg(QLatin1String(word)) + text;
+            form_->editorTextChanged();
+        }
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
+        QCOMPARE(loaded.count(), 1);
+        const QString page = PlainText(form_->view()->page());
+        QVERIFY(page.contains(QStringLiteral("third change")));
+        QVERIFY(!page.contains(QStringLiteral("second change")));
+        // The same file the preview command writes.
+        QCOMPARE(readBytes(PagePath()), [&] {
+            QTemporaryDir dir;
+            WritePreviewPage(shown, dir.filePath("page.html"));
+            return readBytes(dir.filePath("page.html"));
+        }());
+        // The reader keeps their place.
+        QTRY_VERIFY(qAbs(form_->view()->page()->scrollPosition().y() - place) < 40);
+    }
+
+    void theCheckBoxTurnsFollowingOffAndSaysSo() {
+        auto* box = form_->findChild<QCheckBox*>(QStringLiteral("LivePreviewBox"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), u"Обновлять при наборе"_qs);
+        QVERIFY(box->isChecked());
+        QString shown = QStringLiteral("before");
+        form_->setTextSource([&shown] { return shown; });
+        QVERIFY(Preview(shown));
+
+        QSignalSpy toggled(form_, &PreviewWindow::livePreviewToggled);
+        box->click();
+        QCOMPARE(toggled.count(), 1);
+        QCOMPARE(toggled.constFirst().constFirst().toBool(), false);
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
+        shown = QStringLiteral("after");
+        form_->editorTextChanged();
+        QTest::qWait(3 * int(RefreshSchedule::kQuietSpell.count()));
+        QCOMPARE(loaded.count(), 0);
+        // F5 still refreshes the open preview.
+        form_->refreshNow();
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("after")));
+    }
+
+    void aDroppedFileStaysUntilTheTextChanges() {
+        QString shown = QStringLiteral("the post");
+        form_->setTextSource([&shown] { return shown; });
+        QVERIFY(Preview(shown));
+        const QString dropped = programDir_.filePath(QStringLiteral("note.txt"));
+        writeBytes(dropped, "dropped note");
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
+        QVERIFY(DropOnViewer({dropped}));
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("dropped note")));
+        shown = QStringLiteral("the post, edited");
+        form_->editorTextChanged();
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the post, edited")));
+    }
+
+    void escapeClosesTheWindow() {
+        QVERIFY(Preview(QStringLiteral("x")));
+        QSignalSpy closed(form_, &PreviewWindow::closed);
+        form_->activateWindow();
+        QTest::keyClick(form_, Qt::Key_Escape);
+        QTRY_VERIFY(!form_->isVisible());
+        QCOMPARE(closed.count(), 1);
     }
 
     void environmentPlan_data() {
