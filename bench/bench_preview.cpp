@@ -9,6 +9,7 @@
 //     fixed 200 ms pause plus 20% to the viewer's own time.
 // Runs the program's windows over a copy of the program folder; needs a
 // display (xvfb-run -a).
+#include "BenchSupport.h"
 #include "Browser/Browser.h"
 #include "Browser/PreviewPage.h"
 #include "Browser/WebEngineEnvironment.h"
@@ -58,110 +59,11 @@ double ProcessAgeMs() {
     return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
-long RssKb(const QString& pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// The web engine's processes descend from this one.
-long DescendantsRssKb(int* count) {
-    QHash<QString, QString> parentOf;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (!pid.front().isDigit())
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        parentOf.insert(pid,
-                        QString::fromLatin1(s.mid(s.lastIndexOf(')') + 2).split(' ').value(1)));
-    }
-    const QString self = QString::number(getpid());
-    long total = 0;
-    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
-        QString p = it.value();
-        for (int depth = 0; depth < 8 && !p.isEmpty() && p != QLatin1String("0"); ++depth) {
-            if (p == self) {
-                total += RssKb(it.key());
-                ++*count;
-                break;
-            }
-            p = parentOf.value(p);
-        }
-    }
-    return total;
-}
-
 void PrintMemory(const char* when) {
     int processes = 0;
-    const long others = DescendantsRssKb(&processes);
+    const long others = bench::DescendantsRssKb(&processes);
     std::printf("memory %-28s this process %7.1f MB   %d web engine processes %7.1f MB\n", when,
-                RssKb(QStringLiteral("self")) / 1024.0, processes, others / 1024.0);
-}
-
-bool CopyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-// About 1 MB of forum-like text: Russian words, styles, quotes, code,
-// smileys, links and lists, no remote pictures (the machine has no network).
-QString ForumMessage() {
-    const QStringList words = QStringLiteral(
-                                  u"привет как дела спасибо форум сообщение вопрос ответ вчера "
-                                  u"сегодня не и в на что это программа редактор текст строка")
-                                  .split(u' ');
-    const QStringList markup = {
-        QStringLiteral("[b]%1[/b]"),
-        QStringLiteral("[i]%1[/i]"),
-        QStringLiteral("[u]%1[/u]"),
-        QStringLiteral("[color=red]%1[/color]"),
-        QStringLiteral("[size=4]%1[/size]"),
-        QStringLiteral("[font=Verdana]%1[/font]"),
-        QStringLiteral("[url=http://forum.example.org/t]%1[/url]"),
-        QStringLiteral("%1 :)"),
-        QStringLiteral("%1 ;)"),
-        QStringLiteral(":lol: %1"),
-        QStringLiteral("%1 :cry:"),
-        QStringLiteral("[quote]%1[/quote]"),
-        QStringLiteral("[code]%1[/code]"),
-        QStringLiteral("[s]%1[/s]"),
-    };
-    QString text;
-    quint32 seed = 7;
-    const auto next = [&seed](quint32 n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
-    for (int line = 0; line < kLines; ++line) {
-        const int count = 2 + int(next(7));
-        for (int w = 0; w < count; ++w) {
-            QString word = words[int(next(quint32(words.size())))];
-            if (next(3) == 0)
-                word = markup[int(next(quint32(markup.size())))].arg(word);
-            text += word;
-            text += u' ';
-        }
-        text += u'\n';
-    }
-    return text;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+                bench::RssKb(QStringLiteral("self")) / 1024.0, processes, others / 1024.0);
 }
 
 // Runs action, then waits for the preview window's next finished load.
@@ -201,8 +103,8 @@ int main(int argc, char** argv) {
     QTemporaryDir programDir;
     const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
     for (const char* folder : {"Program", "smilies", "allsmilies"})
-        if (!CopyTree(dist + u'/' + QLatin1String(folder),
-                      programDir.filePath(QLatin1String(folder)))) {
+        if (!bench::CopyTree(dist + u'/' + QLatin1String(folder),
+                             programDir.filePath(QLatin1String(folder)))) {
             std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n",
                          qPrintable(dist));
             return 1;
@@ -231,7 +133,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     PrintMemory("before the first preview:");
 
-    const QString message = ForumMessage();
+    const QString message = bench::ForumMessage(kLines);
     memo->setPlainText(message);
     const QString pagePath = PreviewPageFile();
     std::printf("message    %d lines, %.2f MB as Windows-1251\n", kLines,
@@ -254,9 +156,9 @@ int main(int argc, char** argv) {
         WritePreviewPage(memo->Text(), pagePath);
         write.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const double cmd = Median(command), view = Median(viewer);
+    const double cmd = bench::Median(command), view = bench::Median(viewer);
     std::printf("preview    button pressed to page loaded  %8.1f ms (median of %d)\n", cmd, kRuns);
-    std::printf("           of which writing the page       %8.1f ms\n", Median(write));
+    std::printf("           of which writing the page       %8.1f ms\n", bench::Median(write));
     std::printf("viewer     same page file loaded alone     %8.1f ms (median of %d)\n", view,
                 kRuns);
     std::printf("target     200 ms + 1.2 x viewer          %8.1f ms   -> %s\n", 200 + 1.2 * view,
