@@ -212,9 +212,10 @@ int main(int argc, char** argv) {
         std::printf("quiet spell %lld ms\n",
                     static_cast<long long>(RefreshSchedule::kQuietSpell.count()));
         OpeningWithAndWithoutColouring(p);
+        // Memory first, while the engine has seen no page but the 50 KB one.
+        MemoryOverRefreshes(p);
         KeystrokeToRefreshed(p, "5 KB", 100);
         KeystrokeToRefreshed(p, "1 MB", 20000);
-        MemoryOverRefreshes(p);
         p.preview->close();
     }
     programfolder::OverrideForTesting({});

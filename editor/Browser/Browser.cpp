@@ -201,11 +201,10 @@ void PreviewWindow::refreshPage() {
         return;
     }
     refreshError_->clear();
-    keepPlaceOnNextLoad();
     // Loaded, not reloaded: a reload would fetch the style sheet and every
     // smiley picture again. The engine keeps the old page painted until the
     // new one is ready; a dropped file on view is replaced by the page.
-    page_->load(QUrl::fromLocalFile(pagePath));
+    loadKeepingPlace(QUrl::fromLocalFile(pagePath));
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
@@ -279,17 +278,30 @@ void PreviewWindow::reportRendererEnd(int status) {
         u"Нажмите «Просмотр» ещё раз, чтобы показать страницу заново."_qs);
 }
 
-void PreviewWindow::keepPlaceOnNextLoad() {
+void PreviewWindow::loadKeepingPlace(const QUrl& page) {
     // The place is read and set from the application's side of the engine,
-    // as the viewer's look is: the page's own scripts stay off. A reader at
-    // the end of the page follows the text as it grows there.
-    const QPointF place = page_->scrollPosition();
-    const bool atEnd = place.y() + view_->height() >= page_->contentsSize().height() - 2;
-    placeScript_ =
-        atEnd ? QStringLiteral("window.scrollTo(%1, document.body.scrollHeight);").arg(place.x())
-              : QStringLiteral("window.scrollTo(%1, %2);").arg(place.x()).arg(place.y());
-    // Set as soon as the document is parsed, before it is first drawn.
-    replaceScript(kKeepPlace, placeScript_);
+    // as the viewer's look is: the page's own scripts stay off. The view's
+    // own scroll position lags behind the wheel, so the page is asked.
+    page_->runJavaScript(
+        QStringLiteral("[window.scrollX, window.scrollY,"
+                       " window.scrollY + window.innerHeight"
+                       " >= document.documentElement.scrollHeight - 2]"),
+        QWebEngineScript::ApplicationWorld, [this, page](const QVariant& answer) {
+            const QVariantList place = answer.toList();
+            const double x = place.value(0).toDouble();
+            const double y = place.value(1).toDouble();
+            // A reader at the end of the page follows the text as it grows there.
+            if (place.value(2).toBool() && y > 0)
+                placeScript_ =
+                    QStringLiteral("window.scrollTo(%1, document.body.scrollHeight);").arg(x);
+            else if (x != 0 || y != 0)
+                placeScript_ = QStringLiteral("window.scrollTo(%1, %2);").arg(x).arg(y);
+            else
+                placeScript_.clear();  // at the top a new page starts there anyway
+            // Set as soon as the document is parsed, before it is first drawn.
+            replaceScript(kKeepPlace, placeScript_);
+            page_->load(page);
+        });
 }
 
 void PreviewWindow::replaceScript(const QString& name, const QString& source) {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QUrl;
 class QWebEngineView;
 class QMimeData;
 class QTemporaryDir;
@@ -93,7 +94,7 @@ private:
     void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void refreshPage();
-    void keepPlaceOnNextLoad();
+    void loadKeepingPlace(const QUrl& page);
     void replaceScript(const QString& name, const QString& source);
     void updateSchedule();
 
