@@ -201,10 +201,11 @@ void PreviewWindow::refreshPage() {
         return;
     }
     refreshError_->clear();
-    // Loaded, not reloaded: a reload would fetch the style sheet and every
-    // smiley picture again. The engine keeps the old page painted until the
-    // new one is ready; a dropped file on view is replaced by the page.
-    loadKeepingPlace(QUrl::fromLocalFile(pagePath));
+    // Loaded as the preview command's page is, not reloaded: a reload would
+    // fetch the style sheet and every smiley picture again. The engine keeps
+    // the old page painted until the new one is ready; a dropped file on
+    // view is replaced by the page.
+    loadKeepingPlace();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
@@ -278,7 +279,7 @@ void PreviewWindow::reportRendererEnd(int status) {
         u"Нажмите «Просмотр» ещё раз, чтобы показать страницу заново."_qs);
 }
 
-void PreviewWindow::loadKeepingPlace(const QUrl& page) {
+void PreviewWindow::loadKeepingPlace() {
     // The place is read and set from the application's side of the engine,
     // as the viewer's look is: the page's own scripts stay off. The view's
     // own scroll position lags behind the wheel, so the page is asked.
@@ -286,7 +287,7 @@ void PreviewWindow::loadKeepingPlace(const QUrl& page) {
         QStringLiteral("[window.scrollX, window.scrollY,"
                        " window.scrollY + window.innerHeight"
                        " >= document.documentElement.scrollHeight - 2]"),
-        QWebEngineScript::ApplicationWorld, [this, page](const QVariant& answer) {
+        QWebEngineScript::ApplicationWorld, [this](const QVariant& answer) {
             const QVariantList place = answer.toList();
             const double x = place.value(0).toDouble();
             const double y = place.value(1).toDouble();
@@ -300,7 +301,11 @@ void PreviewWindow::loadKeepingPlace(const QUrl& page) {
                 placeScript_.clear();  // at the top a new page starts there anyway
             // Set as soon as the document is parsed, before it is first drawn.
             replaceScript(kKeepPlace, placeScript_);
-            page_->load(page);
+            if (!loadPreviewPage()) {
+                placeScript_.clear();
+                replaceScript(kKeepPlace, QString());
+                schedule_.loadFinished();
+            }
         });
 }
 

@@ -14,7 +14,6 @@
 
 class QCheckBox;
 class QLabel;
-class QUrl;
 class QWebEngineView;
 class QMimeData;
 class QTemporaryDir;
@@ -94,7 +93,7 @@ private:
     void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void refreshPage();
-    void loadKeepingPlace(const QUrl& page);
+    void loadKeepingPlace();
     void replaceScript(const QString& name, const QString& source);
     void updateSchedule();
 
