@@ -1,16 +1,24 @@
 // What the editor's benchmarks share: memory of this process and of the web
-// engine's processes, the program folder copied, forum-like text, medians.
+// engine's processes, the program folder copied, forum-like text, medians,
+// the time a preview takes to load.
 #pragma once
+
+#include "Browser/Browser.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
@@ -114,6 +122,27 @@ inline QString ForumMessage(int lines) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Runs action, then waits for the preview window's next finished load.
+inline double TimeToLoaded(PreviewWindow& preview, const std::function<void()>& action) {
+    QEventLoop loop;
+    bool ok = false;
+    const auto connection =
+        QObject::connect(&preview, &PreviewWindow::documentLoaded, &loop, [&](bool result) {
+            ok = result;
+            loop.quit();
+        });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    loop.exec();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(connection);
+    if (!ok)
+        std::printf("  (the load did not finish well)\n");
+    return ms;
 }
 
 }  // namespace bench

@@ -61,27 +61,6 @@ void Settle(int ms) {
     loop.exec();
 }
 
-// Runs action, then waits for the preview window's next finished load.
-double TimeToLoaded(PreviewWindow& preview, const std::function<void()>& action) {
-    QEventLoop loop;
-    bool ok = false;
-    const auto connection =
-        QObject::connect(&preview, &PreviewWindow::documentLoaded, &loop, [&](bool result) {
-            ok = result;
-            loop.quit();
-        });
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    loop.exec();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    QObject::disconnect(connection);
-    if (!ok)
-        std::printf("  (the load did not finish well)\n");
-    return ms;
-}
-
 struct Program {
     ProgramWindows windows;
     MainWindow* main = windows.main.get();
@@ -101,7 +80,7 @@ struct Program {
     void openPreviewOn(const QString& text) {
         preview->close();
         memo->SetText(text);
-        TimeToLoaded(*preview, [&] { previewButton->click(); });
+        bench::TimeToLoaded(*preview, [&] { previewButton->click(); });
         Settle(2 * int(RefreshSchedule::kQuietSpell.count()));
     }
 };
@@ -135,13 +114,13 @@ void KeystrokeToRefreshed(Program& p, const char* name, int lines) {
     p.openPreviewOn(text);
     std::vector<double> times;
     for (int i = 0; i < kRefreshes; ++i) {
-        times.push_back(TimeToLoaded(*p.preview, [&] { p.typeAtEnd(QStringLiteral("x")); }));
+        times.push_back(bench::TimeToLoaded(*p.preview, [&] { p.typeAtEnd(QStringLiteral("x")); }));
         Settle(50);
     }
     std::vector<double> engine;
     const QUrl page = QUrl::fromLocalFile(programfolder::File(QStringLiteral("Program/Temp.html")));
     for (int i = 0; i < 5; ++i)
-        engine.push_back(TimeToLoaded(*p.preview, [&] { p.preview->view()->load(page); }));
+        engine.push_back(bench::TimeToLoaded(*p.preview, [&] { p.preview->view()->load(page); }));
     const double median = bench::Median(times);
     const double worst = *std::max_element(times.begin(), times.end());
     const double spell = double(RefreshSchedule::kQuietSpell.count());
@@ -163,7 +142,7 @@ void MemoryOverRefreshes(Program& p) {
     PrintMemory("after the first preview:", first);
     for (int i = 1; i <= kMemoryRefreshes; ++i) {
         // A change, then F5: the refresh path without the quiet spell.
-        TimeToLoaded(*p.preview, [&] {
+        bench::TimeToLoaded(*p.preview, [&] {
             p.typeAtEnd(QStringLiteral("y"));
             p.refresh->trigger();
         });

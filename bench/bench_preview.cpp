@@ -66,27 +66,6 @@ void PrintMemory(const char* when) {
                 bench::RssKb(QStringLiteral("self")) / 1024.0, processes, others / 1024.0);
 }
 
-// Runs action, then waits for the preview window's next finished load.
-double TimeToLoaded(PreviewWindow& form4, const std::function<void()>& action) {
-    QEventLoop loop;
-    bool ok = false;
-    const auto connection =
-        QObject::connect(&form4, &PreviewWindow::documentLoaded, &loop, [&](bool result) {
-            ok = result;
-            loop.quit();
-        });
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    loop.exec();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    QObject::disconnect(connection);
-    if (!ok)
-        std::printf("  (the load did not finish well)\n");
-    return ms;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +118,7 @@ int main(int argc, char** argv) {
     std::printf("message    %d lines, %.2f MB as Windows-1251\n", kLines,
                 textfile::ToConverterBytes(message).size() / 1048576.0);
 
-    const double cold = TimeToLoaded(*form4, [&] { previewButton->click(); });
+    const double cold = bench::TimeToLoaded(*form4, [&] { previewButton->click(); });
     std::printf("page       %.2f MB\n", QFileInfo(pagePath).size() / 1048576.0);
     PrintMemory("after the first preview:");
     std::printf("preview    first (web engine starts)       %8.1f ms\n", cold);
@@ -148,9 +127,9 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         form4->close();
         QCoreApplication::processEvents();
-        command.push_back(TimeToLoaded(*form4, [&] { previewButton->click(); }));
-        viewer.push_back(
-            TimeToLoaded(*form4, [&] { form4->view()->load(QUrl::fromLocalFile(pagePath)); }));
+        command.push_back(bench::TimeToLoaded(*form4, [&] { previewButton->click(); }));
+        viewer.push_back(bench::TimeToLoaded(
+            *form4, [&] { form4->view()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
         WritePreviewPage(memo->Text(), pagePath);
