@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Browser/Browser.h"
+#include "platform/ProgramFolder.h"
+#include "widgets/ErrorBox.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -122,6 +125,25 @@ inline QString ForumMessage(int lines) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Runs the program over a copy of the built program folder in dir: the
+// data files found there, the current directory there (as when the program
+// is started from its folder), errors printed (a modal box would stop the
+// run). False, after a message, when the copy fails.
+inline bool UseProgramFolderCopy(const QTemporaryDir& dir) {
+    const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
+    for (const char* folder : {"Program", "smilies", "allsmilies"})
+        if (!CopyTree(dist + u'/' + QLatin1String(folder), dir.filePath(QLatin1String(folder)))) {
+            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n",
+                         qPrintable(dist));
+            return false;
+        }
+    programfolder::OverrideForTesting(dir.path());
+    QDir::setCurrent(dir.path());
+    SetErrorBoxHandlerForTesting(
+        [](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
+    return true;
 }
 
 // Runs action, then waits for the preview window's next finished load.

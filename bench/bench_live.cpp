@@ -170,18 +170,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir programDir;
-    const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
-    for (const char* folder : {"Program", "smilies", "allsmilies"})
-        if (!bench::CopyTree(dist + u'/' + QLatin1String(folder),
-                             programDir.filePath(QLatin1String(folder)))) {
-            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n",
-                         qPrintable(dist));
-            return 1;
-        }
-    programfolder::OverrideForTesting(programDir.path());
-    QDir::setCurrent(programDir.path());
-    SetErrorBoxHandlerForTesting(
-        [](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
+    if (!bench::UseProgramFolderCopy(programDir))
+        return 1;
 
     {
         Program p;

@@ -80,21 +80,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir programDir;
-    const QString dist = QStringLiteral(QUILLMARK_DIST_DIR);
-    for (const char* folder : {"Program", "smilies", "allsmilies"})
-        if (!bench::CopyTree(dist + u'/' + QLatin1String(folder),
-                             programDir.filePath(QLatin1String(folder)))) {
-            std::fprintf(stderr, "cannot copy the program folder from %s (build quillmark_data)\n",
-                         qPrintable(dist));
-            return 1;
-        }
-    programfolder::OverrideForTesting(programDir.path());
-    // The palette is named from the current directory, as when the program
-    // is started from its folder.
-    QDir::setCurrent(programDir.path());
-    // A failure is printed; a modal box would stop the run.
-    SetErrorBoxHandlerForTesting(
-        [](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
+    if (!bench::UseProgramFolderCopy(programDir))
+        return 1;
 
     // The windows of the program, in its order.
     auto windows = std::make_unique<ProgramWindows>();
