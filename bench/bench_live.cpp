@@ -6,7 +6,7 @@
 //     preview and after 1,000 refreshes of a 50 KB text;
 //   - opening a 1 MB text in the editor with the tag colouring on and off.
 // Runs the program's windows over a copy of the program folder; needs a
-// display (xvfb-run -a).
+// display (xvfb-run -a). Arguments pick parts: opening, memory, 5kb, 1mb.
 #include "BenchSupport.h"
 #include "Browser/Browser.h"
 #include "Browser/RefreshSchedule.h"
@@ -167,6 +167,11 @@ int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    // Named parts only (opening, memory, 5kb, 1mb), or all of them.
+    const QStringList parts = QApplication::arguments().mid(1);
+    const auto wanted = [&parts](const char* part) {
+        return parts.isEmpty() || parts.contains(QLatin1String(part));
+    };
     QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir programDir;
@@ -180,11 +185,15 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         std::printf("quiet spell %lld ms\n",
                     static_cast<long long>(RefreshSchedule::kQuietSpell.count()));
-        OpeningWithAndWithoutColouring(p);
+        if (wanted("opening"))
+            OpeningWithAndWithoutColouring(p);
         // Memory first, while the engine has seen no page but the 50 KB one.
-        MemoryOverRefreshes(p);
-        KeystrokeToRefreshed(p, "5 KB", 100);
-        KeystrokeToRefreshed(p, "1 MB", 20000);
+        if (wanted("memory"))
+            MemoryOverRefreshes(p);
+        if (wanted("5kb"))
+            KeystrokeToRefreshed(p, "5 KB", 100);
+        if (wanted("1mb"))
+            KeystrokeToRefreshed(p, "1 MB", 20000);
         p.preview->close();
     }
     programfolder::OverrideForTesting({});
