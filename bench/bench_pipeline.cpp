@@ -114,6 +114,7 @@ int Launch(int argc, char** argv) {
 }
 
 std::string gSelf;
+volatile unsigned gSink = 0;
 
 Run RunProcess(const std::vector<std::string>& args, const std::string& outPath) {
     // Every run writes new files, as a conversion would: replacing a file
@@ -134,21 +135,28 @@ Run RunProcess(const std::vector<std::string>& args, const std::string& outPath)
     return run;
 }
 
-// Repeats a run and keeps the median time and the highest peak.
-Run Repeat(int times, const std::vector<std::string>& args, const std::string& outPath) {
-    std::vector<double> seconds;
-    std::vector<double> cpuSeconds;
-    Run best;
-    for (int k = 0; k < times; ++k) {
-        const Run run = RunProcess(args, outPath);
+// The median wall and CPU time of several runs, and the highest peak.
+Run MedianRun(const std::vector<Run>& runs) {
+    std::vector<double> seconds, cpuSeconds;
+    Run median;
+    for (const Run& run : runs) {
         seconds.push_back(run.seconds);
         cpuSeconds.push_back(run.cpuSeconds);
-        best.peakMB = std::max(best.peakMB, run.peakMB);
+        median.peakMB = std::max(median.peakMB, run.peakMB);
     }
-    best.seconds = Median(seconds);
-    best.cpuSeconds = Median(cpuSeconds);
-    best.out = ReadFile(outPath);
-    return best;
+    median.seconds = Median(seconds);
+    median.cpuSeconds = Median(cpuSeconds);
+    return median;
+}
+
+// Repeats a run and keeps the median time and the highest peak.
+Run Repeat(int times, const std::vector<std::string>& args, const std::string& outPath) {
+    std::vector<Run> runs;
+    for (int k = 0; k < times; ++k)
+        runs.push_back(RunProcess(args, outPath));
+    Run median = MedianRun(runs);
+    median.out = ReadFile(outPath);
+    return median;
 }
 
 // ---- Measuring modes: this program re-executed as a fresh process. ----
@@ -198,13 +206,37 @@ int ChildOneLine(const char* path) {
     return 0;
 }
 
-double FirstNumber(const std::string& s) {
-    return std::strtod(s.c_str(), nullptr);
+// Copying `size` bytes into fresh memory, three times: what any converter
+// pays to hand over a result that size, however it finds the codes. Prints
+// the shortest CPU time.
+int ChildFreshCopy(std::size_t size) {
+    const std::string source(size, 'x');
+    double seconds = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const double start = ThreadSeconds();
+        char* copy = static_cast<char*>(std::malloc(size + 1));
+        std::memcpy(copy, source.data(), size);
+        copy[size] = '\0';
+        seconds = std::min(seconds, ThreadSeconds() - start);
+        gSink = gSink + static_cast<unsigned char>(copy[size / 2]);  // keeps the copy
+        std::free(copy);
+    }
+    std::printf("%.6f\n", seconds);
+    return 0;
 }
 
-double SecondNumber(const std::string& s) {
-    const std::size_t space = s.find(' ');
-    return space == std::string::npos ? 0 : std::strtod(s.c_str() + space + 1, nullptr);
+// The n-th number (from 0) of a line of numbers.
+double NthNumber(const std::string& s, int n) {
+    const char* at = s.c_str();
+    char* end = nullptr;
+    double value = 0;
+    for (int k = 0; k <= n; ++k) {
+        value = std::strtod(at, &end);
+        if (end == at)
+            return 0;
+        at = end;
+    }
+    return value;
 }
 
 std::string LoadAverage() {
@@ -232,6 +264,8 @@ int main(int argc, char** argv) {
         return ChildLibraryLoop(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--child-one-line") == 0)
         return ChildOneLine(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--child-fresh-copy") == 0)
+        return ChildFreshCopy(std::strtoull(argv[2], nullptr, 10));
     if (argc >= 4 && std::strcmp(argv[1], "--launch") == 0)
         return Launch(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--write-forum") == 0) {
@@ -290,11 +324,18 @@ int main(int argc, char** argv) {
         "costs, steady when other programs share the cores)\n\n");
 
     const Run loop = Repeat(1, {self, "--child-library-loop", forumPath}, dir + "/loop.out");
-    const double loopRate = forumMB / FirstNumber(loop.out);
-    const Run single = Repeat(3, {tool, forumPath}, dir + "/forum.html");
+    const double loopRate = forumMB / NthNumber(loop.out, 0);
+    // Single and batch runs take turns, so a busy spell of the machine
+    // weighs on both alike.
+    std::vector<Run> singles, batches;
+    for (int k = 0; k < 5; ++k) {
+        singles.push_back(Repeat(1, {tool, forumPath}, dir + "/forum.html"));
+        batches.push_back(Repeat(1, batchArgs, dir + "/batch.out"));
+    }
+    const Run single = MedianRun(singles);
+    const Run batch = MedianRun(batches);
     const double singleRate = forumMB / single.seconds;
     const double singleCpuRate = forumMB / single.cpuSeconds;
-    const Run batch = Repeat(3, batchArgs, dir + "/batch.out");
     const double batchRate = forumMB / batch.seconds;
 
     std::printf("%-44s %10s %10s %12s\n", "", "wall MB/s", "CPU MB/s", "peak memory");
@@ -323,12 +364,18 @@ int main(int argc, char** argv) {
         Repeat(1, {self, "--child-one-line", dir + "/empty.txt"}, dir + "/line.out").peakMB;
     std::printf("\none 20 MB line through bbcode2html (process peak less %.1f MB of start-up)\n",
                 baseMB);
-    std::printf("%-24s %9s %12s %12s %10s %9s %11s %13s\n", "", "CPU MB/s", "x forum/in B",
-                "x forum/out B", "result MB", "peak MB", "peak/line", "(peak-result)");
-    std::printf("%-24s %9s %12s %12s %10s %9s %11s %13s\n", "", "", "", "", "", "", "", "/line");
+    std::printf(
+        "(x forum: time per byte against the forum line's; \"result alone\": copying a result\n"
+        " that size into fresh memory, the least any converter pays to hand it over)\n");
+    std::printf("%-24s %9s %12s %12s %12s %10s %9s %11s %13s\n", "", "CPU MB/s", "x forum/in B",
+                "result alone", "x forum/out B", "result MB", "peak MB", "peak/line",
+                "(peak-result)");
+    std::printf("%-24s %9s %12s %12s %12s %10s %9s %11s %13s\n", "", "", "", "x forum/in B", "", "",
+                "", "", "/line");
     double forumPerByte = 0;
     double forumPerOutByte = 0;
     double worstTime = 0;
+    double worstFloor = 0;  // the result alone, for the shape of worstTime
     double worstTimeOut = 0;
     double worstPeak = 0;
     double worstWorking = 0;
@@ -336,9 +383,14 @@ int main(int argc, char** argv) {
         const std::string path = dir + "/shape.txt";
         WriteFile(path, shape.line);
         const Run run = Repeat(1, {self, "--child-one-line", path}, dir + "/line.out");
-        const double seconds = FirstNumber(run.out);
+        const double seconds = NthNumber(run.out, 0);
         const double lineMB = static_cast<double>(shape.line.size()) / kMB;
-        const double resultMB = SecondNumber(run.out) / kMB;
+        const double resultBytes = NthNumber(run.out, 1);
+        const double resultMB = resultBytes / kMB;
+        const Run copy = Repeat(
+            1, {self, "--child-fresh-copy", std::to_string(static_cast<std::size_t>(resultBytes))},
+            dir + "/copy.out");
+        const double floorPerByte = NthNumber(copy.out, 0) / lineMB;
         const double perByte = seconds / lineMB;
         const double perOutByte = seconds / resultMB;
         if (forumPerByte == 0) {
@@ -347,14 +399,18 @@ int main(int argc, char** argv) {
         }
         const double peak = run.peakMB - baseMB;
         if (&shape != &shapes[0]) {
-            worstTime = std::max(worstTime, perByte / forumPerByte);
+            if (perByte / forumPerByte > worstTime) {
+                worstTime = perByte / forumPerByte;
+                worstFloor = floorPerByte / forumPerByte;
+            }
             worstTimeOut = std::max(worstTimeOut, perOutByte / forumPerOutByte);
             worstPeak = std::max(worstPeak, peak / lineMB);
             worstWorking = std::max(worstWorking, (peak - resultMB) / lineMB);
         }
-        std::printf("%-24s %9.1f %11.2fx %11.2fx %10.1f %9.1f %10.2fx %12.2fx\n", shape.name,
-                    lineMB / seconds, perByte / forumPerByte, perOutByte / forumPerOutByte,
-                    resultMB, peak, peak / lineMB, (peak - resultMB) / lineMB);
+        std::printf("%-24s %9.1f %11.2fx %11.2fx %11.2fx %10.1f %9.1f %10.2fx %12.2fx\n",
+                    shape.name, lineMB / seconds, perByte / forumPerByte,
+                    floorPerByte / forumPerByte, perOutByte / forumPerOutByte, resultMB, peak,
+                    peak / lineMB, (peak - resultMB) / lineMB);
     }
 
     // The preview page of a 1 MB text written to a file through the shared
@@ -402,9 +458,9 @@ int main(int argc, char** argv) {
         "cores)  %s\n",
         batchRate / singleRate, cores, Verdict(batchRate >= 1.7 * singleRate));
     std::printf(
-        "  chains <= 5x forum text per byte:       worst %.2fx per input byte %s; "
-        "%.2fx per output byte %s\n",
-        worstTime, Verdict(worstTime <= 5), worstTimeOut, Verdict(worstTimeOut <= 5));
+        "  chains <= 5x forum text per byte:       worst %.2fx per input byte %s (its result "
+        "alone %.2fx); %.2fx per output byte %s\n",
+        worstTime, Verdict(worstTime <= 5), worstFloor, worstTimeOut, Verdict(worstTimeOut <= 5));
     std::printf(
         "  chains peak < 8x the line:              worst %.2fx with the result %s; "
         "%.2fx beside the result %s\n",

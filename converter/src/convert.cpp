@@ -300,6 +300,9 @@ constexpr std::array<bool, 256> MakeTriggerSet() {
 constexpr std::array<bool, 256> kTrigger = MakeTriggerSet();
 
 inline std::size_t NextTrigger(const unsigned char* s, std::size_t i, std::size_t n) {
+    // Codes and tags often follow one another directly: a byte's look first.
+    if (i < n && kTrigger[s[i]])
+        return i;
 #if defined(__SSE2__)
     const __m128i colon = _mm_set1_epi8(':');
     const __m128i semicolon = _mm_set1_epi8(';');
