@@ -123,6 +123,9 @@ Run RunProcess(const std::vector<std::string>& args, const std::string& outPath)
     for (std::size_t k = 0; k + 1 < args.size(); ++k)
         if (args[k] == "-o")
             fs::remove_all(args[k + 1]);
+    // The pages of earlier runs reach the disk first: their write-back would
+    // otherwise take cores and disk from whichever run comes next.
+    sync();
     std::vector<std::string> launch = {gSelf, "--launch", outPath};
     launch.insert(launch.end(), args.begin(), args.end());
     const std::string reportPath = outPath + ".report";
