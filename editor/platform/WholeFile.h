@@ -26,9 +26,22 @@ QByteArray Read(const QString& path);
 // file and the system's reason when it cannot.
 void Write(const QString& path, const QByteArray& bytes);
 
+// How long a write waits before it returns.
+enum class Durability {
+    // Until the new file is on the disk: after a power cut the old file or
+    // the new one is there, whole.
+    OnDisk,
+    // Until the new file is in place. For a file made afresh from the text
+    // before every use (the preview page): waiting for the disk there would
+    // hold up the writer's typing at every refresh, and a power cut costs
+    // nothing the next write does not make again.
+    InPlace
+};
+
 // The same safe write for content made piece by piece: produce writes into
 // the new file and returns false when a write failed (a write the device
 // refused counts too, whatever produce returns).
-void Write(const QString& path, const std::function<bool(QIODevice& file)>& produce);
+void Write(const QString& path, const std::function<bool(QIODevice& file)>& produce,
+           Durability durability = Durability::OnDisk);
 
 }  // namespace wholefile

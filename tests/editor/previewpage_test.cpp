@@ -160,6 +160,22 @@ private slots:
         }
         QVERIFY(thrown);
         QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void newPageHasTheUsualModeAndAReplacedOneKeepsItsOwn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Temp.html"));
+        WritePreviewPage(QStringLiteral("a"), path);
+        const auto usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00), usual);
+
+        const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, kept));
+        WritePreviewPage(QStringLiteral("b"), path);
+        QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00), kept);
+        QCOMPARE(readBytes(path), ExpectedPage({"b"}));
     }
 };
 
