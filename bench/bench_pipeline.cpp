@@ -3,10 +3,12 @@
 //   - the command-line tool's whole run on that text, output to a file;
 //   - batch mode (-o) on the same text as 10 files of 10 MB;
 //   - the peak memory of each, as whole processes (wait4's ru_maxrss);
-//   - one 20 MB line of each chain shape against forum text, per byte, with
-//     its peak memory against the line's size;
-//   - writing the preview page of a 1 MB text to a file (what the editor's
-//     preview command does through the same page code).
+//   - one 20 MB line of each chain shape against forum text, per byte, beside
+//     what copying a result that size into fresh memory costs, with its peak
+//     memory against the line's size;
+//   - writing the preview page of a 1 MB text to a file the way the editor's
+//     preview command does: through the same page code into a new file that
+//     is renamed over the old page.
 // Every whole-process figure is a fresh run of the tool or of this program
 // (re-executed in a measuring mode), so no figure carries another's memory.
 #include "forum_corpus.h"
@@ -416,31 +418,35 @@ int main(int argc, char** argv) {
                     peak / lineMB, (peak - resultMB) / lineMB);
     }
 
-    // The preview page of a 1 MB text written to a file through the shared
-    // page code, piece by piece, the way the preview command writes it.
+    // The preview page of a 1 MB text written through the shared page code,
+    // piece by piece, into a new file renamed over the old page: the way the
+    // preview command writes it.
     const std::string message = forum.substr(0, forum.find("\r\n", 1'000'000) + 2);
     const std::string pagePath = dir + "/Temp.html";
+    const std::string newPagePath = pagePath + ".new";
     std::vector<double> writeMs;
     std::vector<double> writeCpuMs;
     std::vector<double> wholeMs;
     for (int k = 0; k < 15; ++k) {
         const auto start = Clock::now();
         const double cpuStart = ThreadSeconds();
-        std::FILE* out = std::fopen(pagePath.c_str(), "wb");
+        std::FILE* out = std::fopen(newPagePath.c_str(), "wb");
         static char buffer[1 << 18];
         std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
         tagforge::WritePreviewPage(message, [out](std::string_view piece) {
             return std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
         });
         std::fclose(out);
+        std::rename(newPagePath.c_str(), pagePath.c_str());
         writeCpuMs.push_back((ThreadSeconds() - cpuStart) * 1e3);
         writeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 
         const auto start2 = Clock::now();
         const std::string page = tagforge::BuildPreviewPage(message);
-        std::FILE* out2 = std::fopen(pagePath.c_str(), "wb");
+        std::FILE* out2 = std::fopen(newPagePath.c_str(), "wb");
         std::fwrite(page.data(), 1, page.size(), out2);
         std::fclose(out2);
+        std::rename(newPagePath.c_str(), pagePath.c_str());
         wholeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start2).count());
     }
     const double pageMs = Median(writeMs);
