@@ -22,19 +22,40 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// A full disk, simulated: writes beyond the limit fail, also for root. The
-// limit is lifted again when the object goes.
-class FileSizeLimit {
+// A resource of this process (RLIMIT_FSIZE, RLIMIT_AS, ...) limited to this
+// many bytes until the object goes.
+class ResourceLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_IGN);
+    using Resource = decltype(RLIMIT_FSIZE);
+
+    ResourceLimit(Resource resource, rlim_t bytes) : resource_(resource) {
+        if (getrlimit(resource_, &saved_) != 0)
+            return;
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        set_ = setrlimit(resource_, &limit) == 0;
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    ~ResourceLimit() {
+        if (set_)
+            setrlimit(resource_, &saved_);
+    }
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
+
+    // Whether the limit is in force.
+    bool set() const { return set_; }
 
 private:
+    Resource resource_;
     rlimit saved_{};
+    bool set_ = false;
+};
+
+// A full disk, simulated: writes beyond the limit fail, also for root. The
+// signal a write past the limit sends is ignored, so the write fails instead.
+class FileSizeLimit : public ResourceLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : ResourceLimit(RLIMIT_FSIZE, bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
 };

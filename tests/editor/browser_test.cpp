@@ -67,6 +67,22 @@ QVariant Evaluate(QWebEnginePage* page, const QString& script) {
     return value;
 }
 
+// The page's quote took the program folder's style sheet, and its one smiley
+// came from ../smilies/ and was decoded. Fails the current test otherwise.
+void ExpectProgramFolderStyleAndSmiley(QWebEnginePage* page) {
+    QCOMPARE(
+        Evaluate(page, QStringLiteral(
+                           "getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
+            .toString(),
+        QStringLiteral("rgb(228, 234, 242)"));
+    QCOMPARE(Evaluate(page, QStringLiteral("document.images.length")).toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(page, QStringLiteral(
+                           "document.images[0].complete && document.images[0].naturalWidth > 0"))
+            .toBool(),
+        kLoadTimeoutMs);
+}
+
 }  // namespace
 
 class BrowserTest : public QObject {
@@ -334,21 +350,7 @@ private slots:
         // Off-topic text is hidden by the page; only its button shows.
         QVERIFY(!text.contains(u"скрытый оффтоп"_qs));
 
-        // The style sheet beside the page took effect.
-        QCOMPARE(
-            Evaluate(page,
-                     QStringLiteral(
-                         "getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
-                .toString(),
-            QStringLiteral("rgb(228, 234, 242)"));
-        // The smiley from ../smilies/ was found and decoded.
-        QCOMPARE(Evaluate(page, QStringLiteral("document.images.length")).toInt(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(page,
-                     QStringLiteral(
-                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
-                .toBool(),
-            kLoadTimeoutMs);
+        ExpectProgramFolderStyleAndSmiley(page);
     }
 
     // An installed program writes the page to the user's folder; it is shown
@@ -371,18 +373,9 @@ private slots:
 
         QWebEnginePage* page = form_->view()->page();
         QVERIFY(PlainText(page).contains(QStringLiteral(u"цитата")));
-        QCOMPARE(
-            Evaluate(page,
-                     QStringLiteral(
-                         "getComputedStyle(document.querySelector('.quotetop')).backgroundColor"))
-                .toString(),
-            QStringLiteral("rgb(228, 234, 242)"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(page,
-                     QStringLiteral(
-                         "document.images[0].complete && document.images[0].naturalWidth > 0"))
-                .toBool(),
-            kLoadTimeoutMs);
+        ExpectProgramFolderStyleAndSmiley(page);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(readBytes(pagePath), written);
         QVERIFY(!QFileInfo::exists(PagePath()));
     }

@@ -57,21 +57,6 @@ rlim_t CurrentVirtualMemory() {
     return 0;
 }
 
-// Memory runs out past this many bytes of address space, until the object goes.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_AS, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 // A first copy of the program as another process sees it: holds the lock
 // on the autosave until it is killed.
 int HoldLock(int argc, char** argv) {
@@ -576,7 +561,9 @@ private slots:
         const QString text = QString(":) ").repeated(300000) + "\nend";
         Memo(*form)->SetText(text);
         {
-            AddressSpaceLimit limit(CurrentVirtualMemory() + (rlim_t(8) << 20));
+            // Memory runs out past this much address space.
+            const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(8) << 20));
+            QVERIFY(limit.set());
             Find<QPushButton>(*form, "PreviewBtn")->click();
         }
         QCOMPARE(errors_.size(), 1);
@@ -589,13 +576,12 @@ private slots:
         std::signal(SIGXFSZ, SIG_DFL);
         auto form = Start();
         Memo(*form)->SetText(QString(100000, u'ж'));
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        SaveAs(*form, Path("big"));
-        setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            // The limit alone, the signal left at its default.
+            const ResourceLimit small(RLIMIT_FSIZE, 1024);
+            QVERIFY(small.set());
+            SaveAs(*form, Path("big"));
+        }
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains("big.txt"));
         QVERIFY(!errors_[0].contains("Unknown error"));
