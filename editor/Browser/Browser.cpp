@@ -315,12 +315,8 @@ void PreviewWindow::replaceScript(const QString& name, const QString& source) {
         scripts.remove(old);
     if (source.isEmpty())
         return;
-    QWebEngineScript script;
-    script.setName(name);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setSourceCode(source);
-    page_->scripts().insert(script);
+    scripts.insert(
+        ApplicationScript(name, QWebEngineScript::DocumentReady, source, /*inSubFrames=*/false));
 }
 
 void PreviewWindow::focusViewUnderPointer() {
@@ -345,20 +341,16 @@ void PreviewWindow::createView() {
     // scroll bar always there, no text selection, a link under the pointer
     // in red. It runs in the application's world, where the page's own
     // scripts (which stay off) cannot reach it.
-    QWebEngineScript look;
-    look.setName(QStringLiteral("viewer-look"));
-    look.setWorldId(QWebEngineScript::ApplicationWorld);
-    look.setInjectionPoint(QWebEngineScript::DocumentReady);
-    look.setRunsOnSubFrames(true);
-    look.setSourceCode(
+    page_->scripts().insert(ApplicationScript(
+        QStringLiteral("viewer-look"), QWebEngineScript::DocumentReady,
         QStringLiteral("(function () {"
                        "  var style = document.createElement('style');"
                        "  style.textContent = 'html { overflow-y: scroll; }'"
                        "    + ' body { -webkit-user-select: none; user-select: none; }'"
                        "    + ' a:hover { color: red !important; }';"
                        "  (document.head || document.documentElement).appendChild(style);"
-                       "})();"));
-    page_->scripts().insert(look);
+                       "})();"),
+        /*inSubFrames=*/true));
 
     // The view takes drops and mouse moves in a child widget of its own.
     view_->installEventFilter(this);

@@ -17,6 +17,17 @@ bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationTy
            target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
 
+QWebEngineScript ApplicationScript(const QString& name, QWebEngineScript::InjectionPoint at,
+                                   const QString& source, bool inSubFrames) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(at);
+    script.setRunsOnSubFrames(inSubFrames);
+    script.setSourceCode(source);
+    return script;
+}
+
 namespace {
 
 // Stands in for a new window just long enough to learn where it was meant to
@@ -70,19 +81,15 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     // anchors resolve to file addresses and are followed as before. The
     // script runs in the application's world, so the page's own scripts
     // (which stay off) cannot undo it.
-    QWebEngineScript linkGuard;
-    linkGuard.setName(QStringLiteral("outside-link-guard"));
-    linkGuard.setWorldId(QWebEngineScript::ApplicationWorld);
-    linkGuard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    linkGuard.setRunsOnSubFrames(true);
-    linkGuard.setSourceCode(
+    scripts().insert(ApplicationScript(
+        QStringLiteral("outside-link-guard"), QWebEngineScript::DocumentCreation,
         QStringLiteral("document.addEventListener('click', function (event) {"
                        "  var link = event.target && event.target.closest"
                        "             ? event.target.closest('a[href], area[href]') : null;"
                        "  if (link && link.protocol !== 'file:')"
                        "    event.preventDefault();"
-                       "}, true);"));
-    scripts().insert(linkGuard);
+                       "}, true);"),
+        /*inSubFrames=*/true));
 }
 
 bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,

@@ -4,8 +4,10 @@
 // the window, everything else (web links, mail links) is refused.
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 // Whether the preview follows a navigation to target while showing current.
 // Programmatic loads (Typed) of local files and of content handed over as
@@ -13,6 +15,11 @@
 // local.
 bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
                                 const QUrl& current);
+
+// A script of the preview's own: it runs in the application's world, where
+// the page's scripts (which stay off) cannot reach it.
+QWebEngineScript ApplicationScript(const QString& name, QWebEngineScript::InjectionPoint at,
+                                   const QString& source, bool inSubFrames);
 
 class PreviewWebPage : public QWebEnginePage {
     Q_OBJECT
