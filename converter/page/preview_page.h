@@ -47,6 +47,8 @@ public:
     // The message is complete: its last line, if no break ends it, then the
     // tail. Call once; the writer takes no more chunks after it.
     bool Finish();
+    // The bytes of the line being gathered, which has not ended yet.
+    std::size_t PendingLineLength() const { return line_.size(); }
 
 private:
     bool Start();

@@ -1,10 +1,9 @@
 #include "convert_stream.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,44 +14,36 @@ namespace tagforge::tool {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
-constexpr off_t kWindow = 1 << 22;
-
-// A regular file is mapped a window at a time instead of read: the kernel
-// then does not copy every byte into a buffer first, and memory stays bounded
-// by the window. Returns false, having fed nothing, when the file cannot be
-// mapped; the caller then reads it.
-bool FeedMapped(std::FILE* in, PageWriter& writer, bool& writeFailed) {
-    const int fd = fileno(in);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start != 0 || info.st_size <= 0)
-        return false;
-    for (off_t at = 0; at < info.st_size; at += kWindow) {
-        const auto length = static_cast<std::size_t>(std::min<off_t>(kWindow, info.st_size - at));
-        void* window = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, at);
-        if (window == MAP_FAILED) {
-            if (at == 0)
-                return false;
-            // Part of the file is converted already: read on from here.
-            return lseek(fd, at, SEEK_SET) == at && std::fseek(in, at, SEEK_SET) == 0;
-        }
-        const bool ok = writer.Write({static_cast<const char*>(window), length});
-        munmap(window, length);
-        if (!ok) {
-            writeFailed = true;
-            return true;
-        }
-    }
-    std::fseek(in, 0, SEEK_END);
-    return true;
-}
 
 }  // namespace
 
-StreamResult ConvertStream(std::FILE* in, std::FILE* out, PageParts parts) {
+int OpenMessage(const std::string& path, std::string& problem) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer, before the check.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open " + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const char* reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        problem = "cannot read " + path + ": " + reason;
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The file is read, not mapped: a mapped file cut short by another process
+// kills the reader with SIGBUS the moment it touches the lost part, which
+// no error check can catch, while read() merely ends early. The copy into
+// the buffer costs little beside the conversion.
+StreamResult ConvertStream(int in, std::FILE* out, PageParts parts) {
     StreamResult result;
+    struct stat info {};
+    const off_t expected =
+        fstat(in, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size - lseek(in, 0, SEEK_CUR) : 0;
     try {
         const std::unique_ptr<char[]> buffer(new char[kChunk]);
         PageWriter writer(
@@ -63,19 +54,23 @@ StreamResult ConvertStream(std::FILE* in, std::FILE* out, PageParts parts) {
                 return false;
             },
             parts);
-        bool writeFailed = false;
-        FeedMapped(in, writer, writeFailed);
-        if (writeFailed)
-            return result;
+        off_t total = 0;
         for (;;) {
-            const std::size_t got = std::fread(buffer.get(), 1, kChunk, in);
+            const ssize_t got = read(in, buffer.get(), kChunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return {StreamResult::Failure::Read, errno};
             if (got == 0)
                 break;
-            if (!writer.Write({buffer.get(), got}))
+            total += got;
+            if (!writer.Write({buffer.get(), static_cast<std::size_t>(got)}))
                 return result;
+            if (writer.PendingLineLength() > kMaxLineLength)
+                return {StreamResult::Failure::LongLine, 0};
         }
-        if (std::ferror(in))
-            return {StreamResult::Failure::Read, errno};
+        if (total < expected)
+            return {StreamResult::Failure::Shrank, 0};
         if (!writer.Finish())
             return result;
     } catch (const std::bad_alloc&) {
@@ -97,6 +92,11 @@ std::string Describe(const StreamResult& result, const std::string& inName,
             return "cannot write " + outName + ": " + std::strerror(result.error);
         case StreamResult::Failure::Memory:
             return "out of memory converting " + inName;
+        case StreamResult::Failure::Shrank:
+            return "cannot read " + inName + ": it was cut short while being converted";
+        case StreamResult::Failure::LongLine:
+            return "cannot read " + inName + ": a line longer than " +
+                   std::to_string(kMaxLineLength >> 20) + " MB";
     }
     return {};
 }

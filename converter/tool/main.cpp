@@ -6,6 +6,8 @@
 #include "preview_page.h"
 #include "quillmark_version.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,20 +49,23 @@ int Print(std::string_view text) {
     return 1;
 }
 
-// One message to standard output, through a large buffer.
+// One message to standard output, through a large buffer. Standard input
+// may be anything that ends (a pipe, a terminal); a named file must be a
+// regular one.
 int RunSingle(const char* path, tagforge::PageParts parts) {
     const bool fromStdin = path == nullptr;
     const std::string inName = fromStdin ? "standard input" : path;
-    std::FILE* in = fromStdin ? stdin : std::fopen(path, "rb");
-    if (in == nullptr) {
-        Error("cannot open " + inName + ": " + std::strerror(errno));
+    std::string problem;
+    const int in = fromStdin ? STDIN_FILENO : tagforge::tool::OpenMessage(inName, problem);
+    if (in < 0) {
+        Error(problem);
         return 1;
     }
     static char outBuffer[1 << 18];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     const tagforge::tool::StreamResult result = tagforge::tool::ConvertStream(in, stdout, parts);
     if (!fromStdin)
-        std::fclose(in);
+        close(in);
     if (result.failure == tagforge::tool::StreamResult::Failure::None)
         return 0;
     Error(tagforge::tool::Describe(result, inName, "the page"));
