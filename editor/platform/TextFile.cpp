@@ -53,42 +53,33 @@ std::optional<QStringConverter::Encoding> utf16Mark(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-// The share of letters among the characters outside ASCII.
-double letterShare(QStringView text) {
-    qsizetype letters = 0;
-    qsizetype others = 0;
-    for (QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            continue;
-        if (ch.isLetter() || ch.isMark())
-            ++letters;
-        else
-            ++others;
-    }
-    return letters + others == 0 ? 0.0 : double(letters) / double(letters + others);
-}
-
 // Bytes without a mark are UTF-8 when they are valid UTF-8 beyond ASCII and
-// read better so than as Windows-1251. Validity alone is not enough: short
-// Windows-1251 texts can be valid UTF-8 too ("ВЁ" is C2 A8, "¨"). Such a
-// text reads as letters in Windows-1251 but as symbols or C1 controls in
-// UTF-8; real UTF-8 text reads as letters, or holds characters of three and
-// four bytes, which Windows-1251 text would have to spell as a small letter
-// followed by two rare signs.
-bool looksLikeUtf8(QByteArrayView bytes) {
+// the UTF-8 reading is text. Validity alone is not enough: short
+// Windows-1251 texts can be valid UTF-8 too, a capital letter followed by a
+// sign ("ВЁ" is C2 A8, "¨"; "Я…" is DF 85, an N'Ko digit). Such a text
+// reads in UTF-8 as Latin-1 signs, C1 controls or other non-letters; real
+// UTF-8 text reads as letters (Cyrillic, accented Latin, any other), or
+// holds characters of three and four bytes, which Windows-1251 text would
+// have to spell as a small letter followed by two rare signs.
+bool readsAsUtf8(QByteArrayView bytes) {
     if (!hasNonAscii(bytes))
         return false;
     const auto utf8 = decodeStrict(QStringConverter::Utf8, bytes);
     if (!utf8)
         return false;
-    bool longSequence = false;
+    bool text = false;
     for (QChar ch : *utf8) {
-        if (ch.unicode() >= 0x80 && ch.unicode() < 0xA0)
-            return false;  // C1 controls: not text
-        if (ch.unicode() >= 0x800)
-            longSequence = true;
+        const char16_t code = ch.unicode();
+        if (code < 0x80)
+            continue;
+        if (code < 0xA0 || ch.category() == QChar::Other_NotAssigned)
+            return false;  // C1 controls and unassigned code points: not text
+        if (code < 0xC0 || code == 0xD7 || code == 0xF7)
+            continue;  // a Latin-1 sign: as likely a Windows-1251 capital and a sign
+        if (code >= 0x800 || ch.isLetter() || ch.isMark())
+            text = true;
     }
-    return longSequence || letterShare(*utf8) > letterShare(cp1251::Decode(bytes));
+    return text;
 }
 
 QString normaliseBreaks(const QString& text) {
@@ -147,61 +138,95 @@ std::optional<QByteArray> encodeCp1251(QStringView text) {
     return bytes;
 }
 
-QByteArray encodeUtf8WithBom(QStringView text) {
-    QByteArray bytes(kBom);
-    QStringEncoder encoder(QStringConverter::Utf8);
+QByteArray encodeUnicode(QStringView text, QStringConverter::Encoding encoding) {
+    QByteArray bytes;
+    QStringEncoder encoder(encoding);
+    const QByteArray lineBreak = encoder(u"\r\n");
     forEachLine(
-        text, [&](QStringView line) { bytes += encoder(line); }, [&] { bytes += "\r\n"; });
+        text, [&](QStringView line) { bytes += encoder(line); }, [&] { bytes += lineBreak; });
     return bytes;
 }
 
 }  // namespace
 
-QString Decode(const QByteArray& bytes, Encoding* detected) {
+QString Decode(const QByteArray& bytes, Format* detected) {
     QString text;
-    Encoding encoding = Encoding::Windows1251;
+    Format format;
     QByteArrayView body(bytes);
     if (bytes.startsWith(kBom)) {
         body = body.sliced(3);
         // A body that is not UTF-8 after all is Windows-1251 after the mark:
         // no byte is replaced, so the next save keeps them.
         if (auto utf8 = decodeStrict(QStringConverter::Utf8, body)) {
-            encoding = Encoding::Utf8;
+            format = {Encoding::Utf8, true};
             text = std::move(*utf8);
         }
     } else if (const auto utf16 = utf16Mark(bytes)) {
         body = body.sliced(2);
         if (auto decoded = decodeStrict(*utf16, body)) {
-            encoding = Encoding::Utf16;
+            format = {Encoding::Utf16, true, *utf16 == QStringConverter::Utf16BE};
             text = std::move(*decoded);
         }
-    } else if (looksLikeUtf8(body)) {
-        encoding = Encoding::Utf8;
+    } else if (readsAsUtf8(body)) {
+        format = {Encoding::Utf8, false};
         text = *decodeStrict(QStringConverter::Utf8, body);
     }
-    if (encoding == Encoding::Windows1251)
+    if (format.encoding == Encoding::Windows1251)
         text = cp1251::Decode(body);
     if (detected)
-        *detected = encoding;
+        *detected = format;
     return normaliseBreaks(text);
 }
 
-Encoded Encode(const QString& text) {
+QString Decode(const QByteArray& bytes, Encoding* detected) {
+    Format format;
+    QString text = Decode(bytes, &format);
+    if (detected)
+        *detected = format.encoding;
+    return text;
+}
+
+Encoded Encode(const QString& text, Format preferred) {
+    switch (preferred.encoding) {
+        case Encoding::Utf16: {
+            const auto order =
+                preferred.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
+            return {encodeUnicode(u"\uFEFF", order) + encodeUnicode(text, order),
+                    {Encoding::Utf16, true, preferred.bigEndian}};
+        }
+        case Encoding::Utf8: {
+            QByteArray body = encodeUnicode(text, QStringConverter::Utf8);
+            // Without the mark, text of Latin-1 signs alone would read back as
+            // Windows-1251.
+            const bool mark = preferred.byteOrderMark || (hasNonAscii(body) && !readsAsUtf8(body));
+            return {mark ? kBom + body : std::move(body), {Encoding::Utf8, mark}};
+        }
+        case Encoding::Windows1251:
+            break;
+    }
     // Windows-1251 bytes that would read back as UTF-8 go out as UTF-8 with
     // the mark, so that the file reads back as it was written.
-    if (auto bytes = encodeCp1251(text); bytes && !looksLikeUtf8(*bytes))
-        return {std::move(*bytes), Encoding::Windows1251};
-    return {encodeUtf8WithBom(text), Encoding::Utf8};
+    if (auto bytes = encodeCp1251(text); bytes && !readsAsUtf8(*bytes))
+        return {std::move(*bytes), {}};
+    return {kBom + encodeUnicode(text, QStringConverter::Utf8), {Encoding::Utf8, true}};
+}
+
+QString Read(const QString& path, Format* detected) {
+    return Decode(wholefile::Read(path), detected);
 }
 
 QString Read(const QString& path, Encoding* detected) {
     return Decode(wholefile::Read(path), detected);
 }
 
-Encoding Write(const QString& path, const QString& text) {
-    const Encoded encoded = Encode(text);
+Format Write(const QString& path, const QString& text, Format preferred) {
+    const Encoded encoded = Encode(text, preferred);
     wholefile::Write(path, encoded.bytes);
-    return encoded.encoding;
+    return encoded.format;
+}
+
+Encoding Write(const QString& path, const QString& text) {
+    return Write(path, text, Format{}).encoding;
 }
 
 QByteArray ToConverterBytes(const QString& text) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +16,22 @@
 #include <cstring>
 
 using textfile::Encoding;
+using textfile::Format;
 
 Q_DECLARE_METATYPE(textfile::Encoding)
+Q_DECLARE_METATYPE(textfile::Format)
+
+namespace textfile {
+
+// For QCOMPARE's message on failure.
+char* toString(const Format& format) {
+    static const char* const names[] = {"Windows-1251", "UTF-8", "UTF-16"};
+    return qstrdup(QByteArray(names[int(format.encoding)]) +
+                   (format.byteOrderMark ? " with mark" : "") +
+                   (format.bigEndian ? " big-endian" : ""));
+}
+
+}  // namespace textfile
 
 namespace {
 
@@ -38,6 +53,8 @@ private slots:
     void detectsEncodingOnReading_data();
     void detectsEncodingOnReading();
     void everyWindows1251ByteSurvivesReadAndWrite();
+    void keepsTheFormatItWasReadIn_data();
+    void keepsTheFormatItWasReadIn();
     void converterBytes_data();
     void converterBytes();
     void readingMissingFileRaisesReadError();
@@ -90,7 +107,7 @@ void TextFileTest::writesAndReadsBackByteForByte() {
 
     const textfile::Encoded encoded = textfile::Encode(text);
     QCOMPARE(encoded.bytes, bytes);
-    QCOMPARE(encoded.encoding, encoding);
+    QCOMPARE(encoded.format.encoding, encoding);
 
     const QString file = path("roundtrip.txt");
     QCOMPARE(textfile::Write(file, text), encoding);
@@ -135,16 +152,30 @@ void TextFileTest::detectsEncodingOnReading_data() {
         << QByteArray("\xFF\xFE\xE0\xE1\xE2") << u"абв"_qs << cp;
     QTest::newRow("UTF-16 mark, lone surrogate")
         << QByteArray("\xFF\xFE\x3F\x04\x00\xDC", 6) << QString("?\x04") + QChar(0) + u"Ь"_qs << cp;
-    // Short Windows-1251 texts that happen to be valid UTF-8 stay
-    // Windows-1251: "ВЁ" (C2 A8, "¨"), "Гё" (C3 B8, "ø"), "Вђ" (a C1 control).
-    QTest::newRow("ВЁ") << QByteArray("\xC2\xA8") << u"ВЁ"_qs << cp;
-    QTest::newRow("ВЁ twice") << QByteArray("\xC2\xA8 \xC2\xA8") << u"ВЁ ВЁ"_qs << cp;
-    QTest::newRow("Гё") << QByteArray("\xC3\xB8") << u"Гё"_qs << cp;
-    QTest::newRow("C1 control") << QByteArray("\xC2\x90") << u"Вђ"_qs << cp;
-    // Short UTF-8 texts that read as letters, or need three bytes.
+    // Short texts valid in both: the UTF-8 reading decides. Letters
+    // (Cyrillic or Latin) or characters of three bytes are UTF-8; Latin-1
+    // signs, C1 controls and other non-letters alone are Windows-1251, a
+    // capital letter followed by a sign there.
+    const auto cp1251Bytes = [](const QString& text) -> QByteArray {
+        return QStringEncoder("windows-1251")(text);
+    };
+    QTest::newRow("UTF-8 Мир") << u"Мир"_qs.toUtf8() << u"Мир"_qs << utf8;
+    QTest::newRow("UTF-8 При") << u"При"_qs.toUtf8() << u"При"_qs << utf8;
+    QTest::newRow("UTF-8 Ок") << u"Ок"_qs.toUtf8() << u"Ок"_qs << utf8;
+    QTest::newRow("UTF-8 Сегодня") << u"Сегодня"_qs.toUtf8() << u"Сегодня"_qs << utf8;
+    QTest::newRow("UTF-8 ВЁ") << u"ВЁ"_qs.toUtf8() << u"ВЁ"_qs << utf8;
     QTest::newRow("UTF-8 yo alone") << u"ё"_qs.toUtf8() << u"ё"_qs << utf8;
     QTest::newRow("UTF-8 café") << u"café"_qs.toUtf8() << u"café"_qs << utf8;
+    QTest::newRow("UTF-8 ø") << u"ø"_qs.toUtf8() << u"ø"_qs << utf8;
     QTest::newRow("UTF-8 euro sign") << u"5 €"_qs.toUtf8() << u"5 €"_qs << utf8;
+    QTest::newRow("UTF-8 letters and a sign") << u"© Мир"_qs.toUtf8() << u"© Мир"_qs << utf8;
+    QTest::newRow("ВЁ") << cp1251Bytes(u"ВЁ"_qs) << u"ВЁ"_qs << cp;
+    QTest::newRow("ВЁ twice") << cp1251Bytes(u"ВЁ ВЁ"_qs) << u"ВЁ ВЁ"_qs << cp;
+    QTest::newRow("В° and В«") << cp1251Bytes(u"В° В«"_qs) << u"В° В«"_qs << cp;
+    QTest::newRow("Г× is a sign") << cp1251Bytes(u"Г—"_qs) << u"Г—"_qs << cp;
+    QTest::newRow("Я… is a digit") << cp1251Bytes(u"Я…"_qs) << u"Я…"_qs << cp;
+    QTest::newRow("C1 control") << QByteArray("\xC2\x90") << u"Вђ"_qs << cp;
+    QTest::newRow("C1 control beside a letter") << cp1251Bytes(u"Вђ Рё"_qs) << u"Вђ Рё"_qs << cp;
 }
 
 void TextFileTest::detectsEncodingOnReading() {
@@ -169,9 +200,58 @@ void TextFileTest::everyWindows1251ByteSurvivesReadAndWrite() {
     QCOMPARE(detected, Encoding::Windows1251);
     QCOMPARE(text.size(), bytes.size());
     const textfile::Encoded encoded = textfile::Encode(text);
-    QCOMPARE(encoded.encoding, Encoding::Windows1251);
+    QCOMPARE(encoded.format, Format{});
     QCOMPARE(encoded.bytes, bytes);
     QCOMPARE(textfile::ToConverterBytes(text), bytes);
+}
+
+void TextFileTest::keepsTheFormatItWasReadIn_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<Format>("format");
+
+    const Format cp;
+    const Format utf8{Encoding::Utf8, false};
+    const Format utf8Mark{Encoding::Utf8, true};
+    const Format utf16le{Encoding::Utf16, true, false};
+    const Format utf16be{Encoding::Utf16, true, true};
+    QTest::newRow("UTF-8 stays UTF-8")
+        << u"Мир"_qs.toUtf8() << u"Мир да\n"_qs << u"Мир да\r\n"_qs.toUtf8() << utf8;
+    QTest::newRow("UTF-8 mark stays")
+        << kBom + "abc" << u"abc да"_qs << kBom + u"abc да"_qs.toUtf8() << utf8Mark;
+    QTest::newRow("UTF-16LE stays")
+        << QByteArray("\xFF\xFE\x1C\x04", 4) << u"М\nё"_qs
+        << QByteArray("\xFF\xFE\x1C\x04\r\0\n\0\x51\x04", 10) << utf16le;
+    QTest::newRow("UTF-16BE stays") << QByteArray("\xFE\xFF\x04\x1C", 4) << u"М😀"_qs
+                                    << QByteArray("\xFE\xFF\x04\x1C\xD8\x3D\xDE\x00", 8) << utf16be;
+    QTest::newRow("Windows-1251 stays")
+        << QByteArray("\xCC\xE8\xF0") << u"Мир да"_qs << QByteArray("\xCC\xE8\xF0 \xE4\xE0") << cp;
+    // Text the file's encoding cannot hold, or that would read back in
+    // another: Windows-1251, else UTF-8 with the mark.
+    QTest::newRow("Windows-1251 file, check mark")
+        << QByteArray("\xCC\xE8\xF0") << u"Мир ✓"_qs << kBom + u"Мир ✓"_qs.toUtf8() << utf8Mark;
+    QTest::newRow("Windows-1251 file, text that reads as UTF-8")
+        << QByteArray("\xCC\xE8\xF0") << u"РњРёСЂ"_qs << kBom + u"РњРёСЂ"_qs.toUtf8() << utf8Mark;
+    QTest::newRow("UTF-8 file, Latin-1 signs alone get the mark")
+        << u"Мир"_qs.toUtf8() << u"© 2024"_qs << kBom + u"© 2024"_qs.toUtf8() << utf8Mark;
+}
+
+void TextFileTest::keepsTheFormatItWasReadIn() {
+    // Open, edit, save: the file is written in the form it was read in.
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, after);
+    QFETCH(Format, format);
+    const QString file = path("kept.txt");
+    writeBytes(file, before);
+    Format read{Encoding::Utf16, true, true};
+    textfile::Read(file, &read);
+    QCOMPARE(textfile::Write(file, text, read), format);
+    QCOMPARE(readBytes(file), after);
+    Format reread{};
+    QCOMPARE(textfile::Read(file, &reread), text);
+    QCOMPARE(reread, format);
 }
 
 void TextFileTest::converterBytes_data() {
