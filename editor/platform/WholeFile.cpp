@@ -15,24 +15,23 @@
 namespace wholefile {
 namespace {
 
-// The system's reason for the last failed call, in the user's language where
-// the C library has it; Qt's own text is often only "Unknown error".
-QString SystemReason(int error, const QString& fallback) {
-    if (error == 0)
-        return fallback;
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString SizeInMegabytes(qint64 bytes) {
     return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
-[[noreturn]] void ThrowWriteError(const QString& path, int error, const QString& qtReason) {
-    // Qt keeps the system's reason for opening; for a failed write it may
-    // have only a generic text, while errno still tells what happened.
-    const bool generic = qtReason.isEmpty() || qtReason == QLatin1String("Unknown error");
+// Runs one step of a write and raises FileError (Write) when it fails. The
+// reason comes from errno, which the failing call set (errno is cleared
+// first, so a step that fails without a system call gives Qt's reason): Qt's
+// own text for a write cut short (a full disk, a file-size limit) is only
+// "Unknown error", in whatever language its translation speaks.
+template <typename Step>
+void Run(const QString& path, const QFileDevice& file, Step step) {
+    errno = 0;
+    if (step())
+        return;
+    const int error = errno;
     throw FileError(FileError::Operation::Write, path,
-                    generic ? SystemReason(error, qtReason) : qtReason);
+                    error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
 }
 
 // QSaveFile always waits for the disk; this is its rename without the wait.
@@ -40,21 +39,18 @@ void WriteInPlace(const QString& path, const std::function<bool(QIODevice& file)
     const QFileInfo target(path);
     QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + target.fileName() +
                         QStringLiteral(".XXXXXX"));
-    errno = 0;
-    if (!file.open() || !produce(file) || !file.flush()) {
-        const int error = errno;
-        ThrowWriteError(path, error, file.errorString());
-    }
+    Run(path, file, [&] { return file.open(); });
+    Run(path, file, [&] { return produce(file); });
+    Run(path, file, [&] { return file.flush(); });
     // A temporary file is its owner's only; the new file gets the old one's
     // mode, or a new file's usual one.
     file.setPermissions(target.exists() ? target.permissions()
                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ThrowWriteError(path, error, QString());
-    }
+    Run(path, file, [&] {
+        return std::rename(QFile::encodeName(file.fileName()).constData(),
+                           QFile::encodeName(path).constData()) == 0;
+    });
     file.setAutoRemove(false);  // it is the page now; a failure above removes it
 }
 
@@ -102,14 +98,13 @@ void Write(const QString& path, const std::function<bool(QIODevice& file)>& prod
     }
 
     QSaveFile file(path);
-    errno = 0;
+    Run(path, file, [&] { return file.open(QIODevice::WriteOnly); });
+    Run(path, file, [&] { return produce(file); });
     // flush() is called on its own: QSaveFile::commit() does not notice a
     // buffered write that fails while the file is closed (a full disk), and
     // would put the cut-short file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || !produce(file) || !file.flush() || !file.commit()) {
-        const int error = errno;
-        ThrowWriteError(path, error, file.errorString());
-    }
+    Run(path, file, [&] { return file.flush(); });
+    Run(path, file, [&] { return file.commit(); });
     // Leaving without commit() removes the new file.
 }
 

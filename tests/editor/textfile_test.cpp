@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 #include "platform/FileError.h"
+#include "platform/RussianQt.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ using textfile::Format;
 
 Q_DECLARE_METATYPE(textfile::Encoding)
 Q_DECLARE_METATYPE(textfile::Format)
+Q_DECLARE_METATYPE(wholefile::Durability)
 
 namespace textfile {
 
@@ -47,6 +49,7 @@ private:
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
 private slots:
+    void initTestCase();
     void windows1251CodecIsAvailable();
     void writesAndReadsBackByteForByte_data();
     void writesAndReadsBackByteForByte();
@@ -60,11 +63,17 @@ private slots:
     void readingMissingFileRaisesReadError();
     void writingIntoMissingFolderRaisesWriteError();
     void failedWriteLeavesOldFileWhole();
+    void failedWriteGivesTheSystemsReason_data();
     void failedWriteGivesTheSystemsReason();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void tooLargeFileIsRefused();
 };
+
+void TextFileTest::initTestCase() {
+    // As the program runs: Qt's own texts in Russian.
+    QVERIFY(UseRussianQt(*QCoreApplication::instance()));
+}
 
 void TextFileTest::windows1251CodecIsAvailable() {
     // Without ICU, Qt knows no Windows-1251 and every text would read wrong.
@@ -319,16 +328,35 @@ void TextFileTest::failedWriteLeavesOldFileWhole() {
              QStringList{"Temp.txt"});
 }
 
+void TextFileTest::failedWriteGivesTheSystemsReason_data() {
+    QTest::addColumn<wholefile::Durability>("durability");
+    QTest::addColumn<int>("size");
+    const auto onDisk = wholefile::Durability::OnDisk;
+    const auto inPlace = wholefile::Durability::InPlace;
+    // Cut short: the first kilobyte is written, then the write fails, and
+    // Qt knows only "Unknown error" ("Неизвестная ошибка").
+    QTest::newRow("cut short") << onDisk << 100000;
+    QTest::newRow("cut short, in place") << inPlace << 100000;
+    QTest::newRow("cut short in the buffer") << onDisk << 4000;
+    QTest::newRow("cut short in the buffer, in place") << inPlace << 4000;
+}
+
 void TextFileTest::failedWriteGivesTheSystemsReason() {
-    // A full disk or a file-size limit names the system's reason, not
-    // Qt's "Unknown error".
+    // A full disk or a file-size limit names the system's reason, not Qt's
+    // "Unknown error", whatever language Qt speaks.
+    QFETCH(wholefile::Durability, durability);
+    QFETCH(int, size);
+    const QByteArray bytes(size, 'x');
     FileSizeLimit limit(1024);
     try {
-        textfile::Write(path("big.txt"), QString(100000, u'ж'));
+        wholefile::Write(
+            path("big.txt"), [&](QIODevice& file) { return file.write(bytes) == bytes.size(); },
+            durability);
         QFAIL("no error raised");
     } catch (const FileError& error) {
         QCOMPARE(error.reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
+    QCOMPARE(QDir(dir_.path()).entryList({"big.txt*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TextFileTest::onlyRegularFilesAreRead_data() {
