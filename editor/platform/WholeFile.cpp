@@ -4,8 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -34,24 +38,61 @@ void Run(const QString& path, const QFileDevice& file, Step step) {
                     error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
 }
 
+// A new file beside the target, made as open(2) makes files so that the
+// umask applies as to every other file the program writes (a QTemporaryFile
+// is always its owner's only). Removed on leaving unless kept.
+class FileBeside {
+public:
+    FileBeside() = default;
+    ~FileBeside() {
+        if (fd_ < 0)
+            return;
+        ::close(fd_);
+        if (!kept_)
+            ::unlink(name_.constData());
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // False, with errno set, when no new file could be made.
+    bool create(const QString& target) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = QFile::encodeName(target) + '.' +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0 || errno != EEXIST)
+                break;
+        }
+        return fd_ >= 0;
+    }
+    int descriptor() const { return fd_; }
+    const QByteArray& name() const { return name_; }
+    void keep() { kept_ = true; }
+
+private:
+    QByteArray name_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
 // QSaveFile always waits for the disk; this is its rename without the wait.
 void WriteInPlace(const QString& path, const std::function<bool(QIODevice& file)>& produce) {
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    Run(path, file, [&] { return file.open(); });
+    FileBeside beside;
+    QFile file;
+    Run(path, file, [&] {
+        return beside.create(path) &&
+               file.open(beside.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    });
     Run(path, file, [&] { return produce(file); });
     Run(path, file, [&] { return file.flush(); });
-    // A temporary file is its owner's only; the new file gets the old one's
-    // mode, or a new file's usual one.
-    file.setPermissions(target.exists() ? target.permissions()
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // A replaced file keeps its mode.
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+        ::fchmod(beside.descriptor(), old.st_mode & 07777);
     Run(path, file, [&] {
-        return std::rename(QFile::encodeName(file.fileName()).constData(),
-                           QFile::encodeName(path).constData()) == 0;
+        return std::rename(beside.name().constData(), QFile::encodeName(path).constData()) == 0;
     });
-    file.setAutoRemove(false);  // it is the page now; a failure above removes it
+    beside.keep();  // it is the file now
 }
 
 }  // namespace

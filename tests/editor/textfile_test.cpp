@@ -65,6 +65,8 @@ private slots:
     void failedWriteLeavesOldFileWhole();
     void failedWriteGivesTheSystemsReason_data();
     void failedWriteGivesTheSystemsReason();
+    void newFileIsMadeWithTheUmask_data();
+    void newFileIsMadeWithTheUmask();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void tooLargeFileIsRefused();
@@ -357,6 +359,36 @@ void TextFileTest::failedWriteGivesTheSystemsReason() {
         QCOMPARE(error.reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
     QCOMPARE(QDir(dir_.path()).entryList({"big.txt*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TextFileTest::newFileIsMadeWithTheUmask_data() {
+    QTest::addColumn<wholefile::Durability>("durability");
+    QTest::addColumn<int>("mask");
+    for (const int mask : {077, 022, 027}) {
+        const QByteArray name = "umask 0" + QByteArray::number(mask, 8);
+        QTest::newRow(name) << wholefile::Durability::OnDisk << mask;
+        QTest::newRow(name + ", in place") << wholefile::Durability::InPlace << mask;
+    }
+}
+
+void TextFileTest::newFileIsMadeWithTheUmask() {
+    QFETCH(wholefile::Durability, durability);
+    QFETCH(int, mask);
+    const QString file = path("new.html");
+    QFile::remove(file);
+    const mode_t saved = ::umask(mode_t(mask));
+    try {
+        wholefile::Write(
+            file, [](QIODevice& out) { return out.write("page") == 4; }, durability);
+    } catch (...) {
+        ::umask(saved);
+        throw;
+    }
+    ::umask(saved);
+    struct stat made {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &made), 0);
+    QCOMPARE(made.st_mode & 0777, mode_t(0666 & ~mask));
+    QCOMPARE(readBytes(file), QByteArray("page"));
 }
 
 void TextFileTest::onlyRegularFilesAreRead_data() {
