@@ -16,9 +16,11 @@ constexpr int kGripWidth = 100;
 
 // The position for a window of the given outer size stored at stored: the
 // stored one when the title bar shows on one of the screens (their
-// available areas) fully in height and at least kGripWidth wide; otherwise
-// the nearest position on the screen that holds most of the window (the
-// first screen when none does) where it does.
+// available areas) fully in height and at least kGripWidth wide. Otherwise
+// the window goes onto the nearest screen (the one holding most of it, or
+// the one closest to it when none holds any), wholly where it fits, as near
+// the stored place as that allows; a window wider or taller than that
+// screen is put at its left or top edge, so its title bar shows.
 QPoint ReachablePosition(QPoint stored, QSize size, const QList<QRect>& screens);
 
 }  // namespace onscreen
