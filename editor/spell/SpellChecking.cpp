@@ -64,8 +64,10 @@ void SpellChecking::startLoading() {
         loaded_ = std::make_unique<SpellChecker>(files);
         try {
             loadedWords_ = path.isEmpty() ? QStringList() : personalwords::Read(path);
-        } catch (const FileError&) {
-            // Checking works without the list; adding a word reports the file.
+        } catch (const FileError& error) {
+            // Checking works without the list; the user learns why their
+            // words are not counted.
+            loadError_ = error.message();
         }
     });
     connect(loader_, &QThread::finished, this, &SpellChecking::takeLoaded);
@@ -80,9 +82,12 @@ void SpellChecking::takeLoaded() {
     checker_ = std::move(loaded_);
     for (const QString& word : std::as_const(loadedWords_))
         checker_->accept(word);
+    loadedWords_.clear();
     if (wanted_)
         underliner_->setChecker(checker_.get());
     emit ready();
+    if (!loadError_.isEmpty())
+        ShowErrorBox(editor_->window(), std::exchange(loadError_, QString()));
 }
 
 void SpellChecking::bindToggle(QAction* toggle) {

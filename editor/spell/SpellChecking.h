@@ -84,4 +84,5 @@ private:
     QThread* loader_ = nullptr;
     std::unique_ptr<SpellChecker> loaded_;
     QStringList loadedWords_;
+    QString loadError_;  // why the word list was not read
 };

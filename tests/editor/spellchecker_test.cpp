@@ -162,6 +162,44 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError,
                                  personalwords::Add(folder.filePath("no/such/folder.txt"), "x"));
     }
+
+    void personalWordsFileHasASizeLimit() {
+        // Lines of 9 bytes ("w000000" CR LF) up to 4 bytes short of the limit.
+        QTemporaryDir folder;
+        const QString path = folder.filePath("UserDictionary.txt");
+        QByteArray list;
+        for (int i = 0; i < personalwords::kMaxFileSize / 9; ++i)
+            list += QByteArray::number(i).rightJustified(6, '0').prepend('w') + "\r\n";
+        QCOMPARE(personalwords::kMaxFileSize - list.size(), 4);
+        writeBytes(path, list);
+
+        // A word that fills the list to the limit is added and read back.
+        personalwords::Add(path, "ab");
+        const QByteArray full = list + "ab\r\n";
+        QCOMPARE(readBytes(path), full);
+        QCOMPARE(personalwords::Read(path).size(), list.size() / 9 + 1);
+        // One more is refused with the reason; the list stays as it was.
+        try {
+            personalwords::Add(path, "c");
+            QFAIL("no error raised");
+        } catch (const FileError& error) {
+            QCOMPARE(error.operation(), FileError::Operation::Write);
+            QVERIFY2(error.reason().contains(u"Список слов полон"_qs), qPrintable(error.reason()));
+        }
+        QCOMPARE(readBytes(path), full);
+
+        // A list made larger elsewhere is not read, and never rewritten.
+        writeBytes(path, full + "d\r\n");
+        try {
+            personalwords::Read(path);
+            QFAIL("no error raised");
+        } catch (const FileError& error) {
+            QCOMPARE(error.operation(), FileError::Operation::Read);
+            QVERIFY2(error.reason().contains(u"слишком велик"_qs), qPrintable(error.reason()));
+        }
+        QVERIFY_THROWS_EXCEPTION(FileError, personalwords::Add(path, "e"));
+        QCOMPARE(readBytes(path), full + "d\r\n");
+    }
 };
 
 QTEST_GUILESS_MAIN(SpellCheckerTest)

@@ -246,6 +246,22 @@ private slots:
         QCOMPARE(Underlined(), QStringList{u"Квилмарк"_qs});
     }
 
+    void oversizedWordListIsReportedOnceAndCheckingGoesOn() {
+        // A sparse file past the limit: its words are not taken in.
+        {
+            QFile list(Places().personalWords);
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            QVERIFY(list.resize(100 * 1024 * 1024));
+        }
+        editor_->setPlainText(u"ошипка"_qs);
+        auto spelling = Start();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(
+            errors_[0].contains("UserDictionary.txt") && errors_[0].contains(u"слишком велик"_qs),
+            qPrintable(errors_[0]));
+        QCOMPARE(Underlined(), QStringList{u"ошипка"_qs});
+    }
+
     void switchTurnsCheckingOffAndOn() {
         editor_->setPlainText(u"ошипка"_qs);
         auto spelling = Start();
