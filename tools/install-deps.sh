@@ -11,9 +11,10 @@ QT="qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-dejavu-core qt6-translations-l10n"
 # Spell checking: the library and the Russian and English dictionaries.
 SPELL="libhunspell-dev hunspell-ru hunspell-en-us"
-# llvm: the symbolizer behind the sanitizers' reports; xauth: xvfb-run.
+# llvm: the symbolizer behind the sanitizers' reports; xauth: xvfb-run;
+# chromium: the headless browser that opens the tool's safe pages.
 TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
-      xvfb xauth"
+      xvfb xauth chromium"
 # The data checker and generators (Pillow, the emoji font); imagemagick's
 # import and xdotool to look at and drive the program under Xvfb.
 TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"

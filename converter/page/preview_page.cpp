@@ -67,11 +67,37 @@ std::vector<std::string_view> SplitHardLines(std::string_view text) {
     return lines;
 }
 
-PageWriter::PageWriter(PageSink sink, PageParts parts) : sink_(std::move(sink)), parts_(parts) {}
-
-PageWriter::~PageWriter() {
+PageWriter::LibraryMaker::~LibraryMaker() {
     std::free(converted_.data);
 }
+
+std::string_view PageWriter::LibraryMaker::Head() {
+    Call(Shapka, {}, converted_);
+    const std::string_view head = View(converted_);
+    headFirstLine_ = std::string(head.substr(0, head.find('\r')));
+    return head;
+}
+
+std::string_view PageWriter::LibraryMaker::Line(std::string& line) {
+    line.append(kBreak);
+    Call(bbcode2html, line, converted_);
+    return View(converted_);
+}
+
+std::string_view PageWriter::LibraryMaker::Tail() {
+    // The tail does not depend on its argument; the first line of the head
+    // is what the page holds at that moment.
+    Call(Hvost, headFirstLine_, converted_);
+    return View(converted_);
+}
+
+PageWriter::PageWriter(PageSink sink, PageParts parts)
+    : sink_(std::move(sink)), parts_(parts), maker_(library_) {}
+
+PageWriter::PageWriter(PageSink sink, PageParts parts, PageMaker& maker)
+    : sink_(std::move(sink)), parts_(parts), maker_(maker) {}
+
+PageWriter::~PageWriter() = default;
 
 bool PageWriter::Emit(std::string_view piece) {
     if (!failed_ && !sink_(piece))
@@ -83,20 +109,15 @@ bool PageWriter::Start() {
     if (started_)
         return !failed_;
     started_ = true;
-    if (parts_ == PageParts::Whole) {
-        Call(Shapka, {}, converted_);
-        const std::string_view head = View(converted_);
-        headFirstLine_ = std::string(head.substr(0, head.find('\r')));
-        return Emit(head) && Emit(kLineEnd);
-    }
+    if (parts_ == PageParts::Whole)
+        return Emit(maker_.Head()) && Emit(kLineEnd);
     return true;
 }
 
 bool PageWriter::EmitLine() {
-    line_.append(kBreak);
-    Call(bbcode2html, line_, converted_);
+    const std::string_view converted = maker_.Line(line_);
     line_.clear();
-    return Emit(View(converted_)) && Emit(kLineEnd);
+    return Emit(converted) && Emit(kLineEnd);
 }
 
 bool PageWriter::Write(std::string_view chunk) {
@@ -134,12 +155,8 @@ bool PageWriter::Finish() {
     if (!line_.empty() && !EmitLine())
         return false;
     afterCr_ = false;
-    if (parts_ == PageParts::Whole) {
-        // The tail does not depend on its argument; the first line of the
-        // head is what the page holds at that moment.
-        Call(Hvost, headFirstLine_, converted_);
-        return Emit(View(converted_)) && Emit(kLineEnd);
-    }
+    if (parts_ == PageParts::Whole)
+        return Emit(maker_.Tail()) && Emit(kLineEnd);
     return true;
 }
 

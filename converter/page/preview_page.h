@@ -23,6 +23,21 @@ enum class PageParts {
     ConvertedLines  // the converted lines only
 };
 
+// Makes the three kinds of piece a page is built from. The page the editor
+// shows asks the library's exports; the tool's safe page brings its own.
+class PageMaker {
+public:
+    virtual ~PageMaker() = default;
+    // The page's head, without its line end.
+    virtual std::string_view Head() = 0;
+    // One hard line, without its break, converted with its "<br>". The maker
+    // may change `line`; the result, in storage of its own, stays valid
+    // until the next call.
+    virtual std::string_view Line(std::string& line) = 0;
+    // The page's tail, without its line end.
+    virtual std::string_view Tail() = 0;
+};
+
 // Takes the page piece by piece, in order. Returns false when it could not
 // take a piece (a failed write); the page then stops there.
 using PageSink = std::function<bool(std::string_view piece)>;
@@ -37,6 +52,9 @@ using PageSink = std::function<bool(std::string_view piece)>;
 class PageWriter {
 public:
     explicit PageWriter(PageSink sink, PageParts parts = PageParts::Whole);
+    // The page made by `maker` instead of the library, which must outlive
+    // the writer.
+    PageWriter(PageSink sink, PageParts parts, PageMaker& maker);
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
     ~PageWriter();
@@ -55,11 +73,23 @@ private:
     bool EmitLine();
     bool Emit(std::string_view piece);
 
+    class LibraryMaker : public PageMaker {
+    public:
+        ~LibraryMaker() override;
+        std::string_view Head() override;
+        std::string_view Line(std::string& line) override;
+        std::string_view Tail() override;
+
+    private:
+        TfString converted_{nullptr, 0};  // the library's result, reused call after call
+        std::string headFirstLine_;
+    };
+
     PageSink sink_;
     PageParts parts_;
-    TfString converted_{nullptr, 0};  // the library's result, reused call after call
-    std::string line_;                // the line being gathered
-    std::string headFirstLine_;
+    LibraryMaker library_;
+    PageMaker& maker_;
+    std::string line_;  // the line being gathered
     bool started_ = false;
     bool afterCr_ = false;  // the last chunk ended in CR: an LF next belongs to it
     bool failed_ = false;

@@ -16,7 +16,9 @@
 // piece by piece as it grows, so its memory stays bounded (see ResolveReady).
 //
 // The result is written straight into the malloc'ed buffer the library hands
-// to its caller, so each line's bytes are copied once.
+// to its caller, so each line's bytes are copied once; the safe page takes
+// the same result as pieces instead, to tell the passes' markup from the
+// message's own bytes.
 #include "pass_table.h"
 #include "tagforge_core.h"
 
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -387,19 +390,92 @@ private:
     std::size_t size_ = 0;
 };
 
-class LineConverter {
+// Where the converted line goes: the library's bytes in one malloc'ed buffer.
+// It is written through a pointer into a buffer grown ahead of it, which
+// spares the bookkeeping of append on every short piece.
+class MallocOutput {
 public:
-    explicit LineConverter(std::string_view line)
-        : in_(reinterpret_cast<const unsigned char*>(line.data())), size_(line.size()) {}
-    LineConverter(const LineConverter&) = delete;
-    LineConverter& operator=(const LineConverter&) = delete;
-    ~LineConverter() { std::free(out_); }
-
-    MallocText Run() {
-        if (size_ == 0)
-            return {};
+    explicit MallocOutput(std::size_t lineSize) : size_(lineSize) {
         // Most lines grow little; a chain of codes grows by doubling.
         Reserve(size_ + size_ / 2 + 64);
+    }
+    MallocOutput(const MallocOutput&) = delete;
+    MallocOutput& operator=(const MallocOutput&) = delete;
+    ~MallocOutput() { std::free(out_); }
+
+    void Text(std::string_view bytes) { Write(bytes); }
+    void Replacement(std::size_t pass) { Write(kPassTable[pass].replacement); }
+
+    MallocText Take() {
+        // Room for the NUL; give back what a generous guess left unused.
+        if (capacity_ - written_ > 64 + capacity_ / 8)
+            Reserve(written_ + 1, /*exact=*/true);
+        else if (written_ == capacity_)
+            Reserve(written_ + 1);
+        out_[written_] = '\0';
+        MallocText text{out_, written_};
+        out_ = nullptr;
+        return text;
+    }
+
+private:
+    void Write(std::string_view piece) {
+        const std::size_t n = piece.size();
+        if (n == 0)
+            return;
+        if (written_ + n > capacity_)
+            Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
+        std::memcpy(out_ + written_, piece.data(), n);
+        written_ += n;
+    }
+
+    // realloc keeps what is written; a large block moves without a copy.
+    void Reserve(std::size_t capacity, bool exact = false) {
+        if (capacity <= capacity_ && !exact)
+            return;
+        void* grown = std::realloc(out_, capacity);
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        out_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+
+    std::size_t size_;
+    char* out_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t written_ = 0;
+};
+
+// The converted line handed over piece by piece, for the safe page.
+class PieceOutput {
+public:
+    explicit PieceOutput(PieceSink& sink) : sink_(sink) {}
+    void Text(std::string_view bytes) {
+        if (!bytes.empty())
+            sink_.Text(bytes);
+    }
+    void Replacement(std::size_t pass) { sink_.Replacement(pass); }
+
+private:
+    PieceSink& sink_;
+};
+
+// Output is MallocOutput or PieceOutput, built from `outputArgs`; it lives
+// inside the converter, so writing to it costs no extra indirection.
+template <class Output>
+class LineConverter {
+public:
+    template <class... OutputArgs>
+    explicit LineConverter(std::string_view line, OutputArgs&&... outputArgs)
+        : in_(reinterpret_cast<const unsigned char*>(line.data())),
+          size_(line.size()),
+          out_(std::forward<OutputArgs>(outputArgs)...) {}
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
+
+    Output& output() { return out_; }
+
+    void Run() {
         for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
              i = NextTrigger(in_, i + 1, size_)) {
             switch (in_[i]) {
@@ -436,15 +512,6 @@ public:
         }
         Finish();
         Copy(size_);
-        // Room for the NUL; give back what a generous guess left unused.
-        if (capacity_ - written_ > 64 + capacity_ / 8)
-            Reserve(written_ + 1, /*exact=*/true);
-        else if (written_ == capacity_)
-            Reserve(written_ + 1);
-        out_[written_] = '\0';
-        MallocText text{out_, written_};
-        out_ = nullptr;
-        return text;
     }
 
 private:
@@ -619,37 +686,14 @@ private:
 
     void Emit(const Occurrence& occ) {
         Copy(occ.start);
-        Write(kPassTable[static_cast<std::size_t>(occ.pass)].replacement);
+        out_.Replacement(static_cast<std::size_t>(occ.pass));
         copied_ = occ.end;
     }
 
     // Copies the input bytes not yet written, up to `upTo`.
     void Copy(std::size_t upTo) {
-        Write({reinterpret_cast<const char*>(in_) + copied_, upTo - copied_});
+        out_.Text({reinterpret_cast<const char*>(in_) + copied_, upTo - copied_});
         copied_ = upTo;
-    }
-
-    // The output is written through a pointer into a buffer grown ahead of
-    // it, which spares the bookkeeping of append on every short piece.
-    void Write(std::string_view piece) {
-        const std::size_t n = piece.size();
-        if (n == 0)
-            return;
-        if (written_ + n > capacity_)
-            Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
-        std::memcpy(out_ + written_, piece.data(), n);
-        written_ += n;
-    }
-
-    // realloc keeps what is written; a large block moves without a copy.
-    void Reserve(std::size_t capacity, bool exact = false) {
-        if (capacity <= capacity_ && !exact)
-            return;
-        void* grown = std::realloc(out_, capacity);
-        if (grown == nullptr)
-            throw std::bad_alloc();
-        out_ = static_cast<char*>(grown);
-        capacity_ = capacity;
     }
 
     // After this many new occurrences a growing cluster is settled in part.
@@ -658,9 +702,7 @@ private:
     const unsigned char* in_;
     std::size_t size_;
     std::size_t copied_ = 0;
-    char* out_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t written_ = 0;
+    Output out_;
     std::size_t clusterLongest_ = 0;  // no occurrence in cluster_ is longer
     std::size_t resolved_ = 0;        // cluster_[0, resolved_) is decided and written out
     std::size_t nextResolve_ = kResolveEvery;
@@ -673,7 +715,15 @@ private:
 }  // namespace
 
 MallocText ConvertLineToMalloc(std::string_view line) {
-    return LineConverter(line).Run();
+    if (line.empty())
+        return {};
+    LineConverter<MallocOutput> converter(line, line.size());
+    converter.Run();
+    return converter.output().Take();
+}
+
+void ConvertLinePieces(std::string_view line, PieceSink& sink) {
+    LineConverter<PieceOutput>(line, sink).Run();
 }
 
 std::string ConvertLine(std::string_view line) {

@@ -32,6 +32,22 @@ MallocText ConvertLineToMalloc(std::string_view line);
 // The same, as a std::string (a copy of the above; for tests and tools).
 std::string ConvertLine(std::string_view line);
 
+// Takes a converted line in its pieces, in order: runs of the line's own
+// bytes (never empty) and the replacements of the passes taken, by their
+// index in kPassTable. Joined, the pieces are ConvertLine's result.
+class PieceSink {
+public:
+    virtual void Text(std::string_view bytes) = 0;
+    virtual void Replacement(std::size_t pass) = 0;
+
+protected:
+    ~PieceSink() = default;
+};
+
+// The same conversion as ConvertLine, handed over in pieces. Throws
+// std::bad_alloc when memory runs out.
+void ConvertLinePieces(std::string_view line, PieceSink& sink);
+
 // The fixed head and tail of the preview page.
 std::string_view PageHead();
 std::string_view PageTail();

@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "convert_stream.h"
+#include "safe_page.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -141,8 +142,8 @@ struct Job {
 
 class Batch {
 public:
-    Batch(std::vector<Job> jobs, PageParts parts, mode_t fileMode)
-        : jobs_(std::move(jobs)), parts_(parts), fileMode_(fileMode) {}
+    Batch(std::vector<Job> jobs, PageParts parts, bool safe, mode_t fileMode)
+        : jobs_(std::move(jobs)), parts_(parts), safe_(safe), fileMode_(fileMode) {}
 
     // The calling thread works too; more threads only where they can start.
     void Run() {
@@ -202,7 +203,8 @@ private:
         }
         fchmod(temp.fd(), fileMode_);
         std::setvbuf(out, buffer.get(), _IOFBF, kOutBuffer);
-        const StreamResult result = ConvertStream(in, out, parts_);
+        SafePageMaker safeMaker;
+        const StreamResult result = ConvertStream(in, out, parts_, safe_ ? &safeMaker : nullptr);
         close(in);
         const bool closed = std::fclose(out) == 0;
         const int closeErrno = errno;
@@ -219,6 +221,7 @@ private:
 
     std::vector<Job> jobs_;
     PageParts parts_;
+    bool safe_;
     mode_t fileMode_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> failures_{0};
@@ -235,7 +238,8 @@ std::string PageName(const std::string& inputPath) {
     return name + ".html";
 }
 
-int RunBatch(const std::string& outDir, const std::vector<std::string>& inputs, PageParts parts) {
+int RunBatch(const std::string& outDir, const std::vector<std::string>& inputs, PageParts parts,
+             bool safe) {
     if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
         Report("cannot make the output folder " + outDir + ": " + ErrnoText(errno));
         return 1;
@@ -283,7 +287,7 @@ int RunBatch(const std::string& outDir, const std::vector<std::string>& inputs, 
     }
 
     InstallTermination();
-    Batch batch(std::move(jobs), parts, 0666 & ~mask);
+    Batch batch(std::move(jobs), parts, safe, 0666 & ~mask);
     for (std::size_t k = 0; k < clashes; ++k)
         batch.CountFailure();
     batch.Run();

@@ -19,7 +19,8 @@ std::string PageName(const std::string& inputPath);
 // temporary name and renamed when complete), nor does SIGINT, SIGTERM or
 // SIGHUP in the middle. An input whose page would be that input itself (the
 // same device and inode) is refused. Returns the exit status: 0 when every
-// file was converted, 1 otherwise.
-int RunBatch(const std::string& outDir, const std::vector<std::string>& inputs, PageParts parts);
+// file was converted, 1 otherwise. `safe` writes the safe pages.
+int RunBatch(const std::string& outDir, const std::vector<std::string>& inputs, PageParts parts,
+             bool safe);
 
 }  // namespace tagforge::tool

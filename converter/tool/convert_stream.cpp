@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace tagforge::tool {
 
@@ -39,21 +40,21 @@ int OpenMessage(const std::string& path, std::string& problem) {
 // kills the reader with SIGBUS the moment it touches the lost part, which
 // no error check can catch, while read() merely ends early. The copy into
 // the buffer costs little beside the conversion.
-StreamResult ConvertStream(int in, std::FILE* out, PageParts parts) {
+StreamResult ConvertStream(int in, std::FILE* out, PageParts parts, PageMaker* maker) {
     StreamResult result;
     struct stat info {};
     const off_t expected =
         fstat(in, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size - lseek(in, 0, SEEK_CUR) : 0;
     try {
         const std::unique_ptr<char[]> buffer(new char[kChunk]);
-        PageWriter writer(
-            [&](std::string_view piece) {
-                if (std::fwrite(piece.data(), 1, piece.size(), out) == piece.size())
-                    return true;
-                result = {StreamResult::Failure::Write, errno};
-                return false;
-            },
-            parts);
+        PageSink sink = [&](std::string_view piece) {
+            if (std::fwrite(piece.data(), 1, piece.size(), out) == piece.size())
+                return true;
+            result = {StreamResult::Failure::Write, errno};
+            return false;
+        };
+        PageWriter writer = maker != nullptr ? PageWriter(std::move(sink), parts, *maker)
+                                             : PageWriter(std::move(sink), parts);
         off_t total = 0;
         for (;;) {
             const ssize_t got = read(in, buffer.get(), kChunk);

@@ -26,12 +26,13 @@ struct StreamResult {
 // reason in `problem` ("cannot open NAME: ..." or "cannot read NAME: ...").
 int OpenMessage(const std::string& path, std::string& problem);
 
-// Reads `in` to its end and writes the page to `out`, flushing it at the end.
+// Reads `in` to its end and writes the page to `out`, flushing it at the end;
+// the page made by `maker`, or by the library when it is null.
 // Memory stays bounded by the longest line, whatever the file's size. A
 // regular file that ends before the size it had at the start was cut short
 // while being read: that is a failure too. Stops at the first failure and
 // says which side it was on.
-StreamResult ConvertStream(int in, std::FILE* out, PageParts parts);
+StreamResult ConvertStream(int in, std::FILE* out, PageParts parts, PageMaker* maker = nullptr);
 
 // "cannot read NAME: reason" and the like, for a message on standard error.
 std::string Describe(const StreamResult& result, const std::string& inName,

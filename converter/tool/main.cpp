@@ -5,6 +5,7 @@
 #include "convert_stream.h"
 #include "preview_page.h"
 #include "quillmark_version.h"
+#include "safe_page.h"
 
 #include <unistd.h>
 
@@ -19,13 +20,17 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tagforge [--lines-only] [--] [FILE]\n"
-    "       tagforge [--lines-only] -o OUTDIR [--] FILE...\n"
+    "usage: tagforge [--safe] [--lines-only] [--] [FILE]\n"
+    "       tagforge [--safe] [--lines-only] -o OUTDIR [--] FILE...\n"
     "Converts a Windows-1251 BBCode message (FILE, or standard input when FILE\n"
     "is missing or \"-\") into the forum's HTML and writes the preview page to\n"
     "standard output. With -o, converts every FILE on all cores and writes each\n"
     "page to OUTDIR under the file's name with the extension .html; a file that\n"
     "fails is reported and the others go on.\n"
+    "The page is HTML for trusted input, not sanitised: markup in the message\n"
+    "passes through. Use --safe for a page that may be shown to anyone.\n"
+    "  --safe         a page safe to open anywhere: raw HTML shown as text, no\n"
+    "                 script, nothing from elsewhere but pictures\n"
     "  --lines-only   write only the converted lines, without the page's head and tail\n"
     "  -o OUTDIR      batch mode: write the pages into OUTDIR (made if missing)\n"
     "  --version      print the converter's version\n"
@@ -52,7 +57,7 @@ int Print(std::string_view text) {
 // One message to standard output, through a large buffer. Standard input
 // may be anything that ends (a pipe, a terminal); a named file must be a
 // regular one.
-int RunSingle(const char* path, tagforge::PageParts parts) {
+int RunSingle(const char* path, tagforge::PageParts parts, bool safe) {
     const bool fromStdin = path == nullptr;
     const std::string inName = fromStdin ? "standard input" : path;
     std::string problem;
@@ -63,7 +68,9 @@ int RunSingle(const char* path, tagforge::PageParts parts) {
     }
     static char outBuffer[1 << 18];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-    const tagforge::tool::StreamResult result = tagforge::tool::ConvertStream(in, stdout, parts);
+    tagforge::SafePageMaker safeMaker;
+    const tagforge::tool::StreamResult result =
+        tagforge::tool::ConvertStream(in, stdout, parts, safe ? &safeMaker : nullptr);
     if (!fromStdin)
         close(in);
     if (result.failure == tagforge::tool::StreamResult::Failure::None)
@@ -77,6 +84,7 @@ int Run(int argc, char** argv) {
     std::vector<std::string> files;
     const char* outDir = nullptr;
     bool stdinNamed = false;
+    bool safe = false;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -87,6 +95,8 @@ int Run(int argc, char** argv) {
             files.emplace_back(arg);
         } else if (arg == "--") {
             options = false;
+        } else if (arg == "--safe") {
+            safe = true;
         } else if (arg == "--lines-only") {
             parts = tagforge::PageParts::ConvertedLines;
         } else if (arg == "-o") {
@@ -107,12 +117,12 @@ int Run(int argc, char** argv) {
             return Usage("-o needs at least one input file");
         if (stdinNamed)
             return Usage("-o converts files; standard input (\"-\") is not one");
-        return tagforge::tool::RunBatch(outDir, files, parts);
+        return tagforge::tool::RunBatch(outDir, files, parts, safe);
     }
     if (files.size() > 1)
         return Usage("more than one input file (use -o OUTDIR for many)");
     const bool fromStdin = files.empty() || (stdinNamed && files[0] == "-");
-    return RunSingle(fromStdin ? nullptr : files[0].c_str(), parts);
+    return RunSingle(fromStdin ? nullptr : files[0].c_str(), parts, safe);
 }
 
 }  // namespace
