@@ -35,6 +35,14 @@
  *
  * Threads
  *   The functions share no mutable state; any number may run at once.
+ *
+ * Trust
+ *   The result is HTML for trusted input; it is not sanitised. HTML typed or
+ *   pasted into a line passes through as HTML (a <script> element runs), and
+ *   some tag forms make attributes that run script or load from elsewhere
+ *   ("[img]x\" onerror=\"...[/img]" gives an event handler). Never show the
+ *   result to others as it is: pass it through an HTML sanitiser first, or
+ *   use the command-line tool's --safe page, which is made for that.
  */
 #ifndef TAGFORGE_H
 #define TAGFORGE_H
