@@ -3,8 +3,8 @@
 // the time a preview takes to load.
 #pragma once
 
-#include "Browser/Browser.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PreviewWindow.h"
 #include "widgets/ErrorBox.h"
 
 #include <QDir>

@@ -8,12 +8,12 @@
 // Runs the program's windows over a copy of the program folder; needs a
 // display (xvfb-run -a). Arguments pick parts: opening, memory, 5kb, 1mb.
 #include "BenchSupport.h"
-#include "Browser/Browser.h"
-#include "Browser/RefreshSchedule.h"
-#include "Browser/WebEngineEnvironment.h"
-#include "Main/Main.h"
-#include "Main/ProgramWindows.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PreviewWindow.h"
+#include "preview/RefreshSchedule.h"
+#include "preview/WebEngineEnvironment.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
@@ -79,7 +79,7 @@ struct Program {
     // The preview opened afresh on the text.
     void openPreviewOn(const QString& text) {
         preview->close();
-        memo->SetText(text);
+        memo->setText(text);
         bench::TimeToLoaded(*preview, [&] { previewButton->click(); });
         Settle(2 * int(RefreshSchedule::kQuietSpell.count()));
     }
@@ -91,11 +91,11 @@ void OpeningWithAndWithoutColouring(Program& p) {
     for (int round = 0; round < 5; ++round) {
         for (const bool colouring : {false, true}) {
             p.highlighting->setChecked(colouring);
-            p.memo->SetText(QString());
+            p.memo->setText(QString());
             QCoreApplication::processEvents();
             QElapsedTimer timer;
             timer.start();
-            p.memo->SetText(text);
+            p.memo->setText(text);
             p.memo->viewport()->repaint();  // laid out and drawn, as the user sees it
             QCoreApplication::processEvents();
             (colouring ? on : off).push_back(timer.nsecsElapsed() / 1e6);

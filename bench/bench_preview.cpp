@@ -10,13 +10,13 @@
 // Runs the program's windows over a copy of the program folder; needs a
 // display (xvfb-run -a).
 #include "BenchSupport.h"
-#include "Browser/Browser.h"
-#include "Browser/PreviewPage.h"
-#include "Browser/WebEngineEnvironment.h"
-#include "Main/Main.h"
-#include "Main/ProgramWindows.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "preview/PreviewPage.h"
+#include "preview/PreviewWindow.h"
+#include "preview/WebEngineEnvironment.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             *form4, [&] { form4->view()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
-        WritePreviewPage(memo->Text(), pagePath);
+        WritePreviewPage(memo->text(), pagePath);
         write.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double cmd = bench::Median(command), view = bench::Median(viewer);

@@ -8,7 +8,7 @@
 //     no more than 2 ms added).
 // Runs the main window over a temporary program folder; needs a display or
 // QT_QPA_PLATFORM=offscreen.
-#include "Main/Main.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/ProgramFolder.h"
 #include "spell/SpellChecking.h"
 #include "spell/SpellUnderliner.h"

@@ -191,18 +191,18 @@ void saveLines(const QString& fileName, const QList<QByteArray>& lines) {
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
 
-int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const auto value = rawValue(fileName_, section, key);
     if (!value)
         return defaultValue;
     return parseInteger(unquote(*value)).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key,
+QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     const auto value = rawValue(fileName_, section, key);
     if (!value)
@@ -210,15 +210,15 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     return unquote(*value).left(kMaxStringLength);
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
-    WriteString(section, key, QString::number(value));
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     QString failure;
     auto loaded = loadLines(fileName_, &failure);
     if (!loaded)

@@ -34,7 +34,7 @@ QString StripTrailingLineBreaks(QString text) {
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
-    // Links are reported with their raw target and followed by FollowLink; Qt's
+    // Links are reported with their raw target and followed by followLink; Qt's
     // own following would turn the target into a QUrl and could start a browser.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -43,10 +43,10 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     // it), not a request for QTextBrowser's menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     viewport()->setContextMenuPolicy(Qt::NoContextMenu);
-    ApplySettings(settings_);
+    applySettings(settings_);
 }
 
-void HtmlViewer::ApplySettings(const Settings& settings) {
+void HtmlViewer::applySettings(const Settings& settings) {
     settings_ = settings;
 
     if (settings.singleBorder) {
@@ -85,10 +85,10 @@ void HtmlViewer::ApplySettings(const Settings& settings) {
     document()->setDefaultStyleSheet(
         QStringLiteral("pre, tt, code, kbd, samp { font-family: '%1'; } a { color: %2; }")
             .arg(settings.preFontName, settings.hotSpotColor.name()));
-    ApplyMargins();
+    applyMargins();
 }
 
-void HtmlViewer::ApplyMargins() {
+void HtmlViewer::applyMargins() {
     QTextFrame* root = document()->rootFrame();
     QTextFrameFormat format = root->frameFormat();
     format.setLeftMargin(settings_.marginWidth);
@@ -98,13 +98,13 @@ void HtmlViewer::ApplyMargins() {
     root->setFrameFormat(format);
 }
 
-void HtmlViewer::LoadFromFile(const QString& fileName) {
+void HtmlViewer::loadFromFile(const QString& fileName) {
     const QByteArray bytes = wholefile::Read(fileName);
-    ShowHtml(DecodePage(bytes), QFileInfo(fileName).absolutePath());
+    showHtml(DecodePage(bytes), QFileInfo(fileName).absolutePath());
     currentFile_ = fileName;
 }
 
-void HtmlViewer::ShowHtml(const QString& html, const QString& folder) {
+void HtmlViewer::showHtml(const QString& html, const QString& folder) {
     currentFolder_ = folder;
     hoveredAnchor_.clear();
     setExtraSelections({});
@@ -112,19 +112,19 @@ void HtmlViewer::ShowHtml(const QString& html, const QString& folder) {
     document()->setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
     setHtml(html);
     // A new page starts with a new root frame; give it our margins.
-    ApplyMargins();
+    applyMargins();
 }
 
-QPoint HtmlViewer::ToContents(const QPoint& viewportPos) const {
+QPoint HtmlViewer::toContents(const QPoint& viewportPos) const {
     return viewportPos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
-bool HtmlViewer::IsImageAt(const QPoint& viewportPos) const {
-    return document()->documentLayout()->formatAt(ToContents(viewportPos)).isImageFormat();
+bool HtmlViewer::isImageAt(const QPoint& viewportPos) const {
+    return document()->documentLayout()->formatAt(toContents(viewportPos)).isImageFormat();
 }
 
-QString HtmlViewer::TitleAt(const QPoint& viewportPos) const {
-    const QTextFormat format = document()->documentLayout()->formatAt(ToContents(viewportPos));
+QString HtmlViewer::titleAt(const QPoint& viewportPos) const {
+    const QTextFormat format = document()->documentLayout()->formatAt(toContents(viewportPos));
     if (!format.isImageFormat())
         return {};
     const QString title = format.stringProperty(QTextFormat::ImageTitle);
@@ -133,10 +133,10 @@ QString HtmlViewer::TitleAt(const QPoint& viewportPos) const {
     return StripTrailingLineBreaks(format.stringProperty(QTextFormat::ImageAltText));
 }
 
-QString HtmlViewer::TitleUnderPointer() const {
+QString HtmlViewer::titleUnderPointer() const {
     if (pointer_.x() < 0 || pointer_.y() < 0)
         return {};
-    return TitleAt(pointer_);
+    return titleAt(pointer_);
 }
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
@@ -151,9 +151,9 @@ void HtmlViewer::mousePressEvent(QMouseEvent* event) {
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
     pointer_ = event->position().toPoint();
     QTextBrowser::mouseMoveEvent(event);
-    HighlightLinkAt(pointer_);
+    highlightLinkAt(pointer_);
     emit mouseMoved(event->modifiers(), pointer_);
-    if (IsImageAt(pointer_))
+    if (isImageAt(pointer_))
         emit imageOver(event->modifiers(), pointer_);
 }
 
@@ -162,7 +162,7 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
     pointer_ = pos;
     QTextBrowser::mouseReleaseEvent(event);
 
-    if (IsImageAt(pos))
+    if (isImageAt(pos))
         emit imageClick(event->button(), event->modifiers(), pos);
 
     const QString pressed = std::exchange(anchorOnPress_, QString());
@@ -175,22 +175,22 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
     bool handled = false;
     emit hotSpotClick(pressed, handled);
     if (!handled)
-        FollowLink(pressed);
+        followLink(pressed);
 }
 
-void HtmlViewer::FollowLink(const QString& src) {
+void HtmlViewer::followLink(const QString& src) {
     const linktarget::Target target = linktarget::Classify(src, currentFolder_);
     try {
         switch (target.kind) {
             case linktarget::Kind::Anchor:
                 break;
             case linktarget::Kind::Document:
-                LoadFromFile(target.path);
+                loadFromFile(target.path);
                 break;
             case linktarget::Kind::Picture: {
                 wholefile::Read(target.path);  // a missing picture is reported like a missing page
                 const QString url = QUrl::fromLocalFile(target.path).toString(QUrl::FullyEncoded);
-                ShowHtml(QStringLiteral("<img src=\"%1\">").arg(url.toHtmlEscaped()),
+                showHtml(QStringLiteral("<img src=\"%1\">").arg(url.toHtmlEscaped()),
                          QFileInfo(target.path).absolutePath());
                 currentFile_ = target.path;
                 break;
@@ -206,7 +206,7 @@ void HtmlViewer::FollowLink(const QString& src) {
         scrollToAnchor(target.fragment);
 }
 
-void HtmlViewer::HighlightLinkAt(const QPoint& viewportPos) {
+void HtmlViewer::highlightLinkAt(const QPoint& viewportPos) {
     if (!settings_.overLinkColor.isValid())
         return;
     const QString anchor = anchorAt(viewportPos);
@@ -218,7 +218,7 @@ void HtmlViewer::HighlightLinkAt(const QPoint& viewportPos) {
         return;
     }
     const int position =
-        document()->documentLayout()->hitTest(ToContents(viewportPos), Qt::ExactHit);
+        document()->documentLayout()->hitTest(toContents(viewportPos), Qt::ExactHit);
     const QTextBlock block = document()->findBlock(position);
     // The link's run: the neighbouring fragments of the block with the same target.
     int start = -1;

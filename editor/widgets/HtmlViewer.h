@@ -23,7 +23,7 @@ public:
     enum class ScrollBars { None, VerticalOnly, Both };
 
     // Appearance and behaviour; the defaults are the viewer's own, each window
-    // changes what it needs and calls ApplySettings once.
+    // changes what it needs and calls applySettings once.
     struct Settings {
         bool singleBorder = true;
         QColor background = Qt::white;
@@ -42,21 +42,21 @@ public:
 
     explicit HtmlViewer(QWidget* parent = nullptr);
 
-    void ApplySettings(const Settings& settings);
+    void applySettings(const Settings& settings);
     const Settings& settings() const { return settings_; }
 
     // Reads the file (Windows-1251, or UTF-8 with a byte-order mark) and
     // shows it as HTML; relative pictures and links resolve against the
     // file's folder. A file that cannot be read raises FileError naming
     // fileName as given, and the shown document stays as it was.
-    void LoadFromFile(const QString& fileName);
-    // The file shown, as it was given to LoadFromFile; empty before the first load.
-    const QString& CurrentFile() const { return currentFile_; }
+    void loadFromFile(const QString& fileName);
+    // The file shown, as it was given to loadFromFile; empty before the first load.
+    const QString& currentFile() const { return currentFile_; }
 
     // The title text of the picture under the pointer, as of the last pointer
     // event over the viewer: its TITLE when not empty, else its ALT without
     // trailing CR and LF, else empty (also when no picture is there).
-    QString TitleUnderPointer() const;
+    QString titleUnderPointer() const;
 
     // The viewer keeps no navigation history: following a link replaces the
     // document, and there is no going back.
@@ -80,13 +80,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool IsImageAt(const QPoint& viewportPos) const;
-    QString TitleAt(const QPoint& viewportPos) const;
-    void ShowHtml(const QString& html, const QString& folder);
-    void ApplyMargins();
-    void FollowLink(const QString& src);
-    void HighlightLinkAt(const QPoint& viewportPos);
-    QPoint ToContents(const QPoint& viewportPos) const;
+    bool isImageAt(const QPoint& viewportPos) const;
+    QString titleAt(const QPoint& viewportPos) const;
+    void showHtml(const QString& html, const QString& folder);
+    void applyMargins();
+    void followLink(const QString& src);
+    void highlightLinkAt(const QPoint& viewportPos);
+    QPoint toContents(const QPoint& viewportPos) const;
 
     Settings settings_;
     QString currentFile_;

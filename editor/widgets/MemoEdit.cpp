@@ -8,15 +8,15 @@
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    ApplySelectionPalette();
+    applySelectionPalette();
 }
 
-QString MemoEdit::SelText() const {
+QString MemoEdit::selText() const {
     // The document marks paragraph ends with U+2029; the text has '\n'.
     return textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-void MemoEdit::SetSelText(const QString& text) {
+void MemoEdit::setSelText(const QString& text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.insertText(text);
@@ -24,22 +24,22 @@ void MemoEdit::SetSelText(const QString& text) {
     setTextCursor(cursor);
 }
 
-void MemoEdit::SetWordWrap(bool wrap) {
+void MemoEdit::setWordWrap(bool wrap) {
     setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-bool MemoEdit::WordWrap() const {
+bool MemoEdit::wordWrap() const {
     return lineWrapMode() != QPlainTextEdit::NoWrap;
 }
 
-void MemoEdit::SetHideSelection(bool hide) {
+void MemoEdit::setHideSelection(bool hide) {
     hideSelection_ = hide;
-    ApplySelectionPalette();
+    applySelectionPalette();
 }
 
-void MemoEdit::ApplySelectionPalette() {
+void MemoEdit::applySelectionPalette() {
     // Without the focus the palette's inactive group paints the selection.
     QPalette p = palette();
     const QPalette standard = QPalette();
@@ -57,7 +57,7 @@ void MemoEdit::ApplySelectionPalette() {
     setPalette(p);
 }
 
-QString MemoEdit::Text() const {
+QString MemoEdit::text() const {
     // toPlainText() turns no-break spaces into plain ones, and the converter
     // needs the one before the end of a bulleted list.
     QString text = document()->toRawText();
@@ -66,11 +66,11 @@ QString MemoEdit::Text() const {
     return text;
 }
 
-void MemoEdit::SetText(const QString& text) {
+void MemoEdit::setText(const QString& text) {
     setPlainText(text);
 }
 
-void MemoEdit::ReplaceText(const QString& text,
+void MemoEdit::replaceText(const QString& text,
                            const std::function<void(qsizetype, qsizetype)>& progress) {
     // Pieces of 1 MiB: each goes in quickly enough to report between them.
     constexpr qsizetype kPiece = qsizetype(1) << 20;
@@ -94,7 +94,7 @@ void MemoEdit::ReplaceText(const QString& text,
 
 QMimeData* MemoEdit::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    data->setText(SelText());
+    data->setText(selText());
     return data;
 }
 

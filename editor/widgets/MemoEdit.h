@@ -13,27 +13,27 @@ public:
     explicit MemoEdit(QWidget* parent = nullptr);
 
     // The selected text, empty when nothing is selected; line breaks as '\n'.
-    QString SelText() const;
+    QString selText() const;
     // Replaces the selection (or inserts at the caret) as one undo step; the
     // caret ends after the new text and nothing stays selected.
-    void SetSelText(const QString& text);
+    void setSelText(const QString& text);
 
     // Word wrap on: vertical scroll bar only. Off: both scroll bars.
-    void SetWordWrap(bool wrap);
-    bool WordWrap() const;
+    void setWordWrap(bool wrap);
+    bool wordWrap() const;
 
     // While on, the selection is not shown when the editor has no focus.
-    void SetHideSelection(bool hide);
-    bool HideSelection() const { return hideSelection_; }
+    void setHideSelection(bool hide);
+    bool hideSelection() const { return hideSelection_; }
 
     // The text with its hard line breaks as '\n'.
-    QString Text() const;
+    QString text() const;
     // Replaces the text and forgets the undo history (start-up).
-    void SetText(const QString& text);
+    void setText(const QString& text);
     // Replaces the whole text as one undo step, so that Undo brings the old
     // text back. A long text goes in by pieces, and progress(done, total)
     // is called after each.
-    void ReplaceText(const QString& text,
+    void replaceText(const QString& text,
                      const std::function<void(qsizetype done, qsizetype total)>& progress = {});
 
 signals:
@@ -47,7 +47,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void ApplySelectionPalette();
+    void applySelectionPalette();
 
     bool hideSelection_ = true;
 };

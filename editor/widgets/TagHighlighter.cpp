@@ -53,14 +53,14 @@ std::string PatternBytes(const QString& text) {
 TagHighlighter::TagHighlighter(QTextDocument* document, bool enabled)
     : QSyntaxHighlighter(document), enabled_(enabled) {}
 
-void TagHighlighter::SetEnabled(bool enabled) {
+void TagHighlighter::setEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
     repaint();
 }
 
-void TagHighlighter::SetBackground(const QColor& background) {
+void TagHighlighter::setBackground(const QColor& background) {
     if (background == background_)
         return;
     background_ = background;
@@ -75,7 +75,7 @@ bool TagHighlighter::nearView(int blockNumber) const {
     return blockNumber >= first - kMargin && blockNumber <= last + kMargin;
 }
 
-void TagHighlighter::ColourLinesInView() {
+void TagHighlighter::colourLinesInView() {
     if (!enabled_ || !linesInView_ || document() == nullptr)
         return;
     const auto [first, last] = linesInView_();
@@ -95,7 +95,7 @@ void TagHighlighter::repaint() {
     repainting_ = false;
 }
 
-QColor TagHighlighter::ColorOf(Part part, const QColor& background) {
+QColor TagHighlighter::colourOf(Part part, const QColor& background) {
     // Muted colours that keep a clear contrast with the text around them,
     // darker on a light background and lighter on a dark one.
     const bool dark = background.lightnessF() < 0.5;
@@ -128,7 +128,7 @@ void TagHighlighter::highlightBlock(const QString& text) {
     const std::string bytes = PatternBytes(text);
     for (const tagforge::markup::Span& span : tagforge::markup::FindMarkup(bytes)) {
         QTextCharFormat format;
-        format.setForeground(ColorOf(PartOf(span.kind), background_));
+        format.setForeground(colourOf(PartOf(span.kind), background_));
         setFormat(int(span.start), int(span.length), format);
     }
 }

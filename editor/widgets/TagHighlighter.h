@@ -6,7 +6,7 @@
 //
 // A big text stays cheap: given the lines on view, only they and a margin
 // round them are coloured when the text changes; the others are coloured as
-// they come into view (ColourLinesInView).
+// they come into view (colourLinesInView).
 #pragma once
 
 #include <QColor>
@@ -28,27 +28,27 @@ public:
     // each block as it changes; off, it leaves it plain.
     TagHighlighter(QTextDocument* document, bool enabled);
 
-    void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
 
     // The editor's background: the colours are picked to read on it.
-    void SetBackground(const QColor& background);
+    void setBackground(const QColor& background);
 
     // True while lines are coloured anew (the switch or the background
     // changed, or they came into view): the document then reports changes of
     // its formats, not of its text.
-    bool Repainting() const { return repainting_; }
+    bool repainting() const { return repainting_; }
 
     // The first and last block numbers on view; without it every block is
     // coloured as it changes.
-    void SetLinesInView(std::function<std::pair<int, int>()> linesInView) {
+    void setLinesInView(std::function<std::pair<int, int>()> linesInView) {
         linesInView_ = std::move(linesInView);
     }
     // Colours the blocks on view that a change left plain.
-    void ColourLinesInView();
+    void colourLinesInView();
 
     // The colour of one part on a background.
-    static QColor ColorOf(Part part, const QColor& background);
+    static QColor colourOf(Part part, const QColor& background);
 
 protected:
     void highlightBlock(const QString& text) override;

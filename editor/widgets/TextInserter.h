@@ -8,5 +8,5 @@
 class TextInserter {
 public:
     virtual ~TextInserter() = default;
-    virtual void WrapSelection(const QString& opening, const QString& closing) = 0;
+    virtual void wrapSelection(const QString& opening, const QString& closing) = 0;
 };

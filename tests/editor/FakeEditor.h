@@ -10,7 +10,7 @@
 
 class FakeEditor : public TextInserter {
 public:
-    void WrapSelection(const QString& opening, const QString& closing) override {
+    void wrapSelection(const QString& opening, const QString& closing) override {
         text = opening + selected + closing;
         calls << QStringList{opening, closing};
     }

@@ -22,6 +22,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The process's address space in bytes, as the kernel counts it for RLIMIT_AS.
+inline rlim_t CurrentVirtualMemory() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
 // A resource of this process (RLIMIT_FSIZE, RLIMIT_AS, ...) limited to this
 // many bytes until the object goes.
 class ResourceLimit {

@@ -135,7 +135,7 @@ void HtmlViewerTest::cleanup() {
 
 void HtmlViewerTest::Show(const QString& name, const QString& body) {
     WriteCp1251(Path(name), QStringLiteral("<html><body>%1</body></html>").arg(body));
-    viewer_->LoadFromFile(Path(name));
+    viewer_->loadFromFile(Path(name));
     QCoreApplication::processEvents();
 }
 
@@ -147,7 +147,7 @@ void HtmlViewerTest::loadsWindows1251PageWithRelativePictures() {
          u"<p>Смайлы форума</p><img src=\"../pics/red.png\"><img src=\"../up.png\">"_qs);
 
     QCOMPARE(viewer_->toPlainText().left(13), u"Смайлы форума"_qs);
-    QCOMPARE(viewer_->CurrentFile(), Path("Program/page.mlt"));
+    QCOMPARE(viewer_->currentFile(), Path("Program/page.mlt"));
     // The pictures resolve against the page's folder, not the current directory.
     const QImage red = viewer_->document()
                            ->resource(QTextDocument::ImageResource, QUrl("../pics/red.png"))
@@ -163,14 +163,14 @@ void HtmlViewerTest::missingFileThrowsNamingItAndKeepsThePage() {
     Show("page.html", "<p>kept</p>");
     const QString missing = Path("Program/palette.mlt");
     try {
-        viewer_->LoadFromFile(missing);
+        viewer_->loadFromFile(missing);
         QFAIL("no FileError");
     } catch (const FileError& error) {
         QCOMPARE(error.fileName(), missing);
         QVERIFY(error.message().contains(missing));
     }
     QCOMPARE(viewer_->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(viewer_->CurrentFile(), Path("page.html"));
+    QCOMPARE(viewer_->currentFile(), Path("page.html"));
 }
 
 void HtmlViewerTest::titleText_data() {
@@ -196,18 +196,18 @@ void HtmlViewerTest::titleText() {
 
     const QPoint over = PictureNamed(*viewer_, "sw.png");
     MoveTo(*viewer_, over);
-    QCOMPARE(viewer_->TitleUnderPointer(), expected);
+    QCOMPARE(viewer_->titleUnderPointer(), expected);
 }
 
 void HtmlViewerTest::titleTextIsEmptyAwayFromPictures() {
     WritePicture(Path("sw.png"), Qt::red);
     Show("page.html", R"html(<p>some words <img src="sw.png" title="red"></p>)html");
-    QCOMPARE(viewer_->TitleUnderPointer(), QString());  // no pointer yet
+    QCOMPARE(viewer_->titleUnderPointer(), QString());  // no pointer yet
 
     MoveTo(*viewer_, PictureNamed(*viewer_, "sw.png"));
-    QCOMPARE(viewer_->TitleUnderPointer(), QStringLiteral("red"));
+    QCOMPARE(viewer_->titleUnderPointer(), QStringLiteral("red"));
     MoveTo(*viewer_, PlainText(*viewer_));
-    QCOMPARE(viewer_->TitleUnderPointer(), QString());
+    QCOMPARE(viewer_->titleUnderPointer(), QString());
 }
 
 void HtmlViewerTest::linkClickReportsRawTarget_data() {
@@ -236,7 +236,7 @@ void HtmlViewerTest::linkClickReportsRawTarget() {
     QCOMPARE(reported, QStringList{href});
     QCOMPARE(handledOnEntry, QList<bool>{false});
     // Not a target the viewer follows: the page stays.
-    QCOMPARE(viewer_->CurrentFile(), Path("page.html"));
+    QCOMPARE(viewer_->currentFile(), Path("page.html"));
     QCOMPARE(viewer_->toPlainText(), QStringLiteral("before the link after"));
 }
 
@@ -279,12 +279,12 @@ void HtmlViewerTest::followsLocalDocumentsAndPictures() {
     Show("page.html", R"html(<p><a href="sub/other.html">next</a></p>)html");
 
     QTest::mouseClick(viewer_->viewport(), Qt::LeftButton, {}, LinkTo(*viewer_, "sub/other.html"));
-    QCOMPARE(viewer_->CurrentFile(), QDir::cleanPath(Path("sub/other.html")));
+    QCOMPARE(viewer_->currentFile(), QDir::cleanPath(Path("sub/other.html")));
     QVERIFY(viewer_->toPlainText().startsWith(u"Другая страница"_qs));
 
     // Relative to the document now shown, not to the first one.
     QTest::mouseClick(viewer_->viewport(), Qt::LeftButton, {}, LinkTo(*viewer_, "pic.png"));
-    QCOMPARE(viewer_->CurrentFile(), QDir::cleanPath(Path("sub/pic.png")));
+    QCOMPARE(viewer_->currentFile(), QDir::cleanPath(Path("sub/pic.png")));
     QVERIFY(PointOf(*viewer_, [](const QTextCharFormat& f) { return f.isImageFormat(); }).x() >= 0);
     QVERIFY(errors_.isEmpty());
 }
@@ -294,7 +294,7 @@ void HtmlViewerTest::missingLinkedDocumentIsReported() {
     QTest::mouseClick(viewer_->viewport(), Qt::LeftButton, {}, LinkTo(*viewer_, "gone.html"));
     QCOMPARE(errors_.size(), 1);
     QVERIFY(errors_[0].contains(Path("gone.html")));
-    QCOMPARE(viewer_->CurrentFile(), Path("page.html"));
+    QCOMPARE(viewer_->currentFile(), Path("page.html"));
     QCOMPARE(viewer_->toPlainText(), QStringLiteral("gone"));
 }
 
@@ -312,7 +312,7 @@ void HtmlViewerTest::pictureReleaseWithAnyButtonIsAnImageClick() {
     QTest::mouseClick(viewer_->viewport(), Qt::RightButton, {}, picture);
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(clicks[0][0].value<Qt::MouseButton>(), Qt::RightButton);
-    QCOMPARE(viewer_->TitleUnderPointer(), QStringLiteral("red"));
+    QCOMPARE(viewer_->titleUnderPointer(), QStringLiteral("red"));
 
     QTest::mouseClick(viewer_->viewport(), Qt::MiddleButton, {}, picture);
     QCOMPARE(clicks.size(), 2);
@@ -358,7 +358,7 @@ void HtmlViewerTest::settingsReachTheView() {
     settings.marginWidth = 0;
     settings.marginHeight = 0;
     settings.scrollBars = HtmlViewer::ScrollBars::None;
-    viewer_->ApplySettings(settings);
+    viewer_->applySettings(settings);
     Show("page.html", R"html(<p><a href=":)">link</a> text</p>)html");
 
     QVERIFY(!(viewer_->textInteractionFlags() & Qt::TextSelectableByMouse));
@@ -381,7 +381,7 @@ void HtmlViewerTest::settingsReachTheView() {
 void HtmlViewerTest::linkUnderPointerIsHighlighted() {
     HtmlViewer::Settings settings;
     settings.overLinkColor = Qt::red;
-    viewer_->ApplySettings(settings);
+    viewer_->applySettings(settings);
     Show("page.html",
          R"html(<p>one <a href=":)">smile <b>wide</b></a> two <a href=":(">frown</a></p>)html");
 

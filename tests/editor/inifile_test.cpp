@@ -109,7 +109,7 @@ void IniFileTest::readsIntegers() {
     QFETCH(QString, key);
     QFETCH(int, expected);
     writeBytes(path("read.ini"), kFixture);
-    QCOMPARE(IniFile(path("read.ini")).ReadInteger(section, key, -1), expected);
+    QCOMPARE(IniFile(path("read.ini")).readInteger(section, key, -1), expected);
 }
 
 void IniFileTest::readsBooleans_data() {
@@ -130,7 +130,7 @@ void IniFileTest::readsBooleans() {
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
     writeBytes(path("read.ini"), kFixture);
-    QCOMPARE(IniFile(path("read.ini")).ReadBool("editor", key, defaultValue), expected);
+    QCOMPARE(IniFile(path("read.ini")).readBool("editor", key, defaultValue), expected);
 }
 
 void IniFileTest::readsStrings_data() {
@@ -171,21 +171,21 @@ void IniFileTest::readsStrings() {
     QFETCH(QString, key);
     QFETCH(QString, expected);
     writeBytes(path("read.ini"), kFixture);
-    QCOMPARE(IniFile(path("read.ini")).ReadString(section, key, "nil"), expected);
+    QCOMPARE(IniFile(path("read.ini")).readString(section, key, "nil"), expected);
 }
 
 void IniFileTest::cutsLongStringsAt2047() {
     IniFile ini(path("long.ini"));
     const QString value(3000, u'x');
-    ini.WriteString("S", "K", value);
-    QCOMPARE(ini.ReadString("S", "K", {}), value.left(2047));
+    ini.writeString("S", "K", value);
+    QCOMPARE(ini.readString("S", "K", {}), value.left(2047));
 }
 
 void IniFileTest::missingFileGivesDefaultsAndStaysMissing() {
     const IniFile ini(path("absent.ini"));
-    QCOMPARE(ini.ReadInteger("Position", "Top", 112), 112);
-    QCOMPARE(ini.ReadBool("Editor", "WordWpap", true), true);
-    QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("nil"));
+    QCOMPARE(ini.readInteger("Position", "Top", 112), 112);
+    QCOMPARE(ini.readBool("Editor", "WordWpap", true), true);
+    QCOMPARE(ini.readString("Browser", "Current", "nil"), QString("nil"));
     QVERIFY(!QFile::exists(path("absent.ini")));
     QVERIFY(!QFile::exists(path("absent.ini")));
 }
@@ -193,19 +193,19 @@ void IniFileTest::missingFileGivesDefaultsAndStaysMissing() {
 void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder() {
     const QString file = path("first.ini");
     // The smileys window writes first, then the main window.
-    IniFile(file).WriteInteger("Position", "WindowState1", 0);
+    IniFile(file).writeInteger("Position", "WindowState1", 0);
     IniFile ini(file);
-    ini.WriteInteger("Position", "Top", 112);
-    ini.WriteInteger("Position", "Left", 200);
-    ini.WriteInteger("Position", "Width", 802);
-    ini.WriteInteger("Position", "Height", 606);
-    ini.WriteInteger("Position", "WindowState", 0);
-    ini.WriteInteger("Editor", "CharSet", 204);
-    ini.WriteInteger("Editor", "FontColor", -16777208);
-    ini.WriteInteger("Editor", "FontSize", 10);
-    ini.WriteInteger("Editor", "FontStyle", 0);
-    ini.WriteInteger("Editor", "EditorColor", -16777211);
-    ini.WriteBool("Editor", "WordWpap", true);
+    ini.writeInteger("Position", "Top", 112);
+    ini.writeInteger("Position", "Left", 200);
+    ini.writeInteger("Position", "Width", 802);
+    ini.writeInteger("Position", "Height", 606);
+    ini.writeInteger("Position", "WindowState", 0);
+    ini.writeInteger("Editor", "CharSet", 204);
+    ini.writeInteger("Editor", "FontColor", -16777208);
+    ini.writeInteger("Editor", "FontSize", 10);
+    ini.writeInteger("Editor", "FontStyle", 0);
+    ini.writeInteger("Editor", "EditorColor", -16777211);
+    ini.writeBool("Editor", "WordWpap", true);
 
     QCOMPARE(readBytes(file), QByteArray("[Position]\r\n"
                                          "WindowState1=0\r\n"
@@ -221,16 +221,16 @@ void IniFileTest::firstExitCreatesSectionsAndKeysInWriteOrder() {
                                          "FontStyle=0\r\n"
                                          "EditorColor=-16777211\r\n"
                                          "WordWpap=1\r\n"));
-    QCOMPARE(ini.ReadInteger("position", "WindowState", -1), 0);
-    QCOMPARE(ini.ReadInteger("Editor", "FontColor", 0), -16777208);
+    QCOMPARE(ini.readInteger("position", "WindowState", -1), 0);
+    QCOMPARE(ini.readInteger("Editor", "FontColor", 0), -16777208);
 }
 
 void IniFileTest::writeReplacesKeyInSectionOfOtherCase() {
     const QString file = path("case.ini");
     writeBytes(file, "[position]\r\nTOP = 1\r\nLeft=2\r\n");
     IniFile ini(file);
-    ini.WriteInteger("Position", "Top", 5);
-    ini.WriteBool("POSITION", "left", false);
+    ini.writeInteger("Position", "Top", 5);
+    ini.writeBool("POSITION", "left", false);
     QCOMPARE(readBytes(file), QByteArray("[position]\r\nTOP =5\r\nLeft=0\r\n"));
 }
 
@@ -240,48 +240,48 @@ void IniFileTest::writeAddsKeyAtEndOfItsSectionAndLeavesOtherLinesAlone() {
     // a byte (0x98) Windows-1251 leaves undefined: all must survive.
     writeBytes(file, "; kept\n[Position]\nTop=1\n\n[Editor]\nOdd=\x98\n");
     IniFile ini(file);
-    ini.WriteInteger("Position", "Left", 2);
-    ini.WriteString("Browser", "Current", "'/usr/bin/firefox'");
+    ini.writeInteger("Position", "Left", 2);
+    ini.writeString("Browser", "Current", "'/usr/bin/firefox'");
     QCOMPARE(readBytes(file),
              QByteArray("; kept\r\n[Position]\r\nTop=1\r\nLeft=2\r\n\r\n[Editor]\r\nOdd=\x98\r\n"
                         "[Browser]\r\nCurrent='/usr/bin/firefox'\r\n"));
-    QCOMPARE(ini.ReadString("Browser", "Current", "nil"), QString("/usr/bin/firefox"));
+    QCOMPARE(ini.readString("Browser", "Current", "nil"), QString("/usr/bin/firefox"));
 }
 
 void IniFileTest::writesWindows1251() {
     const QString file = path("cp1251.ini");
     IniFile ini(file);
-    ini.WriteString(u"Раздел"_qs, u"Ключ"_qs, u"Привет € ✓"_qs);
+    ini.writeString(u"Раздел"_qs, u"Ключ"_qs, u"Привет € ✓"_qs);
     // A character Windows-1251 lacks is written as '?', as the ANSI profile
     // functions write it.
     QCOMPARE(
         readBytes(file),
         QByteArray(
             "[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?\r\n"));
-    QCOMPARE(ini.ReadString(u"раздел"_qs, u"КЛЮЧ"_qs, {}), u"Привет € ?"_qs);
+    QCOMPARE(ini.readString(u"раздел"_qs, u"КЛЮЧ"_qs, {}), u"Привет € ?"_qs);
 }
 
 void IniFileTest::lineBreaksInValueDoNotSplitTheLine() {
     const QString file = path("breaks.ini");
     IniFile ini(file);
-    ini.WriteString("S", "A", "one\r\n[Evil]\nB=2\r");
-    ini.WriteInteger("S", "C", 3);
+    ini.writeString("S", "A", "one\r\n[Evil]\nB=2\r");
+    ini.writeInteger("S", "C", 3);
     QCOMPARE(readBytes(file), QByteArray("[S]\r\nA=one[Evil]B=2\r\nC=3\r\n"));
-    QCOMPARE(ini.ReadString("S", "A", {}), QString("one[Evil]B=2"));
-    QCOMPARE(ini.ReadInteger("Evil", "B", -1), -1);
+    QCOMPARE(ini.readString("S", "A", {}), QString("one[Evil]B=2"));
+    QCOMPARE(ini.readInteger("Evil", "B", -1), -1);
 }
 
 void IniFileTest::twoObjectsSeeEachOthersWrites() {
     const QString file = path("shared.ini");
     IniFile main(file);
     IniFile help(file);
-    main.WriteInteger("Position", "Top", 10);
-    QCOMPARE(help.ReadInteger("Position", "Top", -1), 10);
-    help.WriteInteger("Position", "WindowState1", 2);
-    QCOMPARE(main.ReadInteger("Position", "WindowState1", -1), 2);
-    main.WriteInteger("Position", "Top", 11);
-    QCOMPARE(help.ReadInteger("Position", "Top", -1), 11);
-    QCOMPARE(help.ReadInteger("Position", "WindowState1", -1), 2);
+    main.writeInteger("Position", "Top", 10);
+    QCOMPARE(help.readInteger("Position", "Top", -1), 10);
+    help.writeInteger("Position", "WindowState1", 2);
+    QCOMPARE(main.readInteger("Position", "WindowState1", -1), 2);
+    main.writeInteger("Position", "Top", 11);
+    QCOMPARE(help.readInteger("Position", "Top", -1), 11);
+    QCOMPARE(help.readInteger("Position", "WindowState1", -1), 2);
 }
 
 void IniFileTest::writeIntoMissingFolderRaisesWriteError() {
@@ -290,7 +290,7 @@ void IniFileTest::writeIntoMissingFolderRaisesWriteError() {
     const QString file = path("notafolder") + "/BBcode.ini";
     IniFile ini(file);
     try {
-        ini.WriteInteger("Position", "Top", 1);
+        ini.writeInteger("Position", "Top", 1);
         QFAIL("no error raised");
     } catch (const FileError& error) {
         QCOMPARE(error.operation(), FileError::Operation::Write);
@@ -309,10 +309,10 @@ void IniFileTest::failedWriteLeavesOldFileWhole() {
         // A full disk: no file may grow past 1 KiB.
         FileSizeLimit limit(1024);
         QVERIFY_THROWS_EXCEPTION(FileError,
-                                 ini.WriteString("Position", "Long", QString(4000, u'x')));
+                                 ini.writeString("Position", "Long", QString(4000, u'x')));
     }
     QCOMPARE(readBytes(file), old);
-    QCOMPARE(ini.ReadInteger("Position", "Top", -1), 1);
+    QCOMPARE(ini.readInteger("Position", "Top", -1), 1);
     QCOMPARE(QDir(dir_.path()).entryList({"full.ini*"}, QDir::Files | QDir::Hidden),
              QStringList{"full.ini"});
 }
@@ -323,8 +323,8 @@ void IniFileTest::unreadableFileIsNotOverwritten() {
     const QString file = path("folder.ini");
     QVERIFY(QDir(dir_.path()).mkpath("folder.ini/inside"));
     IniFile ini(file);
-    QCOMPARE(ini.ReadInteger("Position", "Top", 7), 7);
-    QVERIFY_THROWS_EXCEPTION(FileError, ini.WriteInteger("Position", "Top", 1));
+    QCOMPARE(ini.readInteger("Position", "Top", 7), 7);
+    QVERIFY_THROWS_EXCEPTION(FileError, ini.writeInteger("Position", "Top", 1));
     QVERIFY(QDir(file + "/inside").exists());
 }
 

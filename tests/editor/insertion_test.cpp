@@ -1,9 +1,9 @@
 // The insertion rule and the texts the tag commands write.
-#include "Main/Hints.h"
-#include "Main/InsertionRule.h"
-#include "Main/TagCommands.h"
-#include "Palette/PaletteRules.h"
 #include "TestFiles.h"
+#include "mainwindow/Hints.h"
+#include "mainwindow/InsertionRule.h"
+#include "mainwindow/TagCommands.h"
+#include "palette/PaletteRules.h"
 #include "platform/Cp1251.h"
 #include "platform/TextFile.h"
 
@@ -92,19 +92,18 @@ private slots:
     }
 
     void bulletedListEndsWithANoBreakSpace() {
-        const TagCommand* list = FindTagCommand("ToolButton3");
-        QVERIFY(list != nullptr);
-        QVERIFY(list->closing.isEmpty());
-        const QStringList lines = list->opening.split('\n');
+        const TagCommand& list = FindTagCommand(TagButton::BulletedList);
+        QVERIFY(list.closing.isEmpty());
+        const QStringList lines = list.opening.split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QString("[list]"));
         QCOMPARE(lines[1], QString("[*]"));
         QCOMPARE(lines[2], QString(QChar(0x00A0)) + "[/list]");
         // With CR LF line ends, as in a file, it is 21 characters.
-        QCOMPARE(QString(list->opening).replace("\n", "\r\n").size(), 21);
-        const TagCommand* numbered = FindTagCommand("ToolButton2");
-        QCOMPARE(QString(numbered->opening).replace("\n", "\r\n").size(), 22);
-        QVERIFY(!numbered->opening.contains(QChar(0x00A0)));
+        QCOMPARE(QString(list.opening).replace("\n", "\r\n").size(), 21);
+        const TagCommand& numbered = FindTagCommand(TagButton::NumberedList);
+        QCOMPARE(QString(numbered.opening).replace("\n", "\r\n").size(), 22);
+        QVERIFY(!numbered.opening.contains(QChar(0x00A0)));
     }
 
     // Every tag a button, a box or the palette writes is one the converter
@@ -116,7 +115,7 @@ private slots:
             // Where the writer is to fill in an address, fill one in.
             QString opening = command.opening;
             opening.replace("=]", "=http://forum.example.org/]");
-            QTest::newRow(qPrintable(command.control)) << opening << command.closing;
+            QTest::newRow(qPrintable(command.objectName)) << opening << command.closing;
         }
         for (const QString& name : FontNames())
             QTest::newRow(qPrintable("font " + name)) << FontOpening(name) << "[/font]";

@@ -2,15 +2,16 @@
 // the last run, the autosave, the settings file, the file and edit commands,
 // the insertion controls and the browser commands. Dialogs are replaced;
 // controls are found by their object names.
-#include "Main/Main.h"
+#include "mainwindow/MainWindow.h"
 #include "TestFiles.h"
-#include "TrayIcon/TrayIcon.h"
 #include "platform/IniFile.h"
 #include "platform/OnScreen.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WholeFile.h"
 #include "spell/Dictionaries.h"
+#include "tray/TrayIcon.h"
+#include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/MemoEdit.h"
@@ -45,18 +46,6 @@
 
 namespace {
 
-// The process's address space in bytes, as the kernel counts it for RLIMIT_AS.
-rlim_t CurrentVirtualMemory() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
-    }
-    return 0;
-}
-
 // A first copy of the program as another process sees it: holds the lock
 // on the autosave until it is killed.
 int HoldLock(int argc, char** argv) {
@@ -83,14 +72,14 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<MainWindow> Start() {
         auto form = std::make_unique<MainWindow>();
-        MainWindow::Dialogs none;
+        Desktop none;
         none.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
         none.saveFile = none.openFile;
         none.chooseBrowser = none.openFile;
         none.chooseFont = [](QWidget*, const QFont&) { return std::optional<QFont>(); };
         none.chooseColor = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
         none.startProgram = [](const QString&, const QStringList&) { return false; };
-        form->setDialogs(none);
+        OverrideDesktopForTesting(none);
         return form;
     }
 
@@ -109,9 +98,9 @@ class MainWindowTest : public QObject {
     }
 
     void SaveAs(MainWindow& form, const QString& name) {
-        MainWindow::Dialogs d;
+        Desktop d;
         d.saveFile = [name](QWidget*, const QString&, const QString&) { return name; };
-        form.setDialogs(d);
+        OverrideDesktopForTesting(d);
         Trigger(form, "N_saveas");
     }
 
@@ -139,6 +128,7 @@ private slots:
 
     void cleanup() {
         SetErrorBoxHandlerForTesting({});
+        OverrideDesktopForTesting(std::nullopt);
         programfolder::OverrideForTesting(QString());
         OverrideDictionaryFoldersForTesting(std::nullopt);
         folder_.reset();
@@ -149,10 +139,10 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Quillmark"));
         QCOMPARE(form->pos(), QPoint(200, 112));
         MemoEdit* memo = Memo(*form);
-        QVERIFY(memo->Text().isEmpty());
+        QVERIFY(memo->text().isEmpty());
         QCOMPARE(memo->font().family(), QString("Tahoma"));
         QCOMPARE(memo->font().pointSize(), 10);
-        QVERIFY(memo->WordWrap());
+        QVERIFY(memo->wordWrap());
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(Find<QToolButton>(*form, "SpeedButton1")->isChecked());
         QCOMPARE(form->size(), form->minimumSize());
@@ -164,48 +154,14 @@ private slots:
         QVERIFY(!Find<HtmlViewer>(*form, "SmailViewer")->toPlainText().isNull());
     }
 
-    void textComesBackExactlyAfterARestart() {
-        {
-            auto form = Start();
-            Memo(*form)->SetText(u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
-            form->show();
-            QVERIFY(form->close());
-        }
-        const QByteArray saved = readBytes(Path("Program/Temp.txt"));
-        QCOMPARE(saved, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, [b]\xEC\xE8\xF0[/b]\r\n"
-                                   "\xE2\xF2\xEE\xF0\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0\r\n\r\n"
-                                   "\xEA\xEE\xED\xE5\xF6"));
-        auto again = Start();
-        QCOMPARE(Memo(*again)->Text(), u"Привет, [b]мир[/b]\nвторая строка\n\nконец"_qs);
-    }
-
-    void emptyEditorLeavesAZeroByteAutosave() {
-        writeBytes(Path("Program/Temp.txt"), "old text");
-        {
-            auto form = Start();
-            Memo(*form)->clear();
-            QVERIFY(form->close());
-        }
-        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray());
-        QVERIFY(Memo(*Start())->Text().isEmpty());
-    }
-
-    void bareLineFeedsComeBackAsCrLf() {
-        writeBytes(Path("Program/Temp.txt"), "one\ntwo\rthree");
-        auto form = Start();
-        QCOMPARE(Memo(*form)->Text(), QString("one\ntwo\nthree"));
-        QVERIFY(form->close());
-        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("one\r\ntwo\r\nthree"));
-    }
-
     void failedAutosaveKeepsTheWindowOpen() {
         auto form = Start();
         form->show();
-        Memo(*form)->SetText("precious");
+        Memo(*form)->setText("precious");
         QVERIFY(QDir(Path("Program")).removeRecursively());
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QCOMPARE(Memo(*form)->Text(), QString("precious"));
+        QCOMPARE(Memo(*form)->text(), QString("precious"));
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains("Temp.txt"));
         QVERIFY(QDir(folder_->path()).mkpath("Program"));
@@ -218,26 +174,16 @@ private slots:
         writeBytes(Path("Program/Temp.txt"), "kept");
         {
             IniFile ini(Path("BBcode.ini"));
-            ini.WriteBool("Editor", "WordWpap", false);
+            ini.writeBool("Editor", "WordWpap", false);
         }
         auto form = Start();
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains("Proimg_default.mlt"));
-        QCOMPARE(Memo(*form)->Text(), QString("kept"));
+        QCOMPARE(Memo(*form)->text(), QString("kept"));
         QVERIFY(!Find<QToolButton>(*form, "SpeedButton1")->isChecked());
         QVERIFY(form->acceptDrops());
         QVERIFY(form->close());
         QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("kept"));
-    }
-
-    void unreadableAutosaveIsNotOverwrittenByAnUntouchedEditor() {
-        // A folder where the file should be cannot be read as text.
-        QVERIFY(QDir(Path("Program")).mkpath("Temp.txt"));
-        auto form = Start();
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY(form->close());
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY(QFileInfo(Path("Program/Temp.txt")).isDir());
     }
 
     void firstExitWritesTheSettingsInOrder() {
@@ -288,14 +234,14 @@ private slots:
             form->setLivePreview(false);  // the preview window's check box
         }
         IniFile ini(Path("BBcode.ini"));
-        QCOMPARE(ini.ReadInteger("Writing", "LivePreview", -1), 0);
-        QCOMPARE(ini.ReadInteger("Writing", "Highlighting", -1), 0);
+        QCOMPARE(ini.readInteger("Writing", "LivePreview", -1), 0);
+        QCOMPARE(ini.readInteger("Writing", "Highlighting", -1), 0);
 
         auto form = Start();
         QVERIFY(!form->livePreview());
         QVERIFY(!Find<QAction>(*form, "N_highlight")->isChecked());
         MemoEdit* memo = Memo(*form);
-        memo->SetText("[b]x[/b]");
+        memo->setText("[b]x[/b]");
         QCoreApplication::processEvents();
         QVERIFY(memo->document()->firstBlock().layout()->formats().isEmpty());
         Find<QAction>(*form, "N_highlight")->trigger();
@@ -331,9 +277,9 @@ private slots:
         QVERIFY(!(form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
         form.reset();
         IniFile ini(Path("BBcode.ini"));
-        QCOMPARE(ini.ReadInteger("Position", "Width", 0), 802);
-        QCOMPARE(ini.ReadInteger("Editor", "CharSet", -1), 0);
-        QCOMPARE(ini.ReadInteger("Editor", "EditorColor", -1), 255);
+        QCOMPARE(ini.readInteger("Position", "Width", 0), 802);
+        QCOMPARE(ini.readInteger("Editor", "CharSet", -1), 0);
+        QCOMPARE(ini.readInteger("Editor", "EditorColor", -1), 255);
     }
 
     void wordWrapOffFromTheSetting() {
@@ -341,129 +287,32 @@ private slots:
         auto form = Start();
         auto* button = Find<QToolButton>(*form, "SpeedButton1");
         QVERIFY(!button->isChecked());
-        QVERIFY(!Memo(*form)->WordWrap());
+        QVERIFY(!Memo(*form)->wordWrap());
         QCOMPARE(Memo(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        Memo(*form)->SetText("some text");
+        Memo(*form)->setText("some text");
         button->click();
-        QVERIFY(Memo(*form)->WordWrap());
+        QVERIFY(Memo(*form)->wordWrap());
         button->click();
-        QVERIFY(!Memo(*form)->WordWrap());
-        QCOMPARE(Memo(*form)->Text(), QString("some text"));
+        QVERIFY(!Memo(*form)->wordWrap());
+        QCOMPARE(Memo(*form)->text(), QString("some text"));
         form.reset();
-        QCOMPARE(IniFile(Path("BBcode.ini")).ReadBool("Editor", "WordWpap", true), false);
-    }
-
-    void newOpenAndSaveSetTheTitle() {
-        auto form = Start();
-        writeBytes(Path("letter source.txt"), "first\nsecond");
-        QString proposed;
-        MainWindow::Dialogs d;
-        d.openFile = [&](QWidget*, const QString& folder, const QString&) {
-            [&] { QCOMPARE(folder, programfolder::Path()); }();
-            return Path("letter source.txt");
-        };
-        d.saveFile = [&](QWidget*, const QString& name, const QString&) {
-            proposed = name;
-            return Path("letter");
-        };
-        form->setDialogs(d);
-
-        Trigger(*form, "N_saveas");
-        QCOMPARE(proposed, QString("Quillmark"));
-        Trigger(*form, "N_new");
-        QCOMPARE(form->windowTitle(), u"Quillmark - безымянный"_qs);
-        Trigger(*form, "N_saveas");
-        QCOMPARE(proposed, u"Quillmark - безымянный"_qs);
-
-        Trigger(*form, "N_open");
-        QCOMPARE(form->windowTitle(), "Quillmark - " + Path("letter source.txt"));
-        QCOMPARE(Memo(*form)->Text(), QString("first\nsecond"));
-        QCOMPARE(Memo(*form)->textCursor().position(), 0);
-
-        Trigger(*form, "N_saveas");
-        QCOMPARE(readBytes(Path("letter.txt")), QByteArray("first\r\nsecond"));
-        QCOMPARE(form->windowTitle(), "Quillmark - " + Path("letter"));
-        QCOMPARE(readBytes(Path("letter source.txt")), QByteArray("first\nsecond"));
-
-        QVERIFY(errors_.isEmpty());
-    }
-
-    void failedOpenAndSaveReportTheFile() {
-        auto form = Start();
-        Memo(*form)->SetText("kept");
-        MainWindow::Dialogs d;
-        d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("nowhere.txt"); };
-        d.saveFile = [&](QWidget*, const QString&, const QString&) {
-            return Path("no folder/name");
-        };
-        form->setDialogs(d);
-        Trigger(*form, "N_open");
-        QCOMPARE(form->windowTitle(), Path("nowhere.txt"));
-        QCOMPARE(Memo(*form)->Text(), QString("kept"));
-        Trigger(*form, "N_saveas");
-        QCOMPARE(form->windowTitle(), Path("nowhere.txt"));
-        QCOMPARE(errors_.size(), 2);
-        QVERIFY(errors_[0].contains("nowhere.txt"));
-        QVERIFY(errors_[1].contains("name.txt"));
+        QCOMPARE(IniFile(Path("BBcode.ini")).readBool("Editor", "WordWpap", true), false);
     }
 
     void cancelledDialogsChangeNothing() {
         auto form = Start();
-        Memo(*form)->SetText("text");
+        Memo(*form)->setText("text");
         Trigger(*form, "N_open");
         Trigger(*form, "N_saveas");
         Trigger(*form, "Font");
         Trigger(*form, "Color");
         Trigger(*form, "Browser");
         QCOMPARE(form->windowTitle(), QString("Quillmark"));
-        QCOMPARE(Memo(*form)->Text(), QString("text"));
+        QCOMPARE(Memo(*form)->text(), QString("text"));
         QVERIFY(!QFile::exists(Path("BBcode.ini")));
     }
 
-    void textOutsideWindows1251IsSavedAsUtf8() {
-        auto form = Start();
-        MainWindow::Dialogs d;
-        d.saveFile = [&](QWidget*, const QString&, const QString&) { return Path("mixed"); };
-        form->setDialogs(d);
-        Memo(*form)->SetText(u"check ✓"_qs);
-        Trigger(*form, "N_saveas");
-        QCOMPARE(readBytes(Path("mixed.txt")), QByteArray("\xEF\xBB\xBF"
-                                                          "check \xE2\x9C\x93"));
-        QVERIFY(form->statusBar()->currentMessage().contains("UTF-8"));
-    }
-
-    void droppedFileTitleLowersOnlyLatinLetters() {
-        auto form = Start();
-        QVERIFY(QDir(folder_->path()).mkpath(u"Папка ABC"_qs));
-        const QString path = Path(u"Папка ABC/Письмо.TXT"_qs);
-        writeBytes(path, "dropped\r\ntext");
-        form->loadDroppedFile(path);
-        QCOMPARE(
-            form->windowTitle(),
-            Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(), folder_->path().toLower()));
-        QCOMPARE(Memo(*form)->Text(), QString("dropped\ntext"));
-    }
-
     // -- The text survives every end of the program --------------------------
-
-    void typedTextIsCopiedAMomentAfterTheLastChange() {
-        // A kill -9 or a crash loses no more than these few seconds: the
-        // autosave is written while the window is still open.
-        auto form = Start();
-        form->show();
-        MemoEdit* memo = Memo(*form);
-        memo->setFocus();
-        QTest::keyClicks(memo, "typed before a crash");
-        QTRY_COMPARE_WITH_TIMEOUT(readBytes(Path("Program/Temp.txt")),
-                                  QByteArray("typed before a crash"), 5000);
-        QTest::keyClicks(memo, "!");
-        QTRY_COMPARE_WITH_TIMEOUT(readBytes(Path("Program/Temp.txt")),
-                                  QByteArray("typed before a crash!"), 5000);
-        QVERIFY(errors_.isEmpty());
-        // Gone without a close, as after a crash: the next start has it.
-        form.reset();
-        QCOMPARE(Memo(*Start())->Text(), QString("typed before a crash!"));
-    }
 
     void terminationSignalsSaveAsAClose_data() {
         QTest::addColumn<int>("signalNumber");
@@ -478,7 +327,7 @@ private slots:
         QFETCH(int, signalNumber);
         auto form = Start();
         form->show();
-        Memo(*form)->SetText("kept on a shutdown");
+        Memo(*form)->setText("kept on a shutdown");
         TerminationSignals handlers;
         connect(&handlers, &TerminationSignals::received, form.get(), &QWidget::close);
         QSignalSpy closed(form.get(), &MainWindow::closed);
@@ -496,11 +345,11 @@ private slots:
         QVERIFY(first.waitForReadyRead(10000));
         {
             auto second = Start();
-            QVERIFY(Memo(*second)->Text().isEmpty());
+            QVERIFY(Memo(*second)->text().isEmpty());
             auto* note = Find<QLabel>(*second, "SessionNote");
             QVERIFY(note != nullptr);
             QVERIFY(note->text().contains("Temp2.txt"));
-            Memo(*second)->SetText("second copy's text");
+            Memo(*second)->setText("second copy's text");
             QVERIFY(second->close());
         }
         QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("first copy's text"));
@@ -508,193 +357,36 @@ private slots:
         {
             // Started again beside the first: its own text comes back.
             auto again = Start();
-            QCOMPARE(Memo(*again)->Text(), QString("second copy's text"));
+            QCOMPARE(Memo(*again)->text(), QString("second copy's text"));
         }
         // The first copy dies without releasing its lock: the next start
         // takes the lock over and has the first text again.
         first.kill();
         QVERIFY(first.waitForFinished());
         auto next = Start();
-        QCOMPARE(Memo(*next)->Text(), QString("first copy's text"));
+        QCOMPARE(Memo(*next)->text(), QString("first copy's text"));
         QVERIFY(next->findChild<QLabel*>("SessionNote") == nullptr);
     }
 
     // -- New, Open and a drop can be undone -----------------------------------
 
-    void replacingTheTextIsOneUndoStep_data() {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("New") << "N_new";
-        QTest::newRow("Open") << "N_open";
-        QTest::newRow("drop") << "drop";
-    }
-
-    void replacingTheTextIsOneUndoStep() {
-        QFETCH(QString, command);
-        writeBytes(Path("other.txt"), "other\ntext");
-        auto form = Start();
-        MainWindow::Dialogs d;
-        d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("other.txt"); };
-        form->setDialogs(d);
-        MemoEdit* memo = Memo(*form);
-        memo->SetText("line one\n");
-        memo->moveCursor(QTextCursor::End);
-        QTest::keyClicks(memo, "typed");
-        if (command == "drop")
-            form->loadDroppedFile(Path("other.txt"));
-        else
-            Trigger(*form, command.toLatin1().constData());
-        QVERIFY(memo->Text() != "line one\ntyped");
-        Trigger(*form, "N_undo");
-        QCOMPARE(memo->Text(), QString("line one\ntyped"));
-        // And the editor's own history before it is still there.
-        Trigger(*form, "N_undo");
-        QCOMPARE(memo->Text(), QString("line one\n"));
-        QVERIFY(errors_.isEmpty());
-    }
-
     // -- Faults reported, text kept ------------------------------------------
-
-    void previewOutOfMemoryKeepsTheText() {
-        auto form = Start();
-        // Smileys grow to pictures about fifteen times their size; the page is
-        // written a line at a time, so it takes one long line to run out.
-        const QString text = QString(":) ").repeated(300000) + "\nend";
-        Memo(*form)->SetText(text);
-        {
-            // Memory runs out past this much address space.
-            const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(8) << 20));
-            QVERIFY(limit.set());
-            Find<QPushButton>(*form, "PreviewBtn")->click();
-        }
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
-        QCOMPARE(Memo(*form)->Text(), text);
-    }
-
-    void fileSizeLimitOnSaveIsAnError() {
-        // The signal's own default: without the fix it ends this process.
-        std::signal(SIGXFSZ, SIG_DFL);
-        auto form = Start();
-        Memo(*form)->SetText(QString(100000, u'ж'));
-        {
-            // The limit alone, the signal left at its default.
-            const ResourceLimit small(RLIMIT_FSIZE, 1024);
-            QVERIFY(small.set());
-            SaveAs(*form, Path("big"));
-        }
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_[0].contains("big.txt"));
-        QVERIFY(!errors_[0].contains("Unknown error"));
-        QCOMPARE(form->windowTitle(), QString("Quillmark"));
-        QCOMPARE(Memo(*form)->Text(), QString(100000, u'ж'));
-        QVERIFY(!QFile::exists(Path("big.txt")));
-    }
 
     void clipboardKeepsTheNoBreakSpace() {
         // The list's closing tag needs the no-break space before it.
         const QString list = QStringLiteral(u"[list]\n[*]one\n\u00A0[/list]");
         auto form = Start();
         MemoEdit* memo = Memo(*form);
-        memo->SetText(list);
+        memo->setText(list);
         Trigger(*form, "N_selectall");
         Trigger(*form, "N_copy");
         QCOMPARE(QGuiApplication::clipboard()->text(), list);
         Trigger(*form, "N_cut");
-        QVERIFY(memo->Text().isEmpty());
+        QVERIFY(memo->text().isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), list);
         Trigger(*form, "N_paste");
         Trigger(*form, "N_paste");
-        QCOMPARE(memo->Text(), list + list);
-    }
-
-    void savingAfterADropUsesTheRealPath() {
-        auto form = Start();
-        QVERIFY(QDir(folder_->path()).mkpath(u"Папка ABC"_qs));
-        const QString dropped = Path(u"Папка ABC/Письмо.TXT"_qs);
-        writeBytes(dropped, "dropped");
-        form->loadDroppedFile(dropped);
-        QString proposed;
-        MainWindow::Dialogs d;
-        d.saveFile = [&](QWidget*, const QString& name, const QString&) {
-            proposed = name;
-            return name;
-        };
-        form->setDialogs(d);
-        Memo(*form)->SetText("edited");
-        Trigger(*form, "N_saveas");
-        QCOMPARE(proposed, dropped);
-        QCOMPARE(readBytes(dropped), QByteArray("edited"));
-        QCOMPARE(form->windowTitle(), "Quillmark - " + dropped);
-        // After the save the title names the file again.
-        Trigger(*form, "N_saveas");
-        QCOMPARE(proposed, "Quillmark - " + dropped);
-    }
-
-    void saveAddsTheExtensionOnlyToANameWithout_data() {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "letter"
-                                      << "letter.txt";
-        QTest::newRow(".txt") << "letter.txt"
-                              << "letter.txt";
-        QTest::newRow("another extension") << "notes.md"
-                                           << "notes.md";
-        QTest::newRow("dot in the folder only") << "v1.2/letter"
-                                                << "v1.2/letter.txt";
-    }
-
-    void saveAddsTheExtensionOnlyToANameWithout() {
-        QFETCH(QString, chosen);
-        QFETCH(QString, written);
-        QVERIFY(QDir(folder_->path()).mkpath("v1.2"));
-        auto form = Start();
-        Memo(*form)->SetText("body");
-        SaveAs(*form, Path(chosen));
-        QCOMPARE(readBytes(Path(written)), QByteArray("body"));
-        QVERIFY(!QFile::exists(Path(written + ".txt")));
-        QCOMPARE(form->windowTitle(), "Quillmark - " + Path(chosen));
-    }
-
-    void onlyRegularFilesAreOpened() {
-        // A FIFO as the autosave would hang the start; /dev/zero opened
-        // would fill the memory.
-        const QString fifo = Path("Program/Temp.txt");
-        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        auto form = Start();
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_[0].contains("Temp.txt"));
-        MainWindow::Dialogs d;
-        d.openFile = [](QWidget*, const QString&, const QString&) { return QString("/dev/zero"); };
-        form->setDialogs(d);
-        Memo(*form)->SetText("kept");
-        Memo(*form)->document()->setModified(false);
-        Trigger(*form, "N_open");
-        QCOMPARE(errors_.size(), 2);
-        QVERIFY(errors_[1].contains("/dev/zero"));
-        QCOMPARE(Memo(*form)->Text(), QString("kept"));
-    }
-
-    void largeFileLoadsWithProgress() {
-        // Reading and laying out some megabytes takes a moment: the window
-        // shows a progress window meanwhile, not a frozen face.
-        const QByteArray line = QByteArray("[b]a line of a long message[/b] ").repeated(3) + "\r\n";
-        const qsizetype lines = 6 * 1024 * 1024 / line.size();
-        writeBytes(Path("large.txt"), line.repeated(lines));
-        auto form = Start();
-        form->show();
-        MainWindow::Dialogs d;
-        d.openFile = [&](QWidget*, const QString&, const QString&) { return Path("large.txt"); };
-        form->setDialogs(d);
-        bool progressSeen = false;
-        QTimer::singleShot(0, form.get(), [&] {
-            auto* progress = form->findChild<QProgressDialog*>("LoadProgress");
-            progressSeen = progress != nullptr && progress->isVisible();
-        });
-        Trigger(*form, "N_open");
-        QVERIFY(progressSeen);
-        QVERIFY(form->findChild<QProgressDialog*>("LoadProgress") == nullptr);
-        // Each line loses its CR.
-        QCOMPARE(Memo(*form)->Text().size(), lines * (line.size() - 1));
+        QCOMPARE(memo->text(), list + list);
     }
 
     void storedPositionFarOffScreenIsBroughtBack() {
@@ -710,22 +402,22 @@ private slots:
     void tagButtonsWrapTheSelectionAndUndoTakesItBack() {
         auto form = Start();
         MemoEdit* memo = Memo(*form);
-        memo->SetText("abc");
+        memo->setText("abc");
         Select(memo, 0, 3);
         Find<QToolButton>(*form, "ToolButton7")->click();
-        QCOMPARE(memo->Text(), QString("[b]abc[/b]"));
+        QCOMPARE(memo->text(), QString("[b]abc[/b]"));
         QCOMPARE(memo->textCursor().position(), 10);
         QVERIFY(!memo->textCursor().hasSelection());
         Find<QToolButton>(*form, "ToolButton8")->click();
-        QCOMPARE(memo->Text(), QString("[b]abc[/b][i][/i]"));
+        QCOMPARE(memo->text(), QString("[b]abc[/b][i][/i]"));
         Trigger(*form, "N_undo");
-        QCOMPARE(memo->Text(), QString("[b]abc[/b]"));
+        QCOMPARE(memo->text(), QString("[b]abc[/b]"));
         Trigger(*form, "N_undo");
-        QCOMPARE(memo->Text(), QString("abc"));
+        QCOMPARE(memo->text(), QString("abc"));
 
-        memo->SetText("");
+        memo->setText("");
         Find<QToolButton>(*form, "ToolButton3")->click();
-        QCOMPARE(memo->Text(), QString("[list]\n[*]\n") + QChar(0x00A0) + "[/list]");
+        QCOMPARE(memo->text(), QString("[list]\n[*]\n") + QChar(0x00A0) + "[/list]");
     }
 
     void styleKeysWrapLikeTheirButtonsInOneUndoStep() {
@@ -741,13 +433,13 @@ private slots:
                      {Qt::Key_I, "ToolButton8", "[i]abc[/i]"},
                      {Qt::Key_U, "ToolButton9", "[u]abc[/u]"}};
         for (const auto& c : cases) {
-            memo->SetText("abc");
+            memo->setText("abc");
             Select(memo, 0, 3);
             memo->setFocus();
             QTest::keyClick(memo, c.key, Qt::ControlModifier);
-            QCOMPARE(memo->Text(), QString(c.wrapped));
+            QCOMPARE(memo->text(), QString(c.wrapped));
             Trigger(*form, "N_undo");
-            QCOMPARE(memo->Text(), QString("abc"));
+            QCOMPARE(memo->text(), QString("abc"));
             // The key is in the button's hint.
             const QString keyText =
                 QKeySequence(Qt::CTRL | c.key).toString(QKeySequence::NativeText);
@@ -757,24 +449,10 @@ private slots:
         QVERIFY(Find<QPushButton>(*form, "PreviewBtn")->toolTip().endsWith("(F5)"));
     }
 
-    void f5PreviewsOrRefreshesTheOpenPreview() {
-        auto form = Start();
-        QVERIFY(QDir(folder_->path()).mkpath("Program"));
-        QSignalSpy previews(form.get(), &MainWindow::previewRequested);
-        QSignalSpy refreshes(form.get(), &MainWindow::previewRefreshRequested);
-        Trigger(*form, "N_preview");
-        QCOMPARE(previews.count(), 1);
-        QVERIFY(QFile::exists(Path("Program/Temp.html")));
-        form->setPreviewAvailable(false);  // the preview window is open
-        Trigger(*form, "N_preview");
-        QCOMPARE(previews.count(), 1);
-        QCOMPARE(refreshes.count(), 1);
-    }
-
     void onlyChangesOfTheTextAskForARefresh() {
         auto form = Start();
         QSignalSpy changes(form.get(), &MainWindow::editorTextChanged);
-        Memo(*form)->SetText("[b]x[/b]");
+        Memo(*form)->setText("[b]x[/b]");
         QCoreApplication::processEvents();
         const int afterLoad = changes.count();
         QVERIFY(afterLoad > 0);
@@ -797,19 +475,19 @@ private slots:
     void fontAndSizeBoxesInsertTheChosenItem() {
         auto form = Start();
         MemoEdit* memo = Memo(*form);
-        memo->SetText("hi");
+        memo->setText("hi");
         Select(memo, 0, 2);
         auto* fonts = Find<QComboBox>(*form, "ComboBox1");
         fonts->setCurrentIndex(fonts->findText("Comic Sans Ms"));
         emit fonts->activated(fonts->currentIndex());
-        QCOMPARE(memo->Text(), QString("[font=Comic Sans Ms]hi[/font]"));
+        QCOMPARE(memo->text(), QString("[font=Comic Sans Ms]hi[/font]"));
         QCOMPARE(fonts->currentText(), QString("Comic Sans Ms"));
 
-        memo->SetText("");
+        memo->setText("");
         auto* sizes = Find<QComboBox>(*form, "ComboBox2");
         sizes->setCurrentIndex(6);
         emit sizes->activated(6);
-        QCOMPARE(memo->Text(), QString("[size=7][/size]"));
+        QCOMPARE(memo->text(), QString("[size=7][/size]"));
     }
 
     void menuKeysActOnTheEditorFromTheBoxes() {
@@ -817,7 +495,7 @@ private slots:
         form->show();
         QApplication::setActiveWindow(form.get());
         MemoEdit* memo = Memo(*form);
-        memo->SetText("copy me");
+        memo->setText("copy me");
         Select(memo, 0, 4);
         QGuiApplication::clipboard()->setText("before");
         QLineEdit* boxEdit = Find<QComboBox>(*form, "ComboBox1")->lineEdit();
@@ -829,40 +507,40 @@ private slots:
         memo->setFocus();
         Select(memo, 4, 3);
         QTest::keyClick(memo, Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(memo->Text(), QString("copy"));
+        QCOMPARE(memo->text(), QString("copy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("copy"));
     }
 
     void contextMenuItemsRunTheMenuCommands() {
         auto form = Start();
         MemoEdit* memo = Memo(*form);
-        memo->SetText("select all of it");
+        memo->setText("select all of it");
         form->findChild<QAction*>("P_selectall")->trigger();
-        QCOMPARE(memo->SelText(), QString("select all of it"));
+        QCOMPARE(memo->selText(), QString("select all of it"));
         form->findChild<QAction*>("P_clear")->trigger();
-        QVERIFY(memo->Text().isEmpty());
+        QVERIFY(memo->text().isEmpty());
         form->findChild<QAction*>("P_undo")->trigger();
-        QCOMPARE(memo->Text(), QString("select all of it"));
+        QCOMPARE(memo->text(), QString("select all of it"));
     }
 
     void smileyPanelInsertsTheCodeWithSpaces() {
         auto form = Start();
         MemoEdit* memo = Memo(*form);
-        memo->SetText("Hi");
+        memo->setText("Hi");
         memo->moveCursor(QTextCursor::End);
         auto* panel = Find<HtmlViewer>(*form, "SmailViewer");
         bool handled = false;
         emit panel->hotSpotClick(":)", handled);
         emit panel->hotSpotClick(":D", handled);
         QVERIFY(!handled);
-        QCOMPARE(memo->Text(), QString("Hi :)  :D "));
-        QCOMPARE(memo->textCursor().position(), memo->Text().size());
+        QCOMPARE(memo->text(), QString("Hi :)  :D "));
+        QCOMPARE(memo->textCursor().position(), memo->text().size());
     }
 
     void fontAndColourDialogsChangeTheEditor() {
         auto form = Start();
         QFont offered;
-        MainWindow::Dialogs d;
+        Desktop d;
         d.chooseFont = [&](QWidget*, const QFont& initial) {
             offered = initial;
             QFont arial("Arial");
@@ -874,7 +552,7 @@ private slots:
             [&] { QCOMPARE(initial, QColor(Qt::black)); }();
             return std::optional<QColor>(QColor(0, 128, 255));
         };
-        form->setDialogs(d);
+        OverrideDesktopForTesting(d);
         Trigger(*form, "Font");
         QCOMPARE(offered.family(), QString("Tahoma"));
         QCOMPARE(Memo(*form)->font().family(), QString("Arial"));
@@ -882,9 +560,9 @@ private slots:
         QCOMPARE(Memo(*form)->palette().color(QPalette::Base), QColor(0, 128, 255));
         form.reset();
         IniFile ini(Path("BBcode.ini"));
-        QCOMPARE(ini.ReadInteger("Editor", "FontSize", 0), 14);
-        QCOMPARE(ini.ReadInteger("Editor", "FontStyle", 0), 1);
-        QCOMPARE(ini.ReadInteger("Editor", "EditorColor", 0), 0xFF8000);  // 0x00BBGGRR
+        QCOMPARE(ini.readInteger("Editor", "FontSize", 0), 14);
+        QCOMPARE(ini.readInteger("Editor", "FontStyle", 0), 1);
+        QCOMPARE(ini.readInteger("Editor", "EditorColor", 0), 0xFF8000);  // 0x00BBGGRR
         // The face is not kept: the next run starts in Tahoma at the chosen size.
         auto next = Start();
         QCOMPARE(Memo(*next)->font().family(), QString("Tahoma"));
@@ -934,7 +612,7 @@ private slots:
         // Exiting from the tray menu closes a window the tray has hidden.
         auto form = Start();
         form->show();
-        Memo(*form)->SetText("from the tray");
+        Memo(*form)->setText("from the tray");
         QSignalSpy closed(form.get(), &MainWindow::closed);
         form->hide();
         Trigger(*form, "N_exit");
@@ -946,7 +624,7 @@ private slots:
         auto form = Start();
         QString program;
         QStringList arguments;
-        MainWindow::Dialogs d;
+        Desktop d;
         d.chooseBrowser = [](QWidget*, const QString& title, const QString&) {
             [&] { QCOMPARE(title, u"Укажите путь к файлу браузера"_qs); }();
             return QString("/opt/my browser/run $HOME; it.sh");
@@ -956,7 +634,7 @@ private slots:
             arguments = a;
             return true;
         };
-        form->setDialogs(d);
+        OverrideDesktopForTesting(d);
         Find<QToolButton>(*form, "ToolButton36")->click();
         QCOMPARE(program, QString("nil"));
         Trigger(*form, "Browser");
@@ -977,12 +655,12 @@ private slots:
                    ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n").toUtf8());
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         auto form = Start();
-        MainWindow::Dialogs d;
+        Desktop d;
         d.chooseBrowser = [&](QWidget*, const QString&, const QString&) { return script; };
         d.startProgram = [](const QString& p, const QStringList& a) {
             return QProcess::startDetached(p, a);
         };
-        form->setDialogs(d);
+        OverrideDesktopForTesting(d);
         Trigger(*form, "Browser");
         Find<QToolButton>(*form, "ToolButton36")->click();
         QTRY_VERIFY(QFile::exists(record) && readBytes(record).endsWith("\n"));

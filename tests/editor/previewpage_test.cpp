@@ -1,7 +1,7 @@
 // The preview page file: the editor's text split into hard lines, each line
 // converted by the library with "<br>" appended, framed by the library's head
 // and tail, every piece followed by CR LF, written as Windows-1251 bytes.
-#include "Browser/PreviewPage.h"
+#include "preview/PreviewPage.h"
 
 #include "TestFiles.h"
 #include "platform/FileError.h"

@@ -1,15 +1,18 @@
 // The program's windows as created together: the main window's requests
 // reach the other windows, and the preview window gives the preview button
 // back when it closes.
-#include "Main/ProgramWindows.h"
-#include "About/About.h"
-#include "AllSmiel/AllSmiel.h"
-#include "Browser/Browser.h"
-#include "Browser/WebEngineEnvironment.h"
-#include "Main/Main.h"
-#include "Palette/Palette.h"
+#include "mainwindow/ProgramWindows.h"
+#include "TestFiles.h"
+#include "about/AboutBox.h"
+#include "mainwindow/MainWindow.h"
+#include "palette/PaletteWindow.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PreviewPage.h"
+#include "preview/PreviewWindow.h"
+#include "preview/WebEngineEnvironment.h"
+#include "reference/ReferenceWindow.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <memory>
 
 class ProgramWindowsTest : public QObject {
@@ -117,6 +121,46 @@ private slots:
         QVERIFY(windows_->preview->isHidden());
         QTRY_VERIFY(QApplication::activeWindow() != windows_->preview.get());
         QVERIFY(previewButton->isEnabled());
+    }
+
+    void previewCommandRefreshesTheOpenPreview() {
+        auto* memo = windows_->main->findChild<MemoEdit*>("Memo");
+        memo->setText("first");
+        QSignalSpy loaded(windows_->preview.get(), &PreviewWindow::documentLoaded);
+        Find<QAction>(windows_->main.get(), "N_preview")->trigger();
+        // The page is written at once; the window comes a moment later.
+        QVERIFY(readBytes(PreviewPageFile()).contains("first"));
+        QVERIFY(windows_->preview->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(windows_->preview->isVisible(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 60000);
+        // Open already: F5 refreshes it in place with the text as it is now.
+        windows_->preview->setLivePreview(false);
+        memo->setText("second");
+        const int loads = loaded.count();
+        Find<QAction>(windows_->main.get(), "N_preview")->trigger();
+        QVERIFY(readBytes(PreviewPageFile()).contains("second"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > loads, 60000);
+        QVERIFY(windows_->preview->isVisible());
+    }
+
+    void previewOutOfMemoryKeepsTheText() {
+        auto* memo = windows_->main->findChild<MemoEdit*>("Memo");
+        // Smileys grow to pictures about fifteen times their size; the page is
+        // written a line at a time, so it takes one long line to run out.
+        const QString text = QString(":) ").repeated(300000) + "\nend";
+        memo->setText(text);
+        {
+            // Memory runs out past this much address space.
+            const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(8) << 20));
+            QVERIFY(limit.set());
+            Find<QPushButton>(windows_->main.get(), "PreviewBtn")->click();
+        }
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
+        errors_.clear();
+        QCOMPARE(memo->text(), text);
+        QTest::qWait(400);
+        QVERIFY(windows_->preview->isHidden());
     }
 };
 

@@ -1,6 +1,6 @@
 // The live preview's timing: one refresh after a quiet spell, at most one
 // load in flight, and the changes made meanwhile folded into one refresh.
-#include "Browser/RefreshSchedule.h"
+#include "preview/RefreshSchedule.h"
 
 #include <QSignalSpy>
 #include <QtTest>

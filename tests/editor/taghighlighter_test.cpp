@@ -33,7 +33,7 @@ QList<Painted> PaintedIn(const QTextDocument& document, int blockNumber = 0) {
 }
 
 QColor On(Part part) {
-    return TagHighlighter::ColorOf(part, Qt::white);
+    return TagHighlighter::colourOf(part, Qt::white);
 }
 
 double Contrast(const QColor& a, const QColor& b) {
@@ -94,9 +94,9 @@ private slots:
         document.setPlainText("[i]x[/i]");
         TagHighlighter highlighter(&document, false);
         QVERIFY(PaintedIn(document).isEmpty());
-        highlighter.SetEnabled(true);
+        highlighter.setEnabled(true);
         QCOMPARE(PaintedIn(document).size(), 2);
-        highlighter.SetEnabled(false);
+        highlighter.setEnabled(false);
         QVERIFY(PaintedIn(document).isEmpty());
     }
 
@@ -104,7 +104,7 @@ private slots:
         EditorDocument document;
         TagHighlighter highlighter(&document, true);
         std::pair<int, int> view{0, 10};
-        highlighter.SetLinesInView([&view] { return view; });
+        highlighter.setLinesInView([&view] { return view; });
         QStringList lines;
         for (int i = 0; i < 2000; ++i)
             lines << QStringLiteral("[b]line[/b]");
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(PaintedIn(document, 1500).isEmpty());  // far from the view: later
 
         view = {1495, 1505};  // scrolled there
-        highlighter.ColourLinesInView();
+        highlighter.colourLinesInView();
         QCOMPARE(PaintedIn(document, 1500).size(), 2);
         QVERIFY(PaintedIn(document, 1800).isEmpty());
 
@@ -124,7 +124,7 @@ private slots:
         QTextCursor(document.findBlockByNumber(1900)).insertText("[i]x");
         QVERIFY(PaintedIn(document, 1900).isEmpty());
         view = {1890, 1910};
-        highlighter.ColourLinesInView();
+        highlighter.colourLinesInView();
         QCOMPARE(PaintedIn(document, 1900).size(), 3);
     }
 
@@ -132,9 +132,9 @@ private slots:
         EditorDocument document;
         TagHighlighter highlighter(&document, true);
         document.setPlainText("[u]");
-        highlighter.SetBackground(QColor(0x20, 0x20, 0x30));
+        highlighter.setBackground(QColor(0x20, 0x20, 0x30));
         QCOMPARE(PaintedIn(document).value(0).color,
-                 TagHighlighter::ColorOf(Part::OpeningTag, QColor(0x20, 0x20, 0x30)));
+                 TagHighlighter::colourOf(Part::OpeningTag, QColor(0x20, 0x20, 0x30)));
     }
 
     void eachPartHasItsOwnColourReadableOnLightAndDark() {
@@ -145,7 +145,7 @@ private slots:
               QColor(Qt::black), QColor(0x00, 0x00, 0x80), QColor(0x30, 0x30, 0x30)}) {
             QSet<QRgb> seen;
             for (const Part part : parts) {
-                const QColor color = TagHighlighter::ColorOf(part, background);
+                const QColor color = TagHighlighter::colourOf(part, background);
                 seen.insert(color.rgb());
                 QVERIFY2(Contrast(color, background) >= 3.0,
                          qPrintable(color.name() + " on " + background.name()));

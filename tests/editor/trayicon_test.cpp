@@ -1,4 +1,5 @@
-#include "TrayIcon/TrayIcon.h"
+#include "tray/TrayIcon.h"
+#include "widgets/Desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,9 +28,16 @@ struct Rig {
     QPointer<TrayIcon> tray;
 
     Rig() {
+        Desktop desktop;
+        desktop.hasTray = [available = trayAvailable] { return *available; };
+        OverrideDesktopForTesting(desktop);
         window->show();
-        tray = new TrayIcon(window.get(), [available = trayAvailable] { return *available; });
-        tray->SetIcon(solidIcon(Qt::darkGreen));
+        tray = new TrayIcon(window.get());
+        tray->setIcon(solidIcon(Qt::darkGreen));
+    }
+    ~Rig() {
+        window.reset();
+        OverrideDesktopForTesting(std::nullopt);
     }
     // The icon in the notification area, as the component shows it.
     QSystemTrayIcon* systemIcon() const { return tray->findChild<QSystemTrayIcon*>(); }
@@ -40,10 +48,10 @@ struct Rig {
         QCoreApplication::processEvents();
     }
     bool windowInTray() const {
-        return tray->Visible() && systemIcon()->isVisible() && !window->isVisible();
+        return tray->visible() && systemIcon()->isVisible() && !window->isVisible();
     }
     bool windowBack() const {
-        return !tray->Visible() && !systemIcon()->isVisible() && window->isVisible() &&
+        return !tray->visible() && !systemIcon()->isVisible() && window->isVisible() &&
                !window->isMinimized();
     }
 };
@@ -76,29 +84,24 @@ private slots:
 
 void TrayIconTest::startsHiddenWithTheApplicationTitle() {
     QWidget window;
-    TrayIcon tray(&window, [] { return true; });
+    TrayIcon tray(&window);
     QCOMPARE(tray.parent(), &window);
-    QCOMPARE(tray.Visible(), false);
-    QCOMPARE(tray.ActOnMinimize(), false);
-    QCOMPARE(tray.Hint(), QGuiApplication::applicationDisplayName());
-    QVERIFY(tray.Icon().isNull());
-    QVERIFY(tray.PopupMenu() == nullptr);
+    QCOMPARE(tray.visible(), false);
+    QCOMPARE(tray.actOnMinimize(), false);
+    QCOMPARE(tray.hint(), QGuiApplication::applicationDisplayName());
+    QVERIFY(tray.icon().isNull());
+    QVERIFY(tray.popupMenu() == nullptr);
     QVERIFY(!tray.findChild<QSystemTrayIcon*>()->isVisible());
-    // The properties are there for the meta-object system too.
-    tray.setProperty("Hint", "Quillmark");
-    QCOMPARE(tray.Hint(), QString("Quillmark"));
-    QVERIFY(tray.setProperty("Visible", true));
-    QVERIFY(tray.Visible());
 }
 
 void TrayIconTest::visibleMovesTheWindowToTheTrayAndBack() {
     Rig rig;
-    rig.tray->SetHint("Quillmark");
-    rig.tray->SetVisible(true);
+    rig.tray->setHint("Quillmark");
+    rig.tray->setVisible(true);
     QVERIFY(rig.windowInTray());
     QVERIFY(rig.window->isMinimized());
     QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark"));
-    rig.tray->SetVisible(false);
+    rig.tray->setVisible(false);
     QVERIFY(rig.windowBack());
 }
 
@@ -106,14 +109,14 @@ void TrayIconTest::visibleSetToItsValueDoesNothing() {
     Rig rig;
     // Hidden already: a window minimised on the taskbar stays so.
     rig.userMinimizes();
-    rig.tray->SetVisible(false);
+    rig.tray->setVisible(false);
     QVERIFY(rig.window->isMinimized());
     QVERIFY(rig.window->isVisible());
 
     // Shown already: the window the user brought up another way stays up.
-    rig.tray->SetVisible(true);
+    rig.tray->setVisible(true);
     rig.window->showNormal();
-    rig.tray->SetVisible(true);
+    rig.tray->setVisible(true);
     QVERIFY(rig.window->isVisible());
     QVERIFY(!rig.window->isMinimized());
 }
@@ -122,16 +125,16 @@ void TrayIconTest::hintAndIconReachTheShownIcon() {
     Rig rig;
     const QIcon blue = solidIcon(Qt::blue);
     // Set while hidden, they are there once the icon is shown.
-    rig.tray->SetHint("Quillmark");
-    rig.tray->SetIcon(blue);
-    rig.tray->SetVisible(true);
+    rig.tray->setHint("Quillmark");
+    rig.tray->setIcon(blue);
+    rig.tray->setVisible(true);
     QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark"));
     QCOMPARE(rig.systemIcon()->icon().cacheKey(), blue.cacheKey());
 
     // Set while shown, they change it at once.
     const QIcon red = solidIcon(Qt::red);
-    rig.tray->SetHint("Quillmark - letter.txt");
-    rig.tray->SetIcon(red);
+    rig.tray->setHint("Quillmark - letter.txt");
+    rig.tray->setIcon(red);
     QCOMPARE(rig.systemIcon()->toolTip(), QString("Quillmark - letter.txt"));
     QCOMPARE(rig.systemIcon()->icon().cacheKey(), red.cacheKey());
     QVERIFY(rig.windowInTray());
@@ -156,28 +159,28 @@ void TrayIconTest::tipIsCutAt63Characters() {
     QFETCH(QString, hint);
     QFETCH(QString, tip);
     Rig rig;
-    rig.tray->SetHint(hint);
-    rig.tray->SetVisible(true);
+    rig.tray->setHint(hint);
+    rig.tray->setVisible(true);
     QCOMPARE(rig.systemIcon()->toolTip(), tip);
-    QCOMPARE(rig.tray->Hint(), hint);
+    QCOMPARE(rig.tray->hint(), hint);
 }
 
 void TrayIconTest::minimisingMovesToTrayOnlyWithActOnMinimize() {
     Rig rig;
     rig.userMinimizes();
-    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.tray->visible());
     QVERIFY(!rig.systemIcon()->isVisible());
     QVERIFY(rig.window->isVisible());
 
     rig.window->showNormal();
-    rig.tray->SetActOnMinimize(true);
+    rig.tray->setActOnMinimize(true);
     rig.userMinimizes();
     QVERIFY(rig.windowInTray());
 }
 
 void TrayIconTest::restoredWindowGoesToTheTrayAgainOnTheNextMinimise() {
     Rig rig;
-    rig.tray->SetActOnMinimize(true);
+    rig.tray->setActOnMinimize(true);
     rig.userMinimizes();
     QVERIFY(rig.windowInTray());
     rig.press(QSystemTrayIcon::Trigger);
@@ -191,7 +194,7 @@ void TrayIconTest::restoredWindowGoesToTheTrayAgainOnTheNextMinimise() {
 void TrayIconTest::destructionBringsTheWindowBack() {
     {
         Rig rig;
-        rig.tray->SetVisible(true);
+        rig.tray->setVisible(true);
         delete rig.tray;
         QVERIFY(rig.window->isVisible());
         QVERIFY(!rig.window->isMinimized());
@@ -212,20 +215,20 @@ void TrayIconTest::destructionBringsTheWindowBack() {
 void TrayIconTest::noNotificationAreaLeavesAnOrdinaryMinimisedWindow() {
     Rig rig;
     *rig.trayAvailable = false;
-    rig.tray->SetActOnMinimize(true);
+    rig.tray->setActOnMinimize(true);
 
     rig.userMinimizes();
     QVERIFY(rig.window->isVisible());
     QVERIFY(rig.window->isMinimized());
-    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.tray->visible());
     QVERIFY(!rig.systemIcon()->isVisible());
 
     // Asked from code, it only minimises.
     rig.window->showNormal();
-    rig.tray->SetVisible(true);
+    rig.tray->setVisible(true);
     QVERIFY(rig.window->isVisible());
     QVERIFY(rig.window->isMinimized());
-    QVERIFY(!rig.tray->Visible());
+    QVERIFY(!rig.tray->visible());
     QVERIFY(!rig.systemIcon()->isVisible());
 
     // A notification area that turns up later is used.
@@ -254,8 +257,8 @@ void TrayIconTest::iconPresses() {
     Rig rig;
     QMenu menu;
     menu.addAction(u"Восстановить"_qs);
-    rig.tray->SetPopupMenu(&menu);
-    rig.tray->SetVisible(true);
+    rig.tray->setPopupMenu(&menu);
+    rig.tray->setVisible(true);
 
     rig.press(reason);
     QCOMPARE(rig.windowBack(), restores);
@@ -266,15 +269,15 @@ void TrayIconTest::iconPresses() {
 
 void TrayIconTest::contextPressWithoutMenuDoesNothing() {
     Rig rig;
-    rig.tray->SetVisible(true);
+    rig.tray->setVisible(true);
     rig.press(QSystemTrayIcon::Context);
     QVERIFY(rig.windowInTray());
 
     // A menu destroyed meanwhile counts as none.
     auto* menu = new QMenu;
-    rig.tray->SetPopupMenu(menu);
+    rig.tray->setPopupMenu(menu);
     delete menu;
-    QVERIFY(rig.tray->PopupMenu() == nullptr);
+    QVERIFY(rig.tray->popupMenu() == nullptr);
     rig.press(QSystemTrayIcon::Context);
     QVERIFY(rig.windowInTray());
 }
@@ -285,8 +288,8 @@ void TrayIconTest::menuOpensAboveThePointer() {
     menu.addAction(u"Восстановить"_qs);
     menu.addAction(u"О программе"_qs);
     menu.addAction(u"Выход"_qs);
-    rig.tray->SetPopupMenu(&menu);
-    rig.tray->SetVisible(true);
+    rig.tray->setPopupMenu(&menu);
+    rig.tray->setVisible(true);
     QCursor::setPos(500, 400);
     QCOMPARE(QCursor::pos(), QPoint(500, 400));
 
@@ -341,12 +344,16 @@ void TrayIconTest::componentDestroyedWithItsWindowLeavesItAlone() {
     auto window = std::make_unique<QWidget>();
     AfterDestroyedSpy spy(window.get());
     window->show();
-    QPointer<TrayIcon> tray = new TrayIcon(window.get(), [] { return true; });
-    tray->SetVisible(true);
+    Desktop desktop;
+    desktop.hasTray = [] { return true; };
+    OverrideDesktopForTesting(desktop);
+    QPointer<TrayIcon> tray = new TrayIcon(window.get());
+    tray->setVisible(true);
     QVERIFY(!window->isVisible());
     window.reset();
     QVERIFY(tray.isNull());
     QCOMPARE(spy.shownOrRestored, 0);
+    OverrideDesktopForTesting(std::nullopt);
 }
 
 void TrayIconTest::desktopWithoutNotificationAreaKeepsTheWindowOnTheTaskbar() {
@@ -356,12 +363,12 @@ void TrayIconTest::desktopWithoutNotificationAreaKeepsTheWindowOnTheTaskbar() {
     QWidget window;
     window.show();
     TrayIcon tray(&window);
-    tray.SetActOnMinimize(true);
+    tray.setActOnMinimize(true);
     window.showMinimized();
     QCoreApplication::processEvents();
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());
-    QVERIFY(!tray.Visible());
+    QVERIFY(!tray.visible());
 }
 
 void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt() {
@@ -370,10 +377,10 @@ void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt() {
     QPointer<TrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
     QCOMPARE(tray->parent(), &window);
     QCOMPARE(window.findChild<TrayIcon*>("TrayIcon"), tray.data());
-    QCOMPARE(tray->Hint(), QString("Quillmark"));
-    QCOMPARE(tray->PopupMenu(), &popupMenu2);
-    QVERIFY(tray->ActOnMinimize());
-    QVERIFY(!tray->Visible());
+    QCOMPARE(tray->hint(), QString("Quillmark"));
+    QCOMPARE(tray->popupMenu(), &popupMenu2);
+    QVERIFY(tray->actOnMinimize());
+    QVERIFY(!tray->visible());
 }
 
 QTEST_MAIN(TrayIconTest)

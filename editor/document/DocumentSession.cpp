@@ -1,0 +1,253 @@
+#include "document/DocumentSession.h"
+
+#include "document/SessionFile.h"
+#include "platform/FileError.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "platform/UserFiles.h"
+#include "widgets/Desktop.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QSessionManager>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillmark");
+const QString kTitlePrefix = QStringLiteral("Quillmark - ");
+// The recovery copy is written at most this long after a change.
+constexpr int kRecoveryDelayMs = 2000;
+// Files from this size on are loaded with a progress window.
+constexpr qint64 kProgressFromBytes = qint64(4) * 1024 * 1024;
+
+QString UsualAutosaveFile() {
+    return userfiles::Path(userfiles::UserFile::Autosave);
+}
+
+QString OpenFilter() {
+    // "*.rc*.html" is one pattern and "*htm" matches every name ending in htm.
+    return u"Доступные файлы (*.txt *.ini *.pas *.bak *.rc*.html *htm);;Все файлы (*)"_qs;
+}
+
+QString SaveFilter() {
+    return u"Текстовые файлы (*.txt)"_qs;
+}
+
+QString OutOfMemoryForCopy(const QString& file) {
+    return u"Недостаточно памяти, чтобы сохранить текст в файл «%1». Текст в окне не изменён."_qs
+        .arg(file);
+}
+
+// The dropped file's path as the title shows it: only A to Z lower-cased.
+QString LowerAsciiLetters(QString path) {
+    for (QChar& c : path)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return path;
+}
+
+}  // namespace
+
+DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObject* parent)
+    : QObject(parent),
+      editor_(editor),
+      dialogWindow_(dialogWindow),
+      recoveryTimer_(new QTimer(this)),
+      title_(kTitle) {
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &DocumentSession::writeRecoveryCopy);
+    // Logging out closes the program without a close: save as a close would.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { saveAutosave(); });
+}
+
+DocumentSession::~DocumentSession() = default;
+
+void DocumentSession::restore() {
+    file_ = std::make_unique<SessionFile>(UsualAutosaveFile());
+    const QString autosave = autosaveFile();
+    if (!QFileInfo::exists(autosave))
+        return;
+    try {
+        editor_->setText(textfile::Read(autosave));
+    } catch (const FileError& error) {
+        autosaveRestoreFailed_ = true;
+        ShowErrorBox(dialogWindow_, error);
+    } catch (const std::bad_alloc&) {
+        // The editor starts empty; the file stays for a start with more memory.
+        editor_->setText(QString());
+        autosaveRestoreFailed_ = true;
+        ShowErrorBox(dialogWindow_,
+                     u"Недостаточно памяти, чтобы восстановить текст из файла «%1». "
+                     u"Редактор открыт пустым, файл не изменён."_qs.arg(autosave));
+    }
+}
+
+QString DocumentSession::autosaveFile() const {
+    return file_ ? file_->path() : UsualAutosaveFile();
+}
+
+int DocumentSession::copyNumber() const {
+    return file_ ? file_->number() : 1;
+}
+
+void DocumentSession::setTitle(const QString& title, const QString& pathForSave) {
+    title_ = title;
+    pathForSave_ = pathForSave;
+    emit titleChanged(title);
+}
+
+void DocumentSession::newText() {
+    editor_->replaceText(QString());
+    format_ = {};
+    setTitle(kTitlePrefix + u"безымянный"_qs);
+}
+
+bool DocumentSession::loadTextFile(const QString& path) {
+    // A copy still due is written now: during a long load the editor holds
+    // half a text, which must not become the copy.
+    if (recoveryTimer_->isActive()) {
+        recoveryTimer_->stop();
+        writeRecoveryCopy();
+    }
+    // A file this large takes more than a moment to read and lay out: a
+    // progress window shows that the program is at work.
+    std::unique_ptr<QProgressDialog> progress;
+    if (QFileInfo(path).size() >= kProgressFromBytes) {
+        progress = std::make_unique<QProgressDialog>(
+            u"Загрузка файла %1"_qs.arg(QFileInfo(path).fileName()), QString(), 0, 100,
+            dialogWindow_);
+        progress->setObjectName("LoadProgress");
+        progress->setWindowTitle(kTitle);
+        progress->setCancelButton(nullptr);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    loadingText_ = true;
+    const auto loaded = qScopeGuard([this] { loadingText_ = false; });
+    try {
+        textfile::Format format;
+        const QString text = textfile::Read(path, &format);
+        if (progress)
+            progress->setValue(10);
+        editor_->replaceText(text, [&progress](qsizetype done, qsizetype total) {
+            if (progress)
+                progress->setValue(10 + int(90 * done / std::max<qsizetype>(total, 1)));
+        });
+        format_ = format;
+    } catch (const FileError& error) {
+        progress.reset();
+        ShowErrorBox(dialogWindow_, error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        progress.reset();
+        ShowErrorBox(dialogWindow_,
+                     u"Недостаточно памяти, чтобы открыть файл «%1». Текст не изменён."_qs.arg(
+                         path));
+        return false;
+    }
+    return true;
+}
+
+void DocumentSession::open() {
+    const QString path = TheDesktop().openFile(dialogWindow_, programfolder::Path(), OpenFilter());
+    if (path.isEmpty())
+        return;
+    setTitle(path);
+    if (!loadTextFile(path))
+        return;
+    setTitle(kTitlePrefix + path);
+    editor_->moveCursor(QTextCursor::Start);
+}
+
+void DocumentSession::loadDroppedFile(const QString& path) {
+    // The title keeps its lower-cased form; saving needs the real path, as
+    // Linux file names tell letter case apart.
+    setTitle(LowerAsciiLetters(path), path);
+    loadTextFile(path);
+}
+
+void DocumentSession::saveAs() {
+    const QString proposed = pathForSave_.isEmpty() ? title_ : pathForSave_;
+    const QString name = TheDesktop().saveFile(dialogWindow_, proposed, SaveFilter());
+    if (name.isEmpty())
+        return;
+    // The filter's extension, unless the name has one of its own.
+    const QString file = QFileInfo(name).suffix().isEmpty() ? name + ".txt" : name;
+    textfile::Format written;
+    try {
+        // In the form the file was read in, where the text fits it.
+        written = textfile::Write(file, editor_->text(), format_);
+    } catch (const FileError& error) {
+        ShowErrorBox(dialogWindow_, error);
+        return;
+    }
+    setTitle(kTitlePrefix + name);
+    const bool fellBack = format_.encoding == textfile::Encoding::Windows1251 &&
+                          written.encoding == textfile::Encoding::Utf8;
+    format_ = written;
+    if (fellBack)
+        emit statusMessage(
+            u"Текст содержит символы, которых нет в кодировке Windows-1251: файл сохранён в UTF-8"_qs);
+}
+
+void DocumentSession::textEdited() {
+    // Not restarted by further changes: a change is never more than the
+    // delay away from its copy, however long the typing goes on.
+    if (!recoveryTimer_->isActive())
+        recoveryTimer_->start();
+}
+
+bool DocumentSession::autosaveMayBeReplaced() const {
+    return !autosaveRestoreFailed_ || editor_->document()->isModified();
+}
+
+void DocumentSession::writeRecoveryCopy() {
+    if (loadingText_) {
+        recoveryTimer_->start();  // the editor holds half a text yet
+        return;
+    }
+    if (!autosaveMayBeReplaced())
+        return;
+    try {
+        textfile::Write(autosaveFile(), editor_->text());
+    } catch (const FileError& error) {
+        // Not a box every few seconds: the exit reports it in one.
+        emit statusMessage(error.message());
+    } catch (const std::bad_alloc&) {
+        // The text stays on screen and the copy is tried again at the next
+        // change; the writer hears of it once, then in the status bar.
+        const QString message = OutOfMemoryForCopy(autosaveFile());
+        if (!outOfMemoryReported_)
+            ShowErrorBox(dialogWindow_, message);
+        outOfMemoryReported_ = true;
+        emit statusMessage(message);
+    }
+}
+
+bool DocumentSession::saveAutosave() {
+    recoveryTimer_->stop();
+    if (!autosaveMayBeReplaced())
+        return true;
+    try {
+        textfile::Write(autosaveFile(), editor_->text());
+        return true;
+    } catch (const FileError& error) {
+        ShowErrorBox(dialogWindow_, error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(dialogWindow_, OutOfMemoryForCopy(autosaveFile()));
+        return false;
+    }
+}

@@ -1,0 +1,94 @@
+// The message being edited, from start to exit: the text of the last
+// session restored at start, the recovery copy kept a moment behind the
+// typing, the file commands (New, Open, a dropped file, Save) with the
+// window title they give, and the text saved at exit, at logout and on a
+// termination signal. Works on the editor control it is given; the window
+// around it shows the title and the status messages this sends.
+#pragma once
+
+#include "platform/TextFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class MemoEdit;
+class QTimer;
+class QWidget;
+class SessionFile;
+
+class DocumentSession : public QObject {
+    Q_OBJECT
+
+public:
+    // editor: the control holding the text. dialogWindow: the window the
+    // file choosers, the progress window and the error boxes belong to.
+    DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObject* parent = nullptr);
+    ~DocumentSession() override;
+
+    // Takes the autosave file (another copy of the program holding it, a file
+    // of its own) and restores the text kept there; a text that cannot be
+    // read is reported and left as it is.
+    void restore();
+
+    // The file this session keeps its text in: the autosave file, or one of
+    // its own when another copy of the program holds that one.
+    QString autosaveFile() const;
+    // 1 for the usual autosave file, 2 and up for the files of further copies.
+    int copyNumber() const;
+
+    QString title() const { return title_; }
+
+    // New, Open and a drop replace the text as one undo step: Undo brings the
+    // previous text back, and the autosave never loses it without a trace.
+    void newText();
+    void open();
+    // A file dropped from the desktop or named on the command line: loaded by
+    // its real path; the title shows the path with A-Z in lower case.
+    void loadDroppedFile(const QString& path);
+    void saveAs();
+
+    // Writes the text to the autosave file; false (after the error box) when
+    // it cannot. The window stays open until this succeeds.
+    bool saveAutosave();
+
+public slots:
+    // The text changed (not merely its colouring): its recovery copy is due.
+    void textEdited();
+
+signals:
+    void titleChanged(const QString& title);
+    void statusMessage(const QString& message);
+
+private:
+    // The title after a file command; pathForSave is the file the title
+    // stands for when the title does not name it exactly.
+    void setTitle(const QString& title, const QString& pathForSave = QString());
+    // Loads a text file into the editor as one undo step, with a progress
+    // window for a large one; false (after the error box) when it cannot.
+    bool loadTextFile(const QString& path);
+    void writeRecoveryCopy();
+    // Whether the autosave may be written now: an autosave that could not be
+    // read stays, unless the user has written something since.
+    bool autosaveMayBeReplaced() const;
+
+    MemoEdit* editor_;
+    QWidget* dialogWindow_;
+    std::unique_ptr<SessionFile> file_;
+    QTimer* recoveryTimer_;
+    QString title_;
+    // The real path of a dropped file, whose title is lower-cased: the save
+    // command proposes this, not the title.
+    QString pathForSave_;
+    // A file is going into the editor; the recovery copy waits for all of it.
+    bool loadingText_ = false;
+    // When the autosaved text could not be restored, an editor left
+    // untouched must not overwrite it at exit.
+    bool autosaveRestoreFailed_ = false;
+    // Running out of memory for the recovery copy is told in a box once.
+    bool outOfMemoryReported_ = false;
+    // The form of the file the text came from (encoding, byte-order mark);
+    // saving keeps it where the text fits it.
+    textfile::Format format_;
+};

@@ -1,0 +1,148 @@
+// The main window: the editor, its menus and tool bars, the smiley panel,
+// and the commands behind them. Start-up and exit run in a fixed order:
+// the settings file is opened before the controls are built and released
+// after everything else the window writes.
+//
+// The window knows no other window: what it asks of them (the palette, the
+// all-smileys and help window, the preview, the About box) it asks through
+// its signals, which the code that creates the windows connects. The text's
+// life (files, title, recovery copy, saving at exit) is its document
+// session's; the window forwards its commands there.
+#pragma once
+
+#include "mainwindow/TagCommands.h"
+#include "widgets/TextInserter.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+
+#include <memory>
+
+class DocumentSession;
+class HtmlViewer;
+class MemoEdit;
+class QAction;
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QToolButton;
+class Settings;
+class SpellChecking;
+class TagHighlighter;
+class TrayIcon;
+
+class MainWindow : public QMainWindow, public TextInserter {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void wrapSelection(const QString& opening, const QString& closing) override;
+
+    // The message being edited.
+    DocumentSession& document() const { return *document_; }
+    // The settings file; the other windows that keep something there are
+    // handed it, and it goes with this window, after everything it writes.
+    Settings& settings() const { return *settings_; }
+
+    // The editor's whole text, as the preview converts it.
+    QString editorText() const;
+    // Whether the open preview follows the text, as the settings keep it.
+    bool livePreview() const { return livePreview_; }
+
+public slots:
+    // The preview button is off while the preview window is open.
+    void setPreviewAvailable(bool available);
+    // The preview window's check box changed; written at exit.
+    void setLivePreview(bool on) { livePreview_ = on; }
+
+signals:
+    void paletteRequested();
+    void allSmileysRequested();
+    void bbcodeHelpRequested();
+    void aboutRequested();
+    // Просмотр (F5): the preview unit writes the page and shows it, or
+    // refreshes the preview already open.
+    void previewRequested();
+    // The editor's text changed (typing, insertion, undo, a file loaded).
+    void editorTextChanged();
+    // The window closed with its text saved; the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildSpeedBar(QWidget* coolBar);
+    void buildTagBars(QWidget* central);
+    void buildSmileyPanel(QWidget* central);
+    void buildTray();
+    void applyCreationSettings();
+    void restoreLastSession();
+    void writeSettings();
+    void applyWordWrap();
+    void applyEditorColors();
+    void setHighlighting(bool on);
+    QToolButton* addTagButton(QWidget* bar, TagButton which);
+    QAction* makeAction(const QString& name, const QString& caption, const QString& hint,
+                        const QKeySequence& shortcut);
+    // Keys of the main menu that the focused control would otherwise take.
+    bool runMenuShortcut(QObject* watched, QEvent* event);
+
+    // Edit commands.
+    void deleteSelection();
+    void chooseEditorFont();
+    void chooseEditorColour();
+
+    // Insertion commands.
+    void insertFontTag();
+    void insertSizeTag();
+    void insertSmiley(const QString& code);
+    void showSmileyCode();
+    void loadSmileyPanel();
+
+    // Browser, help, tray.
+    void chooseBrowser();
+    void startBrowser();
+    void showHelp();
+    void restoreFromTray();
+
+    std::unique_ptr<Settings> settings_;
+    QHash<QString, QAction*> actions_;
+    QMap<TagButton, QToolButton*> tagButtons_;
+
+    MemoEdit* memo_ = nullptr;
+    HtmlViewer* smileyPanel_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
+    QToolButton* wordWrapButton_ = nullptr;
+    QComboBox* fontBox_ = nullptr;
+    QComboBox* sizeBox_ = nullptr;
+    QMenuBar* mainMenu_ = nullptr;
+    QMenu* editorMenu_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    TrayIcon* trayIcon_ = nullptr;
+    DocumentSession* document_ = nullptr;
+    SpellChecking* spelling_ = nullptr;
+    TagHighlighter* highlighter_ = nullptr;
+    bool livePreview_ = true;
+
+    // The editor's look as the settings file knows it.
+    int charSet_ = 204;
+    int fontColor_ = 0;
+    int editorColor_ = 0;
+    // What the font and colour dialogs chose last; they are never primed
+    // with the editor's current look.
+    QFont fontDialogFont_;
+    QColor colorDialogColor_ = Qt::black;
+};

@@ -1,0 +1,54 @@
+// The settings file with every key the program keeps named once (as an enum)
+// and spelled once (in Settings.cpp). One object per program: the windows
+// that keep something there are handed it, so that what is written, and in
+// which order, is decided in one place. The format is IniFile's.
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <QString>
+
+enum class SettingKey {
+    // The main window's place and state; its size is fixed but written.
+    Top,
+    Left,
+    Width,
+    Height,
+    WindowState,
+    // The all-smileys and BB-code window's state.
+    ReferenceWindowState,
+    // The editor's look.
+    CharSet,
+    FontColor,
+    FontSize,
+    FontStyle,
+    EditorColor,
+    WordWrap,
+    // The browser the browser button starts.
+    Browser,
+    // Added later, each in a section written after every key above.
+    SpellChecking,
+    LivePreview,
+    Highlighting,
+};
+
+class Settings {
+public:
+    explicit Settings(const QString& fileName);
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    const QString& fileName() const { return file_.fileName(); }
+
+    int readInteger(SettingKey key, int defaultValue) const;
+    bool readBool(SettingKey key, bool defaultValue) const;
+    QString readString(SettingKey key, const QString& defaultValue) const;
+
+    // Each write goes to the file at once; raises FileError when it cannot.
+    void writeInteger(SettingKey key, int value);
+    void writeBool(SettingKey key, bool value);
+    void writeString(SettingKey key, const QString& value);
+
+private:
+    IniFile file_;
+};

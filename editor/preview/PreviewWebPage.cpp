@@ -1,0 +1,110 @@
+#include "preview/PreviewWebPage.h"
+
+#include <QColor>
+#include <QFile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
+                                const QUrl& current) {
+    if (target.isLocalFile())
+        return true;
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("about"))
+        return type == QWebEnginePage::NavigationTypeTyped;
+    // A jump to an anchor of the document on view.
+    return target.hasFragment() &&
+           target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+}
+
+QWebEngineScript ApplicationScript(const QString& name, QWebEngineScript::InjectionPoint at,
+                                   const QString& source, bool inSubFrames) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(at);
+    script.setRunsOnSubFrames(inSubFrames);
+    script.setSourceCode(source);
+    return script;
+}
+
+// Outside any namespace, as Qt's resource initialisation asks: the files are
+// compiled into a static library, where nothing else would keep them.
+static void InitPreviewResources() {
+    Q_INIT_RESOURCE(preview);
+}
+
+QString PreviewWebFile(const QString& name) {
+    static const bool initialised = (InitPreviewResources(), true);
+    Q_UNUSED(initialised);
+    QFile file(QStringLiteral(":/preview/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("preview resource %s missing", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+namespace {
+
+// Stands in for a new window just long enough to learn where it was meant to
+// go, then hands the address to the preview's own page.
+class NewWindowCatcher : public QWebEnginePage {
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* preview)
+        : QWebEnginePage(profile, preview), preview_(preview) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (IsPreviewNavigationAllowed(url, type, preview_->url()))
+            preview_->load(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWebEnginePage* preview_;
+};
+
+}  // namespace
+
+PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Pictures of [img] tags live on the web.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // Otherwise a mail link would start the desktop's mail program.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // Pages and dropped files without a declared character set are the
+    // forum's Windows-1251.
+    s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+    // For documents without a style sheet of their own: 14 points on a
+    // 96 dpi screen.
+    s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
+    s->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("Times New Roman"));
+    s->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("Courier New"));
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, 19);
+    setBackgroundColor(Qt::white);
+
+    // A click on a link that leaves the computer does nothing (see the
+    // script). It runs in the application's world, so the page's own
+    // scripts (which stay off) cannot undo it.
+    scripts().insert(ApplicationScript(QStringLiteral("outside-link-guard"),
+                                       QWebEngineScript::DocumentCreation,
+                                       PreviewWebFile(QStringLiteral("outside-link-guard.js")),
+                                       /*inSubFrames=*/true));
+}
+
+bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                             bool isMainFrame) {
+    Q_UNUSED(isMainFrame);
+    return IsPreviewNavigationAllowed(url, type, this->url());
+}
+
+QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {
+    return new NewWindowCatcher(profile(), this);
+}
