@@ -48,6 +48,18 @@ constexpr AllowedAttribute kAllowedAttributes[] = {
     {"span", "style", Check::Style, {}},
 };
 
+// A tag keeps at most this many attributes: the allowed ones of its element.
+constexpr std::size_t MostAttributes() {
+    std::size_t most = 0;
+    for (const AllowedAttribute& a : kAllowedAttributes) {
+        std::size_t count = 0;
+        for (const AllowedAttribute& b : kAllowedAttributes)
+            count += a.element == b.element ? 1 : 0;
+        most = count > most ? count : most;
+    }
+    return most;
+}
+
 bool IsElementAllowed(std::string_view name) {
     for (const std::string_view allowed : kAllowedElements)
         if (allowed == name)
@@ -509,8 +521,7 @@ private:
     char quote_ = '"';
     std::string name_;
     std::string attributeName_;
-    // No element has more allowed attributes than this.
-    std::array<Attribute, 3> attributes_{};
+    std::array<Attribute, MostAttributes()> attributes_{};
     std::size_t attributeCount_ = 0;
 };
 
