@@ -152,9 +152,9 @@ bool DocumentSession::loadTextFile(const QString& path) {
         return false;
     } catch (const std::bad_alloc&) {
         progress.reset();
-        ShowErrorBox(dialogWindow_,
-                     u"Недостаточно памяти, чтобы открыть файл «%1». Текст не изменён."_qs.arg(
-                         path));
+        ShowErrorBox(
+            dialogWindow_,
+            u"Недостаточно памяти, чтобы открыть файл «%1». Текст не изменён."_qs.arg(path));
         return false;
     }
     return true;

@@ -269,8 +269,8 @@ private slots:
         QTest::newRow("UTF-16") << QByteArray("\xFF\xFE\x1C\x04\x38\x04\x40\x04", 8)
                                 << QByteArray("\xFF\xFE\x1C\x04\x38\x04\x40\x04 \0\x34\x04\x30\x04",
                                               14);
-        QTest::newRow("Windows-1251") << QByteArray("\xCC\xE8\xF0")
-                                      << QByteArray("\xCC\xE8\xF0 \xE4\xE0");
+        QTest::newRow("Windows-1251")
+            << QByteArray("\xCC\xE8\xF0") << QByteArray("\xCC\xE8\xF0 \xE4\xE0");
     }
 
     void aFileIsSavedInTheFormItWasOpenedIn() {
