@@ -11,6 +11,7 @@
 //     is renamed over the old page.
 // Every whole-process figure is a fresh run of the tool or of this program
 // (re-executed in a measuring mode), so no figure carries another's memory.
+#include "child_process.h"
 #include "forum_corpus.h"
 #include "preview_page.h"
 #include "tagforge.h"
@@ -71,34 +72,8 @@ struct Run {
     std::string out;  // what the child wrote to standard output, if kept
 };
 
-double ToSeconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-// Starts a program with standard output going to `outPath` and waits for it.
-// Dies when the program fails.
-rusage StartAndWait(const std::vector<std::string>& args, const std::string& outPath) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_pipeline: %s failed (status %d)\n", args[0].c_str(), status);
-        std::exit(1);
-    }
-    return usage;
-}
+using bench::StartAndWait;
+using bench::ToSeconds;
 
 // Measuring mode: runs the program and prints its wall time, CPU time and
 // peak memory. A process's peak counts the memory of the process it was
@@ -108,7 +83,7 @@ int Launch(int argc, char** argv) {
     const std::string outPath = argv[2];
     const std::vector<std::string> args(argv + 3, argv + argc);
     const auto start = Clock::now();
-    const rusage usage = StartAndWait(args, outPath);
+    const rusage usage = StartAndWait("bench_pipeline", args, outPath);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%.6f %.6f %ld\n", seconds, ToSeconds(usage.ru_utime) + ToSeconds(usage.ru_stime),
                 usage.ru_maxrss);
@@ -131,7 +106,7 @@ Run RunProcess(const std::vector<std::string>& args, const std::string& outPath)
     std::vector<std::string> launch = {gSelf, "--launch", outPath};
     launch.insert(launch.end(), args.begin(), args.end());
     const std::string reportPath = outPath + ".report";
-    StartAndWait(launch, reportPath);
+    StartAndWait("bench_pipeline", launch, reportPath);
     const std::string report = ReadFile(reportPath);
     Run run;
     long maxrssKb = 0;

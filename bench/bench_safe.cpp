@@ -4,6 +4,7 @@
 // the safe page at least half as fast) and each one's peak memory, on the
 // forum's short lines and on the same text in lines of 10 MB (memory follows
 // the longest line, not the file).
+#include "child_process.h"
 #include "forum_corpus.h"
 
 #include <fcntl.h>
@@ -28,10 +29,6 @@ struct Run {
     double cpuSeconds = 0;
     double peakMB = 0;
 };
-
-double ToSeconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
 
 // Writes the corpus from a child process: this process stays small, and the
 // peak memory of the tool started from it is the tool's own.
@@ -65,30 +62,12 @@ void WriteCorpus(const std::string& path, std::size_t lineLength) {
 }
 
 Run RunTool(const std::vector<std::string>& args, const std::string& outPath) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     unlink(outPath.c_str());
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const rusage usage = bench::StartAndWait("bench_safe", args, outPath);
     Run run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_safe: %s failed (status %d)\n", args[0].c_str(), status);
-        std::exit(1);
-    }
-    run.cpuSeconds = ToSeconds(usage.ru_utime) + ToSeconds(usage.ru_stime);
+    run.cpuSeconds = bench::ToSeconds(usage.ru_utime) + bench::ToSeconds(usage.ru_stime);
     run.peakMB = static_cast<double>(usage.ru_maxrss) * 1024 / kMB;
     return run;
 }

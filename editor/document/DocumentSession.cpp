@@ -218,36 +218,36 @@ void DocumentSession::writeRecoveryCopy() {
         recoveryTimer_->start();  // the editor holds half a text yet
         return;
     }
-    if (!autosaveMayBeReplaced())
+    const std::optional<AutosaveFailure> failure = writeAutosave();
+    if (!failure)
         return;
-    try {
-        textfile::Write(autosaveFile(), editor_->text());
-    } catch (const FileError& error) {
-        // Not a box every few seconds: the exit reports it in one.
-        emit statusMessage(error.message());
-    } catch (const std::bad_alloc&) {
-        // The text stays on screen and the copy is tried again at the next
-        // change; the writer hears of it once, then in the status bar.
-        const QString message = OutOfMemoryForCopy(autosaveFile());
-        if (!outOfMemoryReported_)
-            ShowErrorBox(dialogWindow_, message);
+    // Not a box every few seconds: the exit reports a failed write in one.
+    // Running out of memory is told in a box once: the text stays on screen
+    // and the copy is tried again at the next change.
+    if (failure->outOfMemory && !outOfMemoryReported_) {
         outOfMemoryReported_ = true;
-        emit statusMessage(message);
+        ShowErrorBox(dialogWindow_, failure->message);
     }
+    emit statusMessage(failure->message);
 }
 
 bool DocumentSession::saveAutosave() {
     recoveryTimer_->stop();
+    const std::optional<AutosaveFailure> failure = writeAutosave();
+    if (failure)
+        ShowErrorBox(dialogWindow_, failure->message);
+    return !failure;
+}
+
+std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosave() {
     if (!autosaveMayBeReplaced())
-        return true;
+        return std::nullopt;
     try {
         textfile::Write(autosaveFile(), editor_->text());
-        return true;
+        return std::nullopt;
     } catch (const FileError& error) {
-        ShowErrorBox(dialogWindow_, error);
-        return false;
+        return AutosaveFailure{error.message(), false};
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(dialogWindow_, OutOfMemoryForCopy(autosaveFile()));
-        return false;
+        return AutosaveFailure{OutOfMemoryForCopy(autosaveFile()), true};
     }
 }

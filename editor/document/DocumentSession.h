@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class MemoEdit;
 class QTimer;
@@ -72,6 +73,13 @@ private:
     // Whether the autosave may be written now: an autosave that could not be
     // read stays, unless the user has written something since.
     bool autosaveMayBeReplaced() const;
+    struct AutosaveFailure {
+        QString message;
+        bool outOfMemory;
+    };
+    // The one write of the text to the autosave file, where it may be
+    // replaced; what went wrong, for the caller to report its own way.
+    std::optional<AutosaveFailure> writeAutosave();
 
     MemoEdit* editor_;
     QWidget* dialogWindow_;

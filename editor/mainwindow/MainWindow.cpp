@@ -1,5 +1,5 @@
 // The main window's construction, layout, start-up and exit. The commands
-// behind the controls are in MainCommands.cpp.
+// behind the controls are in MainWindowCommands.cpp.
 #include "mainwindow/MainWindow.h"
 
 #include "document/DocumentSession.h"

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QHash>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -38,10 +39,14 @@ static void InitPreviewResources() {
 QString PreviewWebFile(const QString& name) {
     static const bool initialised = (InitPreviewResources(), true);
     Q_UNUSED(initialised);
+    // Decoded once: the place scripts go with every live refresh.
+    static QHash<QString, QString> decoded;
+    if (const auto known = decoded.constFind(name); known != decoded.cend())
+        return *known;
     QFile file(QStringLiteral(":/preview/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("preview resource %s missing", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
+    return decoded.insert(name, QString::fromUtf8(file.readAll())).value();
 }
 
 namespace {
