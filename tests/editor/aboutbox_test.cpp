@@ -47,7 +47,7 @@ private:
 
 }  // namespace
 
-class AboutTest : public QObject {
+class AboutBoxTest : public QObject {
     Q_OBJECT
 
 private:
@@ -328,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AboutTest)
+QTEST_MAIN(AboutBoxTest)
 #include "aboutbox_test.moc"

@@ -63,7 +63,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class PaletteTest : public QObject {
+class PaletteWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -93,7 +93,7 @@ private:
     QStringList errors_;
 };
 
-void PaletteTest::init() {
+void PaletteWindowTest::init() {
     oldCurrent_ = QDir::currentPath();
     errors_.clear();
     editor_ = FakeEditor();
@@ -105,7 +105,7 @@ void PaletteTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
 }
 
-void PaletteTest::cleanup() {
+void PaletteWindowTest::cleanup() {
     palette_.reset();
     main_.reset();
     SetErrorBoxHandlerForTesting({});
@@ -113,7 +113,7 @@ void PaletteTest::cleanup() {
     QDir::setCurrent(oldCurrent_);
 }
 
-void PaletteTest::Create(const QString& dataFolder) {
+void PaletteWindowTest::Create(const QString& dataFolder) {
     // The program folder holds the data; the current directory is elsewhere,
     // as when the program is started from another directory.
     programfolder::OverrideForTesting(dataFolder);
@@ -123,13 +123,13 @@ void PaletteTest::Create(const QString& dataFolder) {
     QDir::setCurrent(oldCurrent_);
 }
 
-void PaletteTest::Click(Qt::MouseButton button, QPoint at) {
+void PaletteWindowTest::Click(Qt::MouseButton button, QPoint at) {
     QWidget* viewport = Viewer()->viewport();
     QTest::mouseMove(viewport, at);
     QTest::mouseClick(viewport, button, {}, at);
 }
 
-void PaletteTest::isASmallFramelessWindowOnTop() {
+void PaletteWindowTest::isASmallFramelessWindowOnTop() {
     Create(QUILLMARK_SOURCE_DIR "/data");
     QVERIFY(palette_->isHidden());
     QCOMPARE(palette_->size(), QSize(152, 101));
@@ -141,7 +141,7 @@ void PaletteTest::isASmallFramelessWindowOnTop() {
     QCOMPARE(Viewer()->geometry(), palette_->rect());
 }
 
-void PaletteTest::allSwatchesFitTheWindow() {
+void PaletteWindowTest::allSwatchesFitTheWindow() {
     // The window neither scrolls nor grows: every colour must be reachable.
     Create(QUILLMARK_SOURCE_DIR "/data");
     palette_->open();
@@ -154,7 +154,7 @@ void PaletteTest::allSwatchesFitTheWindow() {
                  qPrintable(QStringLiteral("%1,%2").arg(swatch.x()).arg(swatch.y())));
 }
 
-void PaletteTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
+void PaletteWindowTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
     Create(QUILLMARK_SOURCE_DIR "/data");
     const QPoint mainCorner = main_->frameGeometry().topLeft();
     QCOMPARE(mainCorner, QPoint(200, 112));
@@ -172,13 +172,13 @@ void PaletteTest::placedAgainstTheMainWindowAtCreationAndEachOpening() {
     QCOMPARE(palette_->frameGeometry().topLeft(), QPoint(670, 300));
 }
 
-void PaletteTest::swatchClickWrapsSelectionAndHides_data() {
+void PaletteWindowTest::swatchClickWrapsSelectionAndHides_data() {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::newRow("left") << Qt::LeftButton;
     QTest::newRow("right") << Qt::RightButton;
 }
 
-void PaletteTest::swatchClickWrapsSelectionAndHides() {
+void PaletteWindowTest::swatchClickWrapsSelectionAndHides() {
     QFETCH(Qt::MouseButton, button);
     Create(QUILLMARK_SOURCE_DIR "/data");
     palette_->open();
@@ -193,7 +193,7 @@ void PaletteTest::swatchClickWrapsSelectionAndHides() {
     QVERIFY(palette_->isHidden());
 }
 
-void PaletteTest::titleTextRulesGiveTheColour_data() {
+void PaletteWindowTest::titleTextRulesGiveTheColour_data() {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty title, alt") << R"(title="" alt="blue")"
@@ -204,7 +204,7 @@ void PaletteTest::titleTextRulesGiveTheColour_data() {
                              << "[color=]abc[/color]";
 }
 
-void PaletteTest::titleTextRulesGiveTheColour() {
+void PaletteWindowTest::titleTextRulesGiveTheColour() {
     QFETCH(QString, attributes);
     QFETCH(QString, expected);
     QTemporaryDir data;
@@ -229,7 +229,7 @@ void PaletteTest::titleTextRulesGiveTheColour() {
     QCOMPARE(editor_.text, expected);
 }
 
-void PaletteTest::clickBesideTheSwatchesDoesNothing() {
+void PaletteWindowTest::clickBesideTheSwatchesDoesNothing() {
     Create(QUILLMARK_SOURCE_DIR "/data");
     palette_->open();
     QVERIFY(QTest::qWaitForWindowExposed(palette_.get()));
@@ -239,7 +239,7 @@ void PaletteTest::clickBesideTheSwatchesDoesNothing() {
     QVERIFY(palette_->isVisible());
 }
 
-void PaletteTest::missingPaletteFileIsReportedAndLeavesItEmpty() {
+void PaletteWindowTest::missingPaletteFileIsReportedAndLeavesItEmpty() {
     QTemporaryDir empty;
     palette_.reset();
     Create(empty.path());
@@ -256,5 +256,5 @@ void PaletteTest::missingPaletteFileIsReportedAndLeavesItEmpty() {
     QCOMPARE(editor_.calls.size(), 0);
 }
 
-QTEST_MAIN(PaletteTest)
+QTEST_MAIN(PaletteWindowTest)
 #include "palettewindow_test.moc"

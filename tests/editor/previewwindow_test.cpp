@@ -85,7 +85,7 @@ void ExpectProgramFolderStyleAndSmiley(QWebEnginePage* page) {
 
 }  // namespace
 
-class BrowserTest : public QObject {
+class PreviewWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -751,7 +751,7 @@ private slots:
 int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
-    BrowserTest test;
+    PreviewWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

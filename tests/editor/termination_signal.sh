@@ -25,8 +25,8 @@ for round in TERM HUP early; do
     tries=0
     while [ ! -e "$dir/Program/Temp.txt.lock" ]; do
         tries=$((tries + 1))
-        [ $tries -le 300 ] || { kill -KILL $pid; fail "$round: the program did not start: $(cat "$dir/out")"; }
-        sleep 0.1
+        [ $tries -le 1500 ] || { kill -KILL $pid; fail "$round: the program did not start: $(cat "$dir/out")"; }
+        sleep 0.02
     done
     [ "$round" = early ] || sleep 0.5
     kill -$sig $pid
