@@ -3,8 +3,11 @@
 #include "mainwindow/MainWindow.h"
 
 #include "document/DocumentSession.h"
+#include "mainwindow/BarLayout.h"
 #include "mainwindow/Hints.h"
+#include "mainwindow/MainActions.h"
 #include "mainwindow/MainSettings.h"
+#include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
@@ -47,40 +50,6 @@ namespace {
 constexpr int kClientWidth = 794;
 constexpr int kClientHeight = 572;
 constexpr int kStatusBarHeight = 19;
-constexpr int kButtonSize = 25;
-QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(name);
-    bar->setGeometry(place);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return bar;
-}
-
-void AddGap(QWidget* bar, int width) {
-    static_cast<QHBoxLayout*>(bar->layout())->addSpacing(width);
-}
-
-void AddToBar(QWidget* bar, QWidget* control) {
-    static_cast<QHBoxLayout*>(bar->layout())->addWidget(control);
-}
-
-void EndBar(QWidget* bar) {
-    static_cast<QHBoxLayout*>(bar->layout())->addStretch(1);
-}
-
-QToolButton* MakeButton(const QString& name, const QString& icon, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFixedSize(kButtonSize, kButtonSize);
-    button->setIconSize(QSize(16, 16));
-    button->setIcon(QIcon(":/icons/" + icon));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return button;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -115,7 +84,20 @@ MainWindow::MainWindow(QWidget* parent)
     EndBar(menuBand);
     buildSpeedBar(coolBar2);
 
-    buildTagBars(central);
+    tagBars_ = new TagBars(central);
+    connect(tagBars_, &TagBars::wrapRequested, this, &MainWindow::wrapSelection);
+    connect(tagBars_, &TagBars::paletteRequested, this, &MainWindow::paletteRequested);
+    connect(tagBars_, &TagBars::wordWrapClicked, this, &MainWindow::applyWordWrap);
+    for (const TagCommand& command : TagCommands()) {
+        if (command.shortcut.isEmpty())
+            continue;
+        // The key does what the button does; no menu shows it, the hint does.
+        QToolButton* button = tagBars_->button(command.button);
+        QAction* key =
+            actions_->add(command.objectName + "Key", command.hint, command.hint, command.shortcut);
+        connect(key, &QAction::triggered, button, &QToolButton::click);
+        ShowShortcutInHint(button, command.shortcut);
+    }
     buildSmileyPanel(central);
 
     memo_ = new MemoEdit(central);
@@ -134,7 +116,7 @@ MainWindow::MainWindow(QWidget* parent)
     spellingPlaces.personalWords =
         QFileInfo(settings_->fileName()).dir().filePath("UserDictionary.txt");
     spelling_ = new SpellChecking(memo_, spellingPlaces, ReadSpellChecking(*settings_), this);
-    spelling_->bindToggle(actions_.value("N_spelling"));
+    spelling_->bindToggle(actions_->get("N_spelling"));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
     memo_->viewport()->installEventFilter(this);
     // The selection stays in sight while the font box, the size box or the
@@ -163,7 +145,7 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_->setGeometry(468, 520, 75, 25);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
-    ShowShortcutInHint(previewButton_, actions_.value("N_preview")->shortcut());
+    ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
 
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar");
@@ -176,7 +158,8 @@ MainWindow::MainWindow(QWidget* parent)
     // Main-menu keys work whichever control of this window has the focus:
     // the controls with key bindings of their own ask this window first.
     for (QWidget* control : std::initializer_list<QWidget*>{
-             memo_, fontBox_, fontBox_->lineEdit(), sizeBox_, sizeBox_->lineEdit(), smileyPanel_})
+             memo_, tagBars_->fontBox(), tagBars_->fontBox()->lineEdit(), tagBars_->sizeBox(),
+             tagBars_->sizeBox()->lineEdit(), smileyPanel_})
         control->installEventFilter(this);
     document_ = new DocumentSession(memo_, this, this);
     connect(document_, &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
@@ -205,93 +188,28 @@ MainWindow::~MainWindow() {
     trayIcon_ = nullptr;
 }
 
-QAction* MainWindow::makeAction(const QString& name, const QString& caption, const QString& hint,
-                                const QKeySequence& shortcut) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    SetHint(action, hint);
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-    }
-    actions_.insert(name, action);
-    addAction(action);
-    return action;
-}
-
 void MainWindow::buildActions() {
-    const auto on = [this](QAction* action, auto slot) {
-        connect(action, &QAction::triggered, this, slot);
+    actions_ = std::make_unique<MainActions>(this);
+    const auto on = [this](const char* name, auto slot) {
+        connect(actions_->get(name), &QAction::triggered, this, slot);
     };
-    on(makeAction("N_new", u"Создать"_qs, u"Создать новый файл|Создать новый файл"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_N)),
-       [this] { document_->newText(); });
-    on(makeAction("N_open", u"Открыть"_qs, u"Открыть существующий файл"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_O)),
-       [this] { document_->open(); });
-    on(makeAction("N_saveas", u"Сохранить..."_qs,
-                  u"Сохранение файла под текущим или новым именем"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_S)),
-       [this] { document_->saveAs(); });
-    on(makeAction("N_exit", u"Выход"_qs, u"Выход из приложения"_qs, {}), &MainWindow::close);
-    on(makeAction("N_undo", u"Отмена"_qs, u"Отмена последней операции"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_Z)),
-       [this] { memo_->undo(); });
-    on(makeAction("N_cut", u"Вырезать"_qs, u"Удаление выделенных объектов в буфер обмена"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_X)),
-       [this] { memo_->cut(); });
-    on(makeAction("N_copy", u"Копировать"_qs, u"Копирование выделенных объектов в буфер обмена"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_C)),
-       [this] { memo_->copy(); });
-    on(makeAction("N_paste", u"Вставить"_qs, u"Вставка объектов из буфера обмена"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_V)),
-       [this] { memo_->paste(); });
-    on(makeAction("N_clear", u"Удалить выбранное"_qs, u"Удаление выделенного текста"_qs,
-                  QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
-       &MainWindow::deleteSelection);
-    on(makeAction("N_selectall", u"Выделить всё"_qs, u"Выделение всех объектов в окне"_qs,
-                  QKeySequence(Qt::CTRL | Qt::Key_A)),
-       [this] { memo_->selectAll(); });
-    on(makeAction("Font", u"Шрифт"_qs, u"Выбрать шрифт редактора"_qs, {}),
-       &MainWindow::chooseEditorFont);
-    QAction* highlight = makeAction("N_highlight", u"Подсветка кода"_qs,
-                                    u"Выделять цветом теги, которые станут оформлением"_qs, {});
-    highlight->setCheckable(true);
-    highlight->setChecked(true);
-    connect(highlight, &QAction::toggled, this, &MainWindow::setHighlighting);
-    on(makeAction("N_preview", u"Просмотр"_qs, u"Просмотреть результаты"_qs,
-                  QKeySequence(Qt::Key_F5)),
-       &MainWindow::previewRequested);
-    on(makeAction("Color", u"Цвет"_qs, u"Выбрать цвет окна редактора"_qs, {}),
-       &MainWindow::chooseEditorColour);
-    on(makeAction("Browser", u"Браузер"_qs, u"Выбор браузера для запуска"_qs, {}),
-       &MainWindow::chooseBrowser);
-    makeAction("N_spelling", u"Проверка орфографии"_qs, u"Подчёркивать слова с ошибками"_qs, {});
-    on(makeAction("N_content", u"Содержание"_qs, u"Вызов справки по использованию программы"_qs,
-                  QKeySequence(Qt::Key_F1)),
-       &MainWindow::showHelp);
-    on(makeAction("N_about", u"О программе"_qs, u"Вызов диалога с информацией о программе"_qs, {}),
-       &MainWindow::aboutRequested);
-
-    // The context menu's twins run the same handlers; their keys are shown
-    // but the main menu's own keys do the work, so none is bound twice.
-    const struct {
-        const char* name;
-        const char* twin;
-    } twins[] = {{"P_undo", "N_undo"},   {"P_cut", "N_cut"},     {"P_copy", "N_copy"},
-                 {"P_paste", "N_paste"}, {"P_clear", "N_clear"}, {"P_selectall", "N_selectall"}};
-    for (const auto& [name, twinName] : twins) {
-        QAction* twin = actions_.value(twinName);
-        auto* action = new QAction(twin->text(), this);
-        action->setObjectName(name);
-        action->setShortcut(twin->shortcut());
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        if (QString(name) == "P_clear")
-            SetHint(action, u"Удаление выделенного текста"_qs);
-        connect(action, &QAction::triggered, twin, &QAction::trigger);
-        actions_.insert(name, action);
-    }
+    on("N_new", [this] { document_->newText(); });
+    on("N_open", [this] { document_->open(); });
+    on("N_saveas", [this] { document_->saveAs(); });
+    on("N_exit", &MainWindow::close);
+    on("N_undo", [this] { memo_->undo(); });
+    on("N_cut", [this] { memo_->cut(); });
+    on("N_copy", [this] { memo_->copy(); });
+    on("N_paste", [this] { memo_->paste(); });
+    on("N_clear", &MainWindow::deleteSelection);
+    on("N_selectall", [this] { memo_->selectAll(); });
+    on("Font", &MainWindow::chooseEditorFont);
+    connect(actions_->get("N_highlight"), &QAction::toggled, this, &MainWindow::setHighlighting);
+    on("N_preview", &MainWindow::previewRequested);
+    on("Color", &MainWindow::chooseEditorColour);
+    on("Browser", &MainWindow::chooseBrowser);
+    on("N_content", &MainWindow::showHelp);
+    on("N_about", &MainWindow::aboutRequested);
 }
 
 void MainWindow::buildMenus() {
@@ -312,7 +230,7 @@ void MainWindow::buildMenus() {
             if (QString(item) == "-")
                 menu->addSeparator();
             else
-                menu->addAction(actions_.value(item));
+                menu->addAction(actions_->get(item));
         }
     };
     // "&" gives each menu its Alt letter.
@@ -329,15 +247,16 @@ void MainWindow::buildMenus() {
         if (QString(item) == "-")
             editorMenu_->addSeparator();
         else
-            editorMenu_->addAction(actions_.value(item));
+            editorMenu_->addAction(actions_->get(item));
     }
 }
 
 void MainWindow::buildSpeedBar(QWidget* coolBar) {
-    QWidget* bar = MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kButtonSize + 2));
+    QWidget* bar =
+        MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kBarButtonSize + 2));
     auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
-        QToolButton* button = MakeButton(name, icon, bar);
-        QAction* bound = actions_.value(action);
+        QToolButton* button = MakeBarButton(name, icon, bar);
+        QAction* bound = actions_->get(action);
         bound->setIcon(QIcon(":/icons/" + icon));
         button->setDefaultAction(bound);
         AddToBar(bar, button);
@@ -349,93 +268,13 @@ void MainWindow::buildSpeedBar(QWidget* coolBar) {
     actionButton("ToolButton31", "N_copy", "copy.png");
     actionButton("ToolButton32", "N_paste", "paste.png");
     AddGap(bar, 8);
-    QToolButton* browser = MakeButton("ToolButton36", "browser.png", bar);
+    QToolButton* browser = MakeBarButton("ToolButton36", "browser.png", bar);
     SetHint(browser, u"Запустить браузер"_qs);
-    actions_.value("Browser")->setIcon(QIcon(":/icons/browser.png"));
+    actions_->get("Browser")->setIcon(QIcon(":/icons/browser.png"));
     connect(browser, &QToolButton::clicked, this, &MainWindow::startBrowser);
     AddToBar(bar, browser);
     EndBar(bar);
     actionButton("ToolButton38", "N_exit", "exit.png");
-}
-
-QToolButton* MainWindow::addTagButton(QWidget* bar, TagButton which) {
-    const TagCommand& command = FindTagCommand(which);
-    QToolButton* button = MakeButton(command.objectName, command.icon, bar);
-    SetHint(button, command.hint);
-    connect(button, &QToolButton::clicked, this,
-            [this, &command] { wrapSelection(command.opening, command.closing); });
-    if (!command.shortcut.isEmpty()) {
-        // The key does what the button does; no menu shows it, the hint does.
-        QAction* key =
-            makeAction(command.objectName + "Key", command.hint, command.hint, command.shortcut);
-        connect(key, &QAction::triggered, button, &QToolButton::click);
-        ShowShortcutInHint(button, command.shortcut);
-    }
-    tagButtons_.insert(which, button);
-    AddToBar(bar, button);
-    return button;
-}
-
-void MainWindow::buildTagBars(QWidget* central) {
-    auto* coolBar1 = new QFrame(central);
-    coolBar1->setObjectName("CoolBar1");
-    coolBar1->setGeometry(241, 61, 549, 61);
-    coolBar1->setFrameShape(QFrame::StyledPanel);
-
-    QWidget* upper = MakeBar("ToolBar1", coolBar1, QRect(8, 4, 532, kButtonSize));
-    fontBox_ = new QComboBox(upper);
-    fontBox_->setObjectName("ComboBox1");
-    fontBox_->setFixedWidth(136);
-    sizeBox_ = new QComboBox(upper);
-    sizeBox_->setObjectName("ComboBox2");
-    sizeBox_->setFixedWidth(82);
-    for (auto [box, items, placeholder, hint] :
-         {std::tuple{fontBox_, FontNames(), u"Шрифт"_qs, u"Шрифт|Шрифт"_qs},
-          std::tuple{sizeBox_, FontSizes(), u"Размер"_qs, u"Размер"_qs}}) {
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(placeholder);
-        box->setMaxVisibleItems(21);
-        SetHint(box, hint);
-    }
-    connect(fontBox_, &QComboBox::activated, this, &MainWindow::insertFontTag);
-    connect(sizeBox_, &QComboBox::activated, this, &MainWindow::insertSizeTag);
-    AddToBar(upper, fontBox_);
-    AddGap(upper, 8);
-    AddToBar(upper, sizeBox_);
-    for (TagButton which :
-         {TagButton::Indent, TagButton::NumberedList, TagButton::BulletedList, TagButton::ListItem})
-        addTagButton(upper, which);
-    AddGap(upper, 175);
-    wordWrapButton_ = MakeButton("SpeedButton1", "wordwrap.png", upper);
-    wordWrapButton_->setCheckable(true);
-    SetHint(wordWrapButton_, u"Перенос по словам"_qs);
-    connect(wordWrapButton_, &QToolButton::clicked, this, &MainWindow::applyWordWrap);
-    AddToBar(upper, wordWrapButton_);
-    EndBar(upper);
-
-    QWidget* lower = MakeBar("ToolBar2", coolBar1, QRect(8, 32, 532, kButtonSize));
-    for (TagButton which :
-         {TagButton::Bold, TagButton::Italic, TagButton::Underline, TagButton::Strike})
-        addTagButton(lower, which);
-    AddGap(lower, 8);
-    QToolButton* colour = MakeButton("ToolButton12", "fontcolor.png", lower);
-    SetHint(colour, u"Цвет шрифта"_qs);
-    connect(colour, &QToolButton::clicked, this, &MainWindow::paletteRequested);
-    AddToBar(lower, colour);
-    AddGap(lower, 8);
-    for (TagButton which : {TagButton::Link, TagButton::Email, TagButton::Image})
-        addTagButton(lower, which);
-    AddGap(lower, 8);
-    for (TagButton which : {TagButton::Quote, TagButton::Code, TagButton::CodeBox,
-                            TagButton::Hidden, TagButton::Offtopic})
-        addTagButton(lower, which);
-    AddGap(lower, 104);
-    for (TagButton which : {TagButton::AlignLeft, TagButton::AlignCenter, TagButton::AlignRight})
-        addTagButton(lower, which);
-    EndBar(lower);
 }
 
 void MainWindow::buildSmileyPanel(QWidget* central) {
@@ -482,7 +321,7 @@ void MainWindow::applyCreationSettings() {
     });
     connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
             &TagHighlighter::colourLinesInView);
-    actions_.value("N_highlight")->setChecked(writing.highlighting);
+    actions_->get("N_highlight")->setChecked(writing.highlighting);
 
     CreationSettings defaults;
     defaults.left = 200;
@@ -501,10 +340,10 @@ void MainWindow::applyCreationSettings() {
     if (s.fontSize > 0)
         font.setPointSize(s.fontSize);
     memo_->setFont(font);
-    applyEditorColors();
+    applyEditorColours();
 }
 
-void MainWindow::applyEditorColors() {
+void MainWindow::applyEditorColours() {
     const QPalette system = QApplication::palette();
     QPalette p = memo_->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -527,8 +366,8 @@ void MainWindow::setHighlighting(bool on) {
 void MainWindow::restoreLastSession() {
     loadSmileyPanel();  // loads the smiley panel, reporting a missing file
 
-    SetHint(tagButtons_.value(TagButton::Link), LinkButtonHint());
-    SetHint(tagButtons_.value(TagButton::Email), EmailButtonHint());
+    SetHint(tagBars_->button(TagButton::Link), LinkButtonHint());
+    SetHint(tagBars_->button(TagButton::Email), EmailButtonHint());
 
     setAcceptDrops(true);
 
@@ -545,7 +384,7 @@ void MainWindow::restoreLastSession() {
         statusBar()->addPermanentWidget(note);
     }
 
-    wordWrapButton_->setChecked(ReadWordWrap(*settings_));
+    tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
     applyWordWrap();
 }
 
@@ -563,7 +402,7 @@ void MainWindow::writeSettings() {
     s.fontSize = memo_->font().pointSize();
     s.fontStyle = FontStyleBits(memo_->font());
     s.editorColor = editorColor_;
-    s.wordWrap = wordWrapButton_->isChecked();
+    s.wordWrap = tagBars_->wordWrapButton()->isChecked();
     s.spellChecking = spelling_->wanted();
     s.writing.livePreview = livePreview_;
     s.writing.highlighting = highlighter_->enabled();
@@ -576,7 +415,7 @@ void MainWindow::writeSettings() {
 }
 
 void MainWindow::applyWordWrap() {
-    memo_->setWordWrap(wordWrapButton_->isChecked());
+    memo_->setWordWrap(tagBars_->wordWrapButton()->isChecked());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -635,31 +474,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-            if (runMenuShortcut(watched, event))
+            if (actions_->runShortcut(watched, event))
                 return true;
             break;
         default:
             break;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool MainWindow::runMenuShortcut(QObject* watched, QEvent* event) {
-    // The main menu's keys run its commands whichever control of this window
-    // has the focus: the editor's and the boxes' own bindings for the same
-    // keys (Shift+Del cuts in a text field) give way to them.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this)
-        return false;
-    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (QAction* action : actions()) {
-        if (action->shortcut().isEmpty() || action->shortcut() != pressed)
-            continue;
-        if (event->type() == QEvent::ShortcutOverride)
-            event->accept();
-        else
-            action->trigger();
-        return true;
-    }
-    return false;
 }

@@ -10,28 +10,26 @@
 // session's; the window forwards its commands there.
 #pragma once
 
-#include "mainwindow/TagCommands.h"
 #include "widgets/TextInserter.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QMainWindow>
-#include <QMap>
 
 #include <memory>
 
 class DocumentSession;
 class HtmlViewer;
+class MainActions;
 class MemoEdit;
 class QAction;
-class QComboBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
 class Settings;
 class SpellChecking;
+class TagBars;
 class TagHighlighter;
 class TrayIcon;
 
@@ -85,20 +83,14 @@ private:
     void buildActions();
     void buildMenus();
     void buildSpeedBar(QWidget* coolBar);
-    void buildTagBars(QWidget* central);
     void buildSmileyPanel(QWidget* central);
     void buildTray();
     void applyCreationSettings();
     void restoreLastSession();
     void writeSettings();
     void applyWordWrap();
-    void applyEditorColors();
+    void applyEditorColours();
     void setHighlighting(bool on);
-    QToolButton* addTagButton(QWidget* bar, TagButton which);
-    QAction* makeAction(const QString& name, const QString& caption, const QString& hint,
-                        const QKeySequence& shortcut);
-    // Keys of the main menu that the focused control would otherwise take.
-    bool runMenuShortcut(QObject* watched, QEvent* event);
 
     // Edit commands.
     void deleteSelection();
@@ -106,8 +98,6 @@ private:
     void chooseEditorColour();
 
     // Insertion commands.
-    void insertFontTag();
-    void insertSizeTag();
     void insertSmiley(const QString& code);
     void showSmileyCode();
     void loadSmileyPanel();
@@ -119,15 +109,12 @@ private:
     void restoreFromTray();
 
     std::unique_ptr<Settings> settings_;
-    QHash<QString, QAction*> actions_;
-    QMap<TagButton, QToolButton*> tagButtons_;
+    std::unique_ptr<MainActions> actions_;
 
     MemoEdit* memo_ = nullptr;
     HtmlViewer* smileyPanel_ = nullptr;
     QPushButton* previewButton_ = nullptr;
-    QToolButton* wordWrapButton_ = nullptr;
-    QComboBox* fontBox_ = nullptr;
-    QComboBox* sizeBox_ = nullptr;
+    TagBars* tagBars_ = nullptr;
     QMenuBar* mainMenu_ = nullptr;
     QMenu* editorMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
@@ -144,5 +131,5 @@ private:
     // What the font and colour dialogs chose last; they are never primed
     // with the editor's current look.
     QFont fontDialogFont_;
-    QColor colorDialogColor_ = Qt::black;
+    QColor colourDialogColour_ = Qt::black;
 };

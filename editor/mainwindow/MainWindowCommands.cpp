@@ -61,20 +61,12 @@ void MainWindow::chooseEditorFont() {
 }
 
 void MainWindow::chooseEditorColour() {
-    const std::optional<QColor> chosen = TheDesktop().chooseColor(this, colorDialogColor_);
+    const std::optional<QColor> chosen = TheDesktop().chooseColor(this, colourDialogColour_);
     if (!chosen)
         return;
-    colorDialogColor_ = *chosen;
+    colourDialogColour_ = *chosen;
     editorColor_ = NumberFromColor(*chosen);
-    applyEditorColors();
-}
-
-void MainWindow::insertFontTag() {
-    wrapSelection(FontOpening(fontBox_->currentText()), "[/font]");
-}
-
-void MainWindow::insertSizeTag() {
-    wrapSelection(SizeOpening(sizeBox_->currentText()), "[/size]");
+    applyEditorColours();
 }
 
 void MainWindow::insertSmiley(const QString& code) {

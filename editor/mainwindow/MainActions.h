@@ -1,0 +1,39 @@
+// The main window's commands as actions, made in one place and shared by the
+// main menu, the speed bar's buttons, the editor's context menu and the keys.
+// Each has the object name, caption, hint and key the program's documents
+// give it; what it does, the window connects.
+#pragma once
+
+#include <QHash>
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QEvent;
+class QObject;
+class QWidget;
+
+class MainActions {
+public:
+    // The actions become window's, so that their keys work wherever the
+    // focus is in it. The context menu's twins ("P_undo" ...) run their main
+    // menu twin and show its key without binding it a second time.
+    explicit MainActions(QWidget* window);
+
+    // Null for a name that is none of them.
+    QAction* get(const QString& name) const { return actions_.value(name); }
+
+    // One more action of the window (the tag buttons' keys).
+    QAction* add(const QString& name, const QString& caption, const QString& hint,
+                 const QKeySequence& shortcut);
+
+    // The main menu's keys run its commands whichever control of the window
+    // has the focus: the editor's and the boxes' own bindings for the same
+    // keys (Shift+Del cuts in a text field) give way to them. True when the
+    // key event, seen by a filter on `watched`, was one of them.
+    bool runShortcut(QObject* watched, QEvent* event) const;
+
+private:
+    QWidget* window_;
+    QHash<QString, QAction*> actions_;
+};
