@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace {
@@ -32,8 +34,7 @@ const ActionRow kActions[] = {
     {"N_clear", u"Удалить выбранное", u"Удаление выделенного текста", Qt::SHIFT | Qt::Key_Delete},
     {"N_selectall", u"Выделить всё", u"Выделение всех объектов в окне", Qt::CTRL | Qt::Key_A},
     {"Font", u"Шрифт", u"Выбрать шрифт редактора", kNoKey},
-    {"N_highlight", u"Подсветка кода", u"Выделять цветом теги, которые станут оформлением",
-     kNoKey},
+    {"N_highlight", u"Подсветка кода", u"Выделять цветом теги, которые станут оформлением", kNoKey},
     {"N_preview", u"Просмотр", u"Просмотреть результаты", Qt::Key_F5},
     {"Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
     {"Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
@@ -45,8 +46,9 @@ const ActionRow kActions[] = {
 const struct {
     const char* name;
     const char* twin;
-} kContextTwins[] = {{"P_undo", "N_undo"},   {"P_cut", "N_cut"},     {"P_copy", "N_copy"},
-                     {"P_paste", "N_paste"}, {"P_clear", "N_clear"}, {"P_selectall", "N_selectall"}};
+} kContextTwins[] = {{"P_undo", "N_undo"},   {"P_cut", "N_cut"},
+                     {"P_copy", "N_copy"},   {"P_paste", "N_paste"},
+                     {"P_clear", "N_clear"}, {"P_selectall", "N_selectall"}};
 
 }  // namespace
 
@@ -70,6 +72,52 @@ MainActions::MainActions(QWidget* window) : window_(window) {
         QObject::connect(action, &QAction::triggered, twin, &QAction::trigger);
         actions_.insert(name, action);
     }
+}
+
+namespace {
+
+// "-" stands for a separator.
+void AddItems(QMenu* menu, const MainActions& actions, std::initializer_list<const char*> items) {
+    for (const char* item : items) {
+        if (QString(item) == "-")
+            menu->addSeparator();
+        else
+            menu->addAction(actions.get(item));
+    }
+}
+
+}  // namespace
+
+QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName("MainMenu1");
+    bar->setNativeMenuBar(false);
+    QFont menuFont("Tahoma");
+    menuFont.setPointSize(8);
+    bar->setFont(menuFont);
+    auto addMenu = [&](const QString& name, const QString& caption,
+                       std::initializer_list<const char*> items) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        menu->setToolTipsVisible(true);
+        AddItems(menu, *this, items);
+    };
+    // "&" gives each menu its Alt letter.
+    addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
+    addMenu("N_edit", u"&Правка"_qs,
+            {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
+    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight"});
+    addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
+    return bar;
+}
+
+QMenu* MainActions::makeEditorMenu(QWidget* parent) const {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName("PopupMenu1");
+    AddItems(menu, *this,
+             {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"});
+    return menu;
 }
 
 QAction* MainActions::add(const QString& name, const QString& caption, const QString& hint,

@@ -10,6 +10,8 @@
 
 class QAction;
 class QEvent;
+class QMenu;
+class QMenuBar;
 class QObject;
 class QWidget;
 
@@ -22,6 +24,11 @@ public:
 
     // Null for a name that is none of them.
     QAction* get(const QString& name) const { return actions_.value(name); }
+
+    // The main menu ("MainMenu1", Файл, Правка, Опции, Справка) and the
+    // editor's context menu ("PopupMenu1"), made of these actions.
+    QMenuBar* makeMainMenu(QWidget* parent) const;
+    QMenu* makeEditorMenu(QWidget* parent) const;
 
     // One more action of the window (the tag buttons' keys).
     QAction* add(const QString& name, const QString& caption, const QString& hint,

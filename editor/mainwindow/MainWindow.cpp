@@ -7,6 +7,7 @@
 #include "mainwindow/Hints.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainSettings.h"
+#include "mainwindow/SmileyPanel.h"
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
 #include "platform/FileError.h"
@@ -78,7 +79,8 @@ MainWindow::MainWindow(QWidget* parent)
     coolBar2->setObjectName("CoolBar2");
     coolBar2->setGeometry(0, 0, kClientWidth, 61);
     coolBar2->setFrameShape(QFrame::StyledPanel);
-    buildMenus();
+    mainMenu_ = actions_->makeMainMenu(this);
+    editorMenu_ = actions_->makeEditorMenu(this);
     auto* menuBand = MakeBar("MenulBar", coolBar2, QRect(2, 2, kClientWidth - 4, 27));
     AddToBar(menuBand, mainMenu_);
     EndBar(menuBand);
@@ -212,45 +214,6 @@ void MainWindow::buildActions() {
     on("N_about", &MainWindow::aboutRequested);
 }
 
-void MainWindow::buildMenus() {
-    mainMenu_ = new QMenuBar(this);
-    mainMenu_->setObjectName("MainMenu1");
-    mainMenu_->setNativeMenuBar(false);
-    QFont menuFont("Tahoma");
-    menuFont.setPointSize(8);
-    mainMenu_->setFont(menuFont);
-
-    auto addMenu = [this](const QString& name, const QString& caption,
-                          std::initializer_list<const char*> items) {
-        QMenu* menu = mainMenu_->addMenu(caption);
-        menu->setObjectName(name);
-        menu->menuAction()->setObjectName(name);
-        menu->setToolTipsVisible(true);
-        for (const char* item : items) {
-            if (QString(item) == "-")
-                menu->addSeparator();
-            else
-                menu->addAction(actions_->get(item));
-        }
-    };
-    // "&" gives each menu its Alt letter.
-    addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
-    addMenu("N_edit", u"&Правка"_qs,
-            {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight"});
-    addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
-
-    editorMenu_ = new QMenu(this);
-    editorMenu_->setObjectName("PopupMenu1");
-    for (const char* item :
-         {"P_undo", "-", "P_cut", "P_copy", "P_paste", "-", "P_clear", "-", "P_selectall"}) {
-        if (QString(item) == "-")
-            editorMenu_->addSeparator();
-        else
-            editorMenu_->addAction(actions_->get(item));
-    }
-}
-
 void MainWindow::buildSpeedBar(QWidget* coolBar) {
     QWidget* bar =
         MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kBarButtonSize + 2));
@@ -282,15 +245,12 @@ void MainWindow::buildSmileyPanel(QWidget* central) {
     label->setObjectName("SmailLabel");
     label->move(92, 68);
     SetHint(label, u"Основные смайлы"_qs);
-    connect(label, &ClickableLabel::clicked, this, &MainWindow::loadSmileyPanel);
-
-    smileyPanel_ = new HtmlViewer(central);
-    smileyPanel_->setObjectName("SmailViewer");
-    smileyPanel_->setGeometry(2, 85, 233, 425);
-    // The viewer's own defaults are the panel's: a thin border, white,
-    // "Times New Roman" and "Courier New", text that can be selected.
-    connect(smileyPanel_, &HtmlViewer::hotSpotClick, this, &MainWindow::insertSmiley);
-    connect(smileyPanel_, &HtmlViewer::imageOver, this, [this] { showSmileyCode(); });
+    smileyPanel_ = new SmileyPanel(central);
+    connect(label, &ClickableLabel::clicked, smileyPanel_, &SmileyPanel::load);
+    connect(smileyPanel_, &SmileyPanel::smileyChosen, this,
+            [this](const QString& code) { wrapSelection(" " + code + " ", QString()); });
+    connect(smileyPanel_, &SmileyPanel::codeShown, this,
+            [this](const QString& code) { statusBar()->showMessage(code); });
 }
 
 void MainWindow::buildTray() {
@@ -364,7 +324,7 @@ void MainWindow::setHighlighting(bool on) {
 // Each step runs even when one before it failed: a missing smiley panel must
 // not cost the user the text of the last session.
 void MainWindow::restoreLastSession() {
-    loadSmileyPanel();  // loads the smiley panel, reporting a missing file
+    smileyPanel_->load();  // reports a missing file
 
     SetHint(tagBars_->button(TagButton::Link), LinkButtonHint());
     SetHint(tagBars_->button(TagButton::Email), EmailButtonHint());

@@ -19,7 +19,6 @@
 #include <memory>
 
 class DocumentSession;
-class HtmlViewer;
 class MainActions;
 class MemoEdit;
 class QAction;
@@ -28,6 +27,7 @@ class QMenuBar;
 class QPushButton;
 class QToolButton;
 class Settings;
+class SmileyPanel;
 class SpellChecking;
 class TagBars;
 class TagHighlighter;
@@ -81,7 +81,6 @@ protected:
 
 private:
     void buildActions();
-    void buildMenus();
     void buildSpeedBar(QWidget* coolBar);
     void buildSmileyPanel(QWidget* central);
     void buildTray();
@@ -97,11 +96,6 @@ private:
     void chooseEditorFont();
     void chooseEditorColour();
 
-    // Insertion commands.
-    void insertSmiley(const QString& code);
-    void showSmileyCode();
-    void loadSmileyPanel();
-
     // Browser, help, tray.
     void chooseBrowser();
     void startBrowser();
@@ -112,7 +106,7 @@ private:
     std::unique_ptr<MainActions> actions_;
 
     MemoEdit* memo_ = nullptr;
-    HtmlViewer* smileyPanel_ = nullptr;
+    SmileyPanel* smileyPanel_ = nullptr;
     QPushButton* previewButton_ = nullptr;
     TagBars* tagBars_ = nullptr;
     QMenuBar* mainMenu_ = nullptr;

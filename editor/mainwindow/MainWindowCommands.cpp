@@ -69,26 +69,6 @@ void MainWindow::chooseEditorColour() {
     applyEditorColours();
 }
 
-void MainWindow::insertSmiley(const QString& code) {
-    // The panel's click is left unhandled: it still follows anchors and local
-    // pages itself.
-    wrapSelection(" " + code + " ", QString());
-}
-
-void MainWindow::showSmileyCode() {
-    const QString code = smileyPanel_->titleUnderPointer();
-    SetHint(smileyPanel_, code);
-    statusBar()->showMessage(code);
-}
-
-void MainWindow::loadSmileyPanel() {
-    try {
-        smileyPanel_->loadFromFile(programfolder::File("Program/Proimg_default.mlt"));
-    } catch (const FileError& error) {
-        ShowErrorBox(this, error);
-    }
-}
-
 void MainWindow::chooseBrowser() {
     const QString path =
         TheDesktop().chooseBrowser(this, u"Укажите путь к файлу браузера"_qs, BrowserFilter());

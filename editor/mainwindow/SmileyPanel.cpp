@@ -1,0 +1,30 @@
+#include "mainwindow/SmileyPanel.h"
+
+#include "mainwindow/Hints.h"
+#include "platform/FileError.h"
+#include "platform/ProgramFolder.h"
+#include "widgets/ErrorBox.h"
+
+SmileyPanel::SmileyPanel(QWidget* parent) : HtmlViewer(parent) {
+    setObjectName("SmailViewer");
+    setGeometry(2, 85, 233, 425);
+    // The viewer's own defaults are the panel's: a thin border, white,
+    // "Times New Roman" and "Courier New", text that can be selected. The
+    // click is left unhandled: the viewer still follows anchors and local
+    // pages itself.
+    connect(this, &HtmlViewer::hotSpotClick, this,
+            [this](const QString& code) { emit smileyChosen(code); });
+    connect(this, &HtmlViewer::imageOver, this, [this] {
+        const QString code = titleUnderPointer();
+        SetHint(this, code);
+        emit codeShown(code);
+    });
+}
+
+void SmileyPanel::load() {
+    try {
+        loadFromFile(programfolder::File("Program/Proimg_default.mlt"));
+    } catch (const FileError& error) {
+        ShowErrorBox(window(), error);
+    }
+}
