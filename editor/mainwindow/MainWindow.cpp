@@ -1,10 +1,15 @@
-// The main window's construction, layout, start-up and exit. The commands
-// behind the controls are in MainWindowCommands.cpp.
+// The main window's construction, layout, start-up and exit, and the few
+// commands that are its own (the rest are its document session's, its
+// editor look's and the browser command's).
 #include "mainwindow/MainWindow.h"
 
 #include "document/DocumentSession.h"
+#include "help/HelpCommand.h"
 #include "mainwindow/BarLayout.h"
+#include "mainwindow/BrowserCommand.h"
+#include "mainwindow/EditorLook.h"
 #include "mainwindow/Hints.h"
+#include "mainwindow/InsertionRule.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/SmileyPanel.h"
@@ -12,7 +17,6 @@
 #include "mainwindow/TagCommands.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
@@ -20,7 +24,6 @@
 #include "tray/TrayIcon.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
-#include "widgets/HtmlViewer.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TagHighlighter.h"
 
@@ -30,8 +33,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,7 +42,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTimer>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,9 +64,6 @@ MainWindow::MainWindow(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     setBackgroundRole(QPalette::Button);
-
-    fontDialogFont_ = QFont("Tahoma");
-    fontDialogFont_.setPointSize(10);
 
     auto* central = new QWidget(this);
     central->setObjectName("ClientArea");
@@ -108,6 +106,7 @@ MainWindow::MainWindow(QWidget* parent)
     QFont memoFont("Tahoma");
     memoFont.setPointSize(10);
     memo_->setFont(memoFont);
+    look_ = std::make_unique<EditorLook>(memo_, this);
     memo_->setWordWrap(true);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -205,11 +204,11 @@ void MainWindow::buildActions() {
     on("N_paste", [this] { memo_->paste(); });
     on("N_clear", &MainWindow::deleteSelection);
     on("N_selectall", [this] { memo_->selectAll(); });
-    on("Font", &MainWindow::chooseEditorFont);
+    on("Font", [this] { look_->chooseFont(); });
     connect(actions_->get("N_highlight"), &QAction::toggled, this, &MainWindow::setHighlighting);
     on("N_preview", &MainWindow::previewRequested);
-    on("Color", &MainWindow::chooseEditorColour);
-    on("Browser", &MainWindow::chooseBrowser);
+    on("Color", [this] { look_->chooseColour(); });
+    on("Browser", [this] { ChooseBrowser(this, *settings_); });
     on("N_content", &MainWindow::showHelp);
     on("N_about", &MainWindow::aboutRequested);
 }
@@ -234,7 +233,7 @@ void MainWindow::buildSpeedBar(QWidget* coolBar) {
     QToolButton* browser = MakeBarButton("ToolButton36", "browser.png", bar);
     SetHint(browser, u"Запустить браузер"_qs);
     actions_->get("Browser")->setIcon(QIcon(":/icons/browser.png"));
-    connect(browser, &QToolButton::clicked, this, &MainWindow::startBrowser);
+    connect(browser, &QToolButton::clicked, this, [this] { StartBrowser(*settings_); });
     AddToBar(bar, browser);
     EndBar(bar);
     actionButton("ToolButton38", "N_exit", "exit.png");
@@ -293,28 +292,7 @@ void MainWindow::applyCreationSettings() {
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     move(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens));
-    charSet_ = s.charSet;
-    fontColor_ = s.fontColor;
-    editorColor_ = s.editorColor;
-    QFont font = memo_->font();
-    if (s.fontSize > 0)
-        font.setPointSize(s.fontSize);
-    memo_->setFont(font);
-    applyEditorColours();
-}
-
-void MainWindow::applyEditorColours() {
-    const QPalette system = QApplication::palette();
-    QPalette p = memo_->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Text, ColorFromNumber(fontColor_, system));
-        p.setColor(group, QPalette::Base, ColorFromNumber(editorColor_, system));
-    }
-    memo_->setPalette(p);
-    memo_->setHideSelection(
-        memo_->hideSelection());  // the selection colours follow the new palette
-    if (highlighter_ != nullptr)
-        highlighter_->setBackground(p.color(QPalette::Active, QPalette::Base));
+    look_->apply(s, highlighter_);
 }
 
 void MainWindow::setHighlighting(bool on) {
@@ -357,11 +335,7 @@ void MainWindow::writeSettings() {
     s.stateNormal = s.windowState == 0;
     s.top = pos().y();
     s.left = pos().x();
-    s.charSet = charSet_;
-    s.fontColor = fontColor_;
-    s.fontSize = memo_->font().pointSize();
-    s.fontStyle = FontStyleBits(memo_->font());
-    s.editorColor = editorColor_;
+    look_->fillExitSettings(s);
     s.wordWrap = tagBars_->wordWrapButton()->isChecked();
     s.spellChecking = spelling_->wanted();
     s.writing.livePreview = livePreview_;
@@ -441,4 +415,43 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::wrapSelection(const QString& opening, const QString& closing) {
+    const QTextCursor cursor = memo_->textCursor();
+    EditorState state;
+    state.text = memo_->text();
+    state.selectionStart = cursor.selectionStart();
+    state.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
+    const InsertionResult result = ApplyInsertion(state, opening, closing);
+    memo_->setSelText(result.inserted);
+    QTextCursor caret = memo_->textCursor();
+    caret.setPosition(result.caret);
+    memo_->setTextCursor(caret);
+    // The insertion may come from the palette or the smileys window.
+    activateWindow();
+    memo_->setFocus();
+}
+
+void MainWindow::deleteSelection() {
+    QTextCursor cursor = memo_->textCursor();
+    cursor.removeSelectedText();
+    memo_->setTextCursor(cursor);
+}
+
+void MainWindow::showHelp() {
+    OpenHelpFile(this);
+}
+
+void MainWindow::restoreFromTray() {
+    if (trayIcon_ != nullptr)
+        trayIcon_->setVisible(false);
+}
+
+QString MainWindow::editorText() const {
+    return memo_->text();
+}
+
+void MainWindow::setPreviewAvailable(bool available) {
+    previewButton_->setEnabled(available);
 }

@@ -12,13 +12,12 @@
 
 #include "widgets/TextInserter.h"
 
-#include <QColor>
-#include <QFont>
 #include <QMainWindow>
 
 #include <memory>
 
 class DocumentSession;
+class EditorLook;
 class MainActions;
 class MemoEdit;
 class QAction;
@@ -88,22 +87,18 @@ private:
     void restoreLastSession();
     void writeSettings();
     void applyWordWrap();
-    void applyEditorColours();
     void setHighlighting(bool on);
 
     // Edit commands.
     void deleteSelection();
-    void chooseEditorFont();
-    void chooseEditorColour();
 
-    // Browser, help, tray.
-    void chooseBrowser();
-    void startBrowser();
+    // Help, tray.
     void showHelp();
     void restoreFromTray();
 
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<MainActions> actions_;
+    std::unique_ptr<EditorLook> look_;
 
     MemoEdit* memo_ = nullptr;
     SmileyPanel* smileyPanel_ = nullptr;
@@ -117,13 +112,4 @@ private:
     SpellChecking* spelling_ = nullptr;
     TagHighlighter* highlighter_ = nullptr;
     bool livePreview_ = true;
-
-    // The editor's look as the settings file knows it.
-    int charSet_ = 204;
-    int fontColor_ = 0;
-    int editorColor_ = 0;
-    // What the font and colour dialogs chose last; they are never primed
-    // with the editor's current look.
-    QFont fontDialogFont_;
-    QColor colourDialogColour_ = Qt::black;
 };
