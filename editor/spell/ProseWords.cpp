@@ -1,5 +1,11 @@
 #include "spell/ProseWords.h"
 
+#include "widgets/MarkupInText.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace spelling {
 namespace {
 
@@ -10,11 +16,6 @@ bool IsWordChar(QChar c) {
 // Inside a word only: "кто-то", "don't", "don’t".
 bool IsJoiner(QChar c) {
     return c == u'-' || c == u'\'' || c == u'\u2019';
-}
-
-bool IsSmileyNameChar(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c == u'!';
 }
 
 // Where a run of text ends that an address or a word may fill.
@@ -37,20 +38,6 @@ qsizetype TagEnd(QStringView line, qsizetype i) {
         if (line[j] == u'[')
             return -1;
     }
-    return -1;
-}
-
-// Smiley codes with letters: ":lol:", ":40:", ":mad!:", and ":D", ":P", ":o",
-// ":x". One past the code, or -1.
-qsizetype SmileyEnd(QStringView line, qsizetype i, qsizetype runEnd) {
-    qsizetype j = i + 1;
-    while (j < runEnd && IsSmileyNameChar(line[j]))
-        ++j;
-    if (j > i + 1 && j < runEnd && line[j] == u':')
-        return j + 1;
-    if (i + 1 < runEnd && QStringView(u"DPox").contains(line[i + 1]) &&
-        (i + 2 >= runEnd || !IsWordChar(line[i + 2])))
-        return i + 2;
     return -1;
 }
 
@@ -91,9 +78,24 @@ LineStart OpenedBlock(QStringView tag) {
     return LineStart::Prose;
 }
 
+// Where each smiley code starts and ends.
+using CodeSpans = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// The line's smiley codes in order: the codes the converter turns into
+// pictures, as its own markup reader finds them.
+CodeSpans SmileyCodes(QStringView line) {
+    CodeSpans codes;
+    for (const tagforge::markup::Span& span : FindMarkupInText(line))
+        if (span.kind == tagforge::markup::Kind::Smiley)
+            codes.emplace_back(qsizetype(span.start), qsizetype(span.start + span.length));
+    return codes;
+}
+
 // Words go to `words` when it is given.
 LineStart Scan(QStringView line, LineStart state, QList<WordSpan>* words) {
     const qsizetype n = line.size();
+    const CodeSpans smileys = words == nullptr ? CodeSpans() : SmileyCodes(line);
+    auto smiley = smileys.begin();
     qsizetype i = 0;
     while (i < n) {
         if (state != LineStart::Prose) {
@@ -128,9 +130,10 @@ LineStart Scan(QStringView line, LineStart state, QList<WordSpan>* words) {
             continue;
         }
         while (i < runEnd) {
-            if (line[i] == u':') {
-                const qsizetype end = SmileyEnd(line, i, runEnd);
-                i = end < 0 ? i + 1 : end;
+            while (smiley != smileys.end() && smiley->first < i)
+                ++smiley;
+            if (smiley != smileys.end() && smiley->first == i) {
+                i = std::min(smiley->second, runEnd);
                 continue;
             }
             if (!IsWordChar(line[i])) {

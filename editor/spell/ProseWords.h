@@ -1,9 +1,10 @@
 // Which words of a line of BBCode are prose to check for spelling. Everything
 // the forum does not show as written text is left out: tags with their
-// parameters (and any other "[name...]" token), web and mail addresses,
-// smiley codes, numbers and words with digits, single letters, words in
-// capitals, and the inside of [code] and [codebox] blocks, which run across
-// lines until their own closing tag.
+// parameters (and any other "[name...]" token), web and mail addresses, the
+// smiley codes the converter knows (read off its own markup reader), numbers
+// and words with digits, single letters, words in capitals, and the inside
+// of [code] and [codebox] blocks, which run across lines until their own
+// closing tag.
 #pragma once
 
 #include <QList>

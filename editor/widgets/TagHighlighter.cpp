@@ -1,13 +1,11 @@
 #include "widgets/TagHighlighter.h"
 
-#include "markup.h"
+#include "widgets/MarkupInText.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
-
-#include <string>
 
 namespace {
 
@@ -33,19 +31,6 @@ TagHighlighter::Part PartOf(tagforge::markup::Kind kind) {
             break;
     }
     return TagHighlighter::Part::ListItem;
-}
-
-// The converter's patterns are ASCII and the no-break space; every other
-// character stands as a byte no pattern holds, one byte per UTF-16 unit so
-// that positions carry over.
-std::string PatternBytes(const QString& text) {
-    std::string bytes(std::size_t(text.size()), '\xFF');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80 || c == 0xA0)
-            bytes[std::size_t(i)] = char(c);
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -125,8 +110,7 @@ void TagHighlighter::highlightBlock(const QString& text) {
     setCurrentBlockState(kColoured);
     if (text.isEmpty())
         return;
-    const std::string bytes = PatternBytes(text);
-    for (const tagforge::markup::Span& span : tagforge::markup::FindMarkup(bytes)) {
+    for (const tagforge::markup::Span& span : FindMarkupInText(text)) {
         QTextCharFormat format;
         format.setForeground(colourOf(PartOf(span.kind), background_));
         setFormat(int(span.start), int(span.length), format);

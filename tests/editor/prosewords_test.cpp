@@ -55,6 +55,10 @@ private slots:
         QTest::newRow("smiley codes")
             << u"ура :) :lol: :40: :D :P :o :x :offt: :mad!: :idi_syuda: ;) 8) конец"_qs << P
             << QStringList{u"ура"_qs, u"конец"_qs} << P;
+        // The converter leaves a code it does not know as written: the
+        // forum shows it as text.
+        QTest::newRow("code the converter does not know")
+            << u":nosuch: слово"_qs << P << QStringList{"nosuch", u"слово"_qs} << P;
         QTest::newRow("smiley glued to a word")
             << u"класс:lol:"_qs << P << QStringList{u"класс"_qs} << P;
         QTest::newRow("numbers and words with digits")
