@@ -16,6 +16,7 @@
 #include <QSessionManager>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <new>
@@ -62,16 +63,22 @@ DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObjec
       editor_(editor),
       dialogWindow_(dialogWindow),
       recoveryTimer_(new QTimer(this)),
+      recoveryCopy_(new QFutureWatcher<std::optional<AutosaveFailure>>(this)),
       title_(kTitle) {
     recoveryTimer_->setSingleShot(true);
     recoveryTimer_->setInterval(kRecoveryDelayMs);
     connect(recoveryTimer_, &QTimer::timeout, this, &DocumentSession::writeRecoveryCopy);
+    connect(recoveryCopy_, &QFutureWatcherBase::finished, this,
+            &DocumentSession::recoveryCopyWritten);
     // Logging out closes the program without a close: save as a close would.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { saveAutosave(); });
 }
 
-DocumentSession::~DocumentSession() = default;
+DocumentSession::~DocumentSession() {
+    // The worker holds its own copy of the text; it finishes its write.
+    recoveryCopy_->waitForFinished();
+}
 
 void DocumentSession::restore() {
     file_ = std::make_unique<SessionFile>(UsualAutosaveFile());
@@ -218,21 +225,51 @@ void DocumentSession::writeRecoveryCopy() {
         recoveryTimer_->start();  // the editor holds half a text yet
         return;
     }
-    const std::optional<AutosaveFailure> failure = writeAutosave();
-    if (!failure)
+    if (!autosaveMayBeReplaced())
         return;
+    if (recoveryCopy_->isRunning()) {
+        recoveryCopyDue_ = true;
+        return;
+    }
+    QString text;
+    try {
+        text = editor_->text();
+    } catch (const std::bad_alloc&) {
+        reportRecoveryCopyFailure({OutOfMemoryForCopy(autosaveFile()), true});
+        return;
+    }
+    recoveryCopy_->setFuture(QtConcurrent::run(
+        [path = autosaveFile(), text = std::move(text)]() -> std::optional<AutosaveFailure> {
+            return writeAutosaveFile(path, text);
+        }));
+}
+
+void DocumentSession::recoveryCopyWritten() {
+    if (const std::optional<AutosaveFailure> failure = recoveryCopy_->result())
+        reportRecoveryCopyFailure(*failure);
+    if (recoveryCopyDue_) {
+        recoveryCopyDue_ = false;
+        writeRecoveryCopy();
+    }
+}
+
+void DocumentSession::reportRecoveryCopyFailure(const AutosaveFailure& failure) {
     // Not a box every few seconds: the exit reports a failed write in one.
     // Running out of memory is told in a box once: the text stays on screen
     // and the copy is tried again at the next change.
-    if (failure->outOfMemory && !outOfMemoryReported_) {
+    if (failure.outOfMemory && !outOfMemoryReported_) {
         outOfMemoryReported_ = true;
-        ShowErrorBox(dialogWindow_, failure->message);
+        ShowErrorBox(dialogWindow_, failure.message);
     }
-    emit statusMessage(failure->message);
+    emit statusMessage(failure.message);
 }
 
 bool DocumentSession::saveAutosave() {
     recoveryTimer_->stop();
+    // The exit's write is the last: a copy still being written finishes
+    // first, and none is started after it.
+    recoveryCopyDue_ = false;
+    recoveryCopy_->waitForFinished();
     const std::optional<AutosaveFailure> failure = writeAutosave();
     if (failure)
         ShowErrorBox(dialogWindow_, failure->message);
@@ -243,11 +280,20 @@ std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosave()
     if (!autosaveMayBeReplaced())
         return std::nullopt;
     try {
-        textfile::Write(autosaveFile(), editor_->text());
+        return writeAutosaveFile(autosaveFile(), editor_->text());
+    } catch (const std::bad_alloc&) {
+        return AutosaveFailure{OutOfMemoryForCopy(autosaveFile()), true};
+    }
+}
+
+std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosaveFile(
+    const QString& path, const QString& text) {
+    try {
+        textfile::Write(path, text);
         return std::nullopt;
     } catch (const FileError& error) {
         return AutosaveFailure{error.message(), false};
     } catch (const std::bad_alloc&) {
-        return AutosaveFailure{OutOfMemoryForCopy(autosaveFile()), true};
+        return AutosaveFailure{OutOfMemoryForCopy(path), true};
     }
 }

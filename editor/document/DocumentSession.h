@@ -8,6 +8,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
@@ -66,25 +67,37 @@ private:
     // The title after a file command; pathForSave is the file the title
     // stands for when the title does not name it exactly.
     void setTitle(const QString& title, const QString& pathForSave = QString());
-    // Loads a text file into the editor as one undo step, with a progress
-    // window for a large one; false (after the error box) when it cannot.
-    bool loadTextFile(const QString& path);
-    void writeRecoveryCopy();
-    // Whether the autosave may be written now: an autosave that could not be
-    // read stays, unless the user has written something since.
-    bool autosaveMayBeReplaced() const;
     struct AutosaveFailure {
         QString message;
         bool outOfMemory;
     };
+    // Loads a text file into the editor as one undo step, with a progress
+    // window for a large one; false (after the error box) when it cannot.
+    bool loadTextFile(const QString& path);
+    // Takes the text (the one step on this thread) and hands its encoding
+    // and safe write to a worker thread, so that typing into a long text
+    // never waits for the disk. One copy is written at a time; changes made
+    // meanwhile go into one more copy with the newest text.
+    void writeRecoveryCopy();
+    void recoveryCopyWritten();
+    void reportRecoveryCopyFailure(const AutosaveFailure& failure);
+    // Whether the autosave may be written now: an autosave that could not be
+    // read stays, unless the user has written something since.
+    bool autosaveMayBeReplaced() const;
     // The one write of the text to the autosave file, where it may be
     // replaced; what went wrong, for the caller to report its own way.
     std::optional<AutosaveFailure> writeAutosave();
+    // Encodes and writes text (any thread).
+    static std::optional<AutosaveFailure> writeAutosaveFile(const QString& path,
+                                                            const QString& text);
 
     MemoEdit* editor_;
     QWidget* dialogWindow_;
     std::unique_ptr<SessionFile> file_;
     QTimer* recoveryTimer_;
+    QFutureWatcher<std::optional<AutosaveFailure>>* recoveryCopy_;
+    // The text changed while a copy was being written: one more is due.
+    bool recoveryCopyDue_ = false;
     QString title_;
     // The real path of a dropped file, whose title is lower-cased: the save
     // command proposes this, not the title.

@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -188,6 +190,27 @@ private slots:
         QVERIFY(Memo(*form)->text().isEmpty());
         QVERIFY(form->document.saveAutosave());
         QCOMPARE(readBytes(Path("Program/Temp.txt")), kept);
+    }
+
+    void theExitsWriteComesAfterACopyStillBeingWritten() {
+        auto form = Start();
+        // Long enough that its copy takes a good while to encode and write.
+        Memo(*form)->setText(QString("a long line of the message\n").repeated(1000000));
+        form->document.textEdited();
+        // The copy starts the moment the session's timer for it runs out.
+        auto* due = form->document.findChild<QTimer*>();
+        QVERIFY(due != nullptr && due->isActive());
+        QElapsedTimer waited;
+        waited.start();
+        while (due->isActive() && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QVERIFY(!due->isActive());
+        Memo(*form)->setText("final");
+        QVERIFY(form->document.saveAutosave());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("final"));
+        QVERIFY(errors_.isEmpty());
     }
 
     void newOpenAndSaveSetTheTitle() {
