@@ -231,16 +231,20 @@ void DocumentSession::writeRecoveryCopy() {
         recoveryCopyDue_ = true;
         return;
     }
-    QString text;
+    QString raw;
     try {
-        text = editor_->text();
+        raw = editor_->rawText();
     } catch (const std::bad_alloc&) {
         reportRecoveryCopyFailure({OutOfMemoryForCopy(autosaveFile()), true});
         return;
     }
     recoveryCopy_->setFuture(QtConcurrent::run(
-        [path = autosaveFile(), text = std::move(text)]() -> std::optional<AutosaveFailure> {
-            return writeAutosaveFile(path, text);
+        [path = autosaveFile(), raw = std::move(raw)]() mutable -> std::optional<AutosaveFailure> {
+            try {
+                return writeAutosaveFile(path, MemoEdit::TextFromRaw(std::move(raw)));
+            } catch (const std::bad_alloc&) {
+                return AutosaveFailure{OutOfMemoryForCopy(path), true};
+            }
         }));
 }
 

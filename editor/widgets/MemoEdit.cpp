@@ -58,12 +58,19 @@ void MemoEdit::applySelectionPalette() {
 }
 
 QString MemoEdit::text() const {
+    return TextFromRaw(rawText());
+}
+
+QString MemoEdit::rawText() const {
     // toPlainText() turns no-break spaces into plain ones, and the converter
     // needs the one before the end of a bulleted list.
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
+    return document()->toRawText();
+}
+
+QString MemoEdit::TextFromRaw(QString raw) {
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    raw.replace(QChar::LineSeparator, u'\n');
+    return raw;
 }
 
 void MemoEdit::setText(const QString& text) {

@@ -28,6 +28,10 @@ public:
 
     // The text with its hard line breaks as '\n'.
     QString text() const;
+    // The document's text as it holds it, taken with one copy: TextFromRaw
+    // makes it text() later, on any thread, where the editor must not wait.
+    QString rawText() const;
+    static QString TextFromRaw(QString raw);
     // Replaces the text and forgets the undo history (start-up).
     void setText(const QString& text);
     // Replaces the whole text as one undo step, so that Undo brings the old
