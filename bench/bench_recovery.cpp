@@ -59,11 +59,12 @@ void TypeInto(const QString& label, const QString& text, double targetMs) {
             ++copies;
         }
     }
-    std::printf("%-8s keystroke to screen: median %.1f ms, p99 %.1f ms, worst %.1f ms "
-                "(target p99 < %.0f ms: %s); %d recovery copies written meanwhile\n",
-                qPrintable(label), Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-                *std::max_element(latencies.begin(), latencies.end()), targetMs,
-                Percentile(latencies, 0.99) < targetMs ? "met" : "missed", copies);
+    std::printf(
+        "%-8s keystroke to screen: median %.1f ms, p99 %.1f ms, worst %.1f ms "
+        "(target p99 < %.0f ms: %s); %d recovery copies written meanwhile\n",
+        qPrintable(label), Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+        *std::max_element(latencies.begin(), latencies.end()), targetMs,
+        Percentile(latencies, 0.99) < targetMs ? "met" : "missed", copies);
     window->close();
 }
 
