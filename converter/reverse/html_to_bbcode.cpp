@@ -88,13 +88,12 @@ struct NamedEntity {
     std::uint32_t cp;
 };
 constexpr NamedEntity kEntities[] = {
-    {"amp", '&'},       {"lt", '<'},         {"gt", '>'},         {"quot", '"'},
-    {"apos", '\''},     {"nbsp", 0xA0},      {"laquo", 0xAB},     {"raquo", 0xBB},
-    {"mdash", 0x2014},  {"ndash", 0x2013},   {"hellip", 0x2026},  {"copy", 0xA9},
-    {"reg", 0xAE},      {"trade", 0x2122},   {"ldquo", 0x201C},   {"rdquo", 0x201D},
-    {"lsquo", 0x2018},  {"rsquo", 0x2019},   {"bdquo", 0x201E},   {"bull", 0x2022},
-    {"middot", 0xB7},   {"deg", 0xB0},       {"euro", 0x20AC},    {"times", 0xD7},
-    {"shy", 0xAD},      {"sect", 0xA7},      {"para", 0xB6},      {"plusmn", 0xB1},
+    {"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
+    {"nbsp", 0xA0},     {"laquo", 0xAB},   {"raquo", 0xBB},   {"mdash", 0x2014}, {"ndash", 0x2013},
+    {"hellip", 0x2026}, {"copy", 0xA9},    {"reg", 0xAE},     {"trade", 0x2122}, {"ldquo", 0x201C},
+    {"rdquo", 0x201D},  {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"bdquo", 0x201E}, {"bull", 0x2022},
+    {"middot", 0xB7},   {"deg", 0xB0},     {"euro", 0x20AC},  {"times", 0xD7},   {"shy", 0xAD},
+    {"sect", 0xA7},     {"para", 0xB6},    {"plusmn", 0xB1},
 };
 
 // Text with its character references made characters.
@@ -173,8 +172,8 @@ struct Node {
 };
 
 bool is_void(std::string_view tag) {
-    static constexpr std::string_view kVoid[] = {"br",  "img",   "input", "hr",     "meta",
-                                                 "link", "wbr",  "col",   "area",   "base",
+    static constexpr std::string_view kVoid[] = {"br",    "img",    "input", "hr",    "meta",
+                                                 "link",  "wbr",    "col",   "area",  "base",
                                                  "embed", "source", "track", "param", "keygen"};
     return std::find(std::begin(kVoid), std::end(kVoid), tag) != std::end(kVoid);
 }
@@ -182,16 +181,16 @@ bool is_void(std::string_view tag) {
 // Elements whose content is no text of the page: dropped with it.
 bool is_dropped(std::string_view tag) {
     static constexpr std::string_view kDropped[] = {
-        "script", "style", "head",   "title",  "template", "noscript", "iframe", "object",
-        "embed",  "svg",   "math",   "select", "textarea", "button",   "input",  "frame",
-        "frameset", "noembed", "noframes", "xmp", "applet", "canvas", "audio", "video"};
+        "script",   "style",   "head",     "title",  "template", "noscript", "iframe", "object",
+        "embed",    "svg",     "math",     "select", "textarea", "button",   "input",  "frame",
+        "frameset", "noembed", "noframes", "xmp",    "applet",   "canvas",   "audio",  "video"};
     return std::find(std::begin(kDropped), std::end(kDropped), tag) != std::end(kDropped);
 }
 
 // Elements read to their end tag without markup inside.
 bool is_raw_text(std::string_view tag) {
-    static constexpr std::string_view kRaw[] = {"script",  "style",   "textarea", "title",
-                                                "xmp",     "iframe",  "noembed",  "noframes",
+    static constexpr std::string_view kRaw[] = {"script",   "style",   "textarea", "title",
+                                                "xmp",      "iframe",  "noembed",  "noframes",
                                                 "noscript", "template"};
     return std::find(std::begin(kRaw), std::end(kRaw), tag) != std::end(kRaw);
 }
@@ -224,7 +223,8 @@ public:
                 const std::size_t end = html.find('>', i);
                 i = end == std::string_view::npos ? html.size() : end + 1;
                 text_start = i;
-            } else if (rest.size() > 2 && rest[1] == '/' && std::isalpha(static_cast<unsigned char>(rest[2]))) {
+            } else if (rest.size() > 2 && rest[1] == '/' &&
+                       std::isalpha(static_cast<unsigned char>(rest[2]))) {
                 flush_text(i);
                 std::size_t j = i + 2;
                 while (j < html.size() && !is_space(html[j]) && html[j] != '>' && html[j] != '/')
@@ -567,7 +567,8 @@ void add_rule_for(std::string_view pattern, std::size_t order, Rules& rules) {
             } else if (token.kind == Token::End) {
                 if (!open.empty() && open.back()->node->tag == token.text) {
                     if (open.size() == 1)
-                        decorations.push_back({open.back()->node->tag, signature_of(*open.back()->node)});
+                        decorations.push_back(
+                            {open.back()->node->tag, signature_of(*open.back()->node)});
                     open.pop_back();
                 }
             } else if (token.text.find(kSampleText) != std::string::npos &&
@@ -585,7 +586,8 @@ void add_rule_for(std::string_view pattern, std::size_t order, Rules& rules) {
             for (const Token& token : tokens)
                 if (token.kind == Token::Start)
                     for (const Attribute& a : token.node->attributes)
-                        if (const std::size_t at = a.value.find(kSampleText); at != std::string::npos) {
+                        if (const std::size_t at = a.value.find(kSampleText);
+                            at != std::string::npos) {
                             key = token.node.get();
                             rule.value_attribute = a.name;
                             rule.value_prefix = a.value.substr(0, at);
@@ -634,7 +636,9 @@ void add_rule_for(std::string_view pattern, std::size_t order, Rules& rules) {
                 rule.attributes.push_back(entry);
         for (Decoration& d : decorations)
             if (std::none_of(rules.decorations.begin(), rules.decorations.end(),
-                             [&](const Decoration& k) { return k.tag == d.tag && k.attributes == d.attributes; }))
+                             [&](const Decoration& k) {
+                                 return k.tag == d.tag && k.attributes == d.attributes;
+                             }))
                 rules.decorations.push_back(std::move(d));
         rules.rules.push_back(std::move(rule));
         break;  // the first closing that fits
@@ -749,10 +753,11 @@ private:
 
 bool is_block(std::string_view tag) {
     static constexpr std::string_view kBlocks[] = {
-        "div",  "p",  "h1", "h2", "h3", "h4",  "h5",      "h6",     "ul",     "ol",
-        "li",   "table", "tr", "dl", "dt", "dd", "section", "article", "header", "footer",
-        "nav",  "aside", "main", "figure", "figcaption", "address", "hr", "pre", "blockquote",
-        "form", "fieldset", "center", "body", "html", "caption", "details", "summary"};
+        "div",        "p",       "h1",      "h2",      "h3",         "h4",    "h5",       "h6",
+        "ul",         "ol",      "li",      "table",   "tr",         "dl",    "dt",       "dd",
+        "section",    "article", "header",  "footer",  "nav",        "aside", "main",     "figure",
+        "figcaption", "address", "hr",      "pre",     "blockquote", "form",  "fieldset", "center",
+        "body",       "html",    "caption", "details", "summary"};
     return std::find(std::begin(kBlocks), std::end(kBlocks), tag) != std::end(kBlocks);
 }
 
@@ -915,11 +920,11 @@ std::string hex_colour(std::string_view value) {
 
 // The look another page gives by style, as the table's elements: each a
 // one-declaration element matched against the rules.
-std::vector<std::pair<std::string, std::string>> wrappers_from_style(const Node& node,
-                                                                     bool block) {
+std::vector<std::pair<std::string, std::string>> wrappers_from_style(const Node& node, bool block) {
     std::vector<std::pair<std::string, std::string>> wrappers;
     const std::string* style = node.attribute("style");
-    std::vector<Declaration> declarations = style ? parse_style(*style) : std::vector<Declaration>{};
+    std::vector<Declaration> declarations =
+        style ? parse_style(*style) : std::vector<Declaration>{};
     if (node.tag == "font") {
         if (const std::string* colour = node.attribute("color"))
             declarations.push_back({"color", *colour});
@@ -956,7 +961,8 @@ std::vector<std::pair<std::string, std::string>> wrappers_from_style(const Node&
         } else if (d.property == "font-family") {
             // The first family named, if the table has it.
             std::string first = d.value.substr(0, d.value.find(','));
-            first.erase(std::remove_if(first.begin(), first.end(), [](char c) { return c == '"' || c == '\''; }),
+            first.erase(std::remove_if(first.begin(), first.end(),
+                                       [](char c) { return c == '"' || c == '\''; }),
                         first.end());
             first = trim(first);
             for (const Rule& rule : the_rules().rules) {
@@ -976,7 +982,8 @@ std::vector<std::pair<std::string, std::string>> wrappers_from_style(const Node&
             if (points > 0)
                 for (const Rule& rule : the_rules().rules) {
                     const std::string* size = find_in(rule.attributes, "style:font-size");
-                    if (rule.tag == "span" && size && std::abs(std::atof(size->c_str()) - points) < 0.01) {
+                    if (rule.tag == "span" && size &&
+                        std::abs(std::atof(size->c_str()) - points) < 0.01) {
                         wrappers.emplace_back(rule.opening, rule.closing);
                         break;
                     }
@@ -1176,9 +1183,9 @@ std::string html_to_bbcode(std::string_view html) {
     constexpr std::string_view kEnd = "<!--EndFragment-->";
     if (const std::size_t start = html.find(kStart); start != std::string_view::npos) {
         const std::size_t end = html.find(kEnd, start);
-        html = html.substr(start + kStart.size(),
-                           end == std::string_view::npos ? std::string_view::npos
-                                                         : end - start - kStart.size());
+        html = html.substr(start + kStart.size(), end == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : end - start - kStart.size());
     }
     const std::unique_ptr<Node> root = TreeBuilder().build(html);
     Walker walker;

@@ -90,7 +90,8 @@ std::vector<std::string> TagSamples() {
             continue;
         const std::string name = pattern.substr(1, pattern.find_first_of("=]") - 1);
         if (name == "list" || name == "*") {
-            const std::string end = pattern == "[list]" || name == "*" ? kNbsp + "[/list]" : "[/list]";
+            const std::string end =
+                pattern == "[list]" || name == "*" ? kNbsp + "[/list]" : "[/list]";
             const std::string list = name == "*" ? "[list]" : pattern;
             samples.push_back(list + "\n[*]первый\n[*]второй\n" + end);
             continue;
@@ -104,7 +105,7 @@ std::vector<std::string> TagSamples() {
             if (kPassTable[j].pattern == "[/" + name + "]")
                 closing = std::string(kPassTable[j].pattern);
         const std::string value = pattern.back() == ']' ? "" : "site7]";
-        const std::string text = name == "email" ? "bob@site.ru"
+        const std::string text = name == "email"                  ? "bob@site.ru"
                                  : name == "url" && value.empty() ? "http://site.ru"
                                                                   : "текст";
         samples.push_back(pattern + value + text + closing);
@@ -155,16 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"paragraphs", "<p>Один <strong>два</strong></p>\n<p>три <em>четыре</em></p>",
              "Один [b]два[/b]\n\nтри [i]четыре[/i]"},
-        Case{"styles", "<span style=\"font-weight:700\">b</span> <span style=\"font-style: italic; "
-                       "text-decoration: underline\">iu</span> <del>s</del>",
+        Case{"styles",
+             "<span style=\"font-weight:700\">b</span> <span style=\"font-style: italic; "
+             "text-decoration: underline\">iu</span> <del>s</del>",
              "[b]b[/b] [i][u]iu[/u][/i] [s]s[/s]"},
-        Case{"bullets", "<ul>\n <li>a</li>\n <li>b</li>\n</ul>", "[list]\n[*]a\n[*]b\n" + kNbsp + "[/list]"},
+        Case{"bullets", "<ul>\n <li>a</li>\n <li>b</li>\n</ul>",
+             "[list]\n[*]a\n[*]b\n" + kNbsp + "[/list]"},
         Case{"numbers", "<ol><li>a<li>b</ol>after", "[list=1]\n[*]a\n[*]b\n[/list]\nafter"},
         Case{"http link", "<a href=\"http://site.ru/x?a=1&amp;b=2\">сайт</a>",
              "[url=http://site.ru/x?a=1&b=2]сайт[/url]"},
-        Case{"https link", "<a href=\"https://site.ru/\">сайт</a>", "[url=https://site.ru/]сайт[/url]"},
-        Case{"mail", "<a href=\"mailto:bob@site.ru?subject=hi\">Боб</a>", "[email]bob@site.ru[/email]"},
-        Case{"picture", "<img src=\"http://site.ru/a.png\" alt=\"a\">", "[img]http://site.ru/a.png[/img]"},
+        Case{"https link", "<a href=\"https://site.ru/\">сайт</a>",
+             "[url=https://site.ru/]сайт[/url]"},
+        Case{"mail", "<a href=\"mailto:bob@site.ru?subject=hi\">Боб</a>",
+             "[email]bob@site.ru[/email]"},
+        Case{"picture", "<img src=\"http://site.ru/a.png\" alt=\"a\">",
+             "[img]http://site.ru/a.png[/img]"},
         Case{"colour rgb", "<span style=\"color: rgb(255, 0, 16)\">red</span>",
              "[color=#ff0010]red[/color]"},
         Case{"font tag", "<font color=\"blue\" face=\"Verdana, sans-serif\">x</font>",
@@ -179,16 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"whitespace", "  a \n\t b  ", "a b"},
         Case{"entities", "a &amp; b &lt;c&gt; &#1046;&#x416; &laquo;x&raquo; &bogus; &",
              "a & b <c> ЖЖ «x» &bogus; &"},
-        Case{"table", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
-             "a b\nc"},
-        Case{"fragment", "<html><body>x<!--StartFragment--><b>y</b><!--EndFragment-->z</body></html>",
+        Case{"table", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
+        Case{"fragment",
+             "<html><body>x<!--StartFragment--><b>y</b><!--EndFragment-->z</body></html>",
              "[b]y[/b]"},
-        Case{"unknown elements", "<article><h2>Title</h2><section>text <abbr>x</abbr></section></article>",
+        Case{"unknown elements",
+             "<article><h2>Title</h2><section>text <abbr>x</abbr></section></article>",
              "Title\n\ntext x"},
         Case{"stray end tags and brackets", "</b>a < b</i>", "a < b"},
         Case{"smiley picture", "<img src=\"http://forum/smilies/smile.gif\"> hi", ":) hi"},
-        Case{"unterminated", "<b>bold <i>both", "[b]bold [i]both[/i][/b]"},
-        Case{"empty", "", ""}),
+        Case{"unterminated", "<b>bold <i>both", "[b]bold [i]both[/i][/b]"}, Case{"empty", "", ""}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -210,13 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"script unterminated", "a<script>alert(1)", "a"},
         Case{"style", "<style>b { color: red }</style>text", "text"},
         Case{"event attribute", "<b onclick=\"evil()\">bold <i>inner</i></b>", "bold inner"},
-        Case{"event on a block", "<div onmouseover=\"x\"><a href=\"http://a.ru\">link</a></div>", "link"},
+        Case{"event on a block", "<div onmouseover=\"x\"><a href=\"http://a.ru\">link</a></div>",
+             "link"},
         Case{"javascript link", "<a href=\"javascript:alert(1)\"><b>click</b></a>", "click"},
         Case{"disguised javascript link", "<a href=\" JaVa&#115;cript&#58;alert(1)\">x</a>", "x"},
         Case{"data link", "<a href=\"data:text/html,<script>x</script>\">d</a>", "d"},
         Case{"javascript picture", "<img src=\"javascript:alert(1)\">", ""},
         Case{"picture with onerror", "<img src=x onerror=alert(1)>", ""},
-        Case{"style with url", "<span style=\"background: url(javascript:x); color: red\">s</span>", "s"},
+        Case{"style with url", "<span style=\"background: url(javascript:x); color: red\">s</span>",
+             "s"},
         Case{"iframe", "<iframe src=\"http://evil\">inner</iframe>after", "after"},
         Case{"form controls", "<form><input value=\"v\"><button>press</button>t</form>", "t"},
         Case{"comment", "a<!-- [b]hidden[/b] -->b", "ab"}),
