@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -826,9 +827,22 @@ std::optional<std::string> take_value(const Rule& rule, const std::string& value
     return core;
 }
 
+bool converter_takes_now(const Rule& rule, const std::string& value);
+
 // Whether the converter reads the value back as it stands: a colour must end
 // in a letter or a digit, say, or its style attribute is left open.
 bool converter_takes(const Rule& rule, const std::string& value) {
+    // A page repeats its few colours and addresses' forms; each is tried once.
+    thread_local std::map<std::pair<const Rule*, std::string>, bool> known;
+    const auto key = std::make_pair(&rule, value);
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    if (known.size() > 10'000)
+        known.clear();
+    return known[key] = converter_takes_now(rule, value);
+}
+
+bool converter_takes_now(const Rule& rule, const std::string& value) {
     const std::string line = rule.opening + value + rule.opening_after_value + "zq" + rule.closing;
     for (const Token& token : tokenize(convert_sample(line))) {
         if (token.kind != Token::Start || token.node->tag != rule.tag)

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,7 +65,9 @@ FindBar::FindBar(QPlainTextEdit* editor)
     regularExpression_ = Check(u"Регулярное выражение"_qs, "RegularExpression", this);
     message_ = new QLabel(this);
     message_->setObjectName("FindMessage");
-    message_->setWordWrap(true);
+    // A long message is cut, not the bar widened; its tooltip has it all.
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->hide();
 
     replaceRow_ = new QWidget(this);
     auto* replaceLabel = new QLabel(u"Заменить на"_qs, replaceRow_);
@@ -92,8 +93,10 @@ FindBar::FindBar(QPlainTextEdit* editor)
     optionsRow->addWidget(matchCase_);
     optionsRow->addWidget(wholeWord_);
     optionsRow->addWidget(regularExpression_);
-    optionsRow->addWidget(message_, 1);
+    optionsRow->addStretch(1);
     rows->addLayout(optionsRow);
+    // Its own line, there only while it has something to say.
+    rows->addWidget(message_);
     auto* replaceLayout = new QHBoxLayout(replaceRow_);
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     replaceLayout->addWidget(replaceLabel);
@@ -114,7 +117,7 @@ FindBar::FindBar(QPlainTextEdit* editor)
         from.setPosition(searchStart_);
         editor_->setTextCursor(from);
         if (search_->expression().isValid() && !search_->expression().pattern().isEmpty())
-            step(false);
+            step(false, true);
     });
     connect(findText_, &QLineEdit::returnPressed, this,
             [this] { step(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
@@ -126,12 +129,22 @@ FindBar::FindBar(QPlainTextEdit* editor)
     connect(replace, &QPushButton::clicked, this, &FindBar::replaceOne);
     connect(replaceAll, &QPushButton::clicked, this, &FindBar::replaceEvery);
     connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &FindBar::close);
+    // Esc in the bar or in the editor closes it.
+    for (QObject* watched : std::initializer_list<QObject*>{findText_, replaceText_, editor_})
+        watched->installEventFilter(this);
     connect(search_, &DocumentSearch::matchesChanged, this, &FindBar::showCount);
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &FindBar::showCount);
     hide();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (isVisible() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void FindBar::openFind() {
@@ -221,11 +234,13 @@ void FindBar::searchChanged() {
     search_->setExpression(compiled.expression);
 }
 
-void FindBar::step(bool backward) {
+void FindBar::step(bool backward, bool typing) {
     if (!search_->expression().isValid() || search_->expression().pattern().isEmpty())
         return;
     const DocumentSearch::Step result = search_->findNext(backward);
-    if (!result.found)
+    if (typing)
+        showMessage(result.found ? QString() : u"Не найдено"_qs, false);
+    else if (!result.found)
         showMessage(u"Не найдено"_qs, false);
     else if (result.wrapped)
         showMessage(backward ? u"Начало текста пройдено: поиск продолжен с конца"_qs
@@ -250,6 +265,7 @@ void FindBar::showCount() {
 void FindBar::showMessage(const QString& text, bool error) {
     message_->setText(text);
     message_->setToolTip(text);
+    message_->setVisible(!text.isEmpty());
     message_->setStyleSheet(error ? "color: red;" : QString());
     if (isVisible())
         place();

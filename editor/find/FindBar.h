@@ -34,9 +34,13 @@ public:
 
     DocumentSearch* search() const { return search_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void open(bool replacing);
-    void step(bool backward);
+    // While typing in the field a wrap round goes unsaid.
+    void step(bool backward, bool typing = false);
     void searchChanged();
     void showCount();
     void showMessage(const QString& text, bool error);

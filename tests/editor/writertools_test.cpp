@@ -79,9 +79,17 @@ private slots:
         auto* memo = Find<MemoEdit>(*form, "Memo");
         const QRect editorPlace = memo->geometry();
         memo->setText(u"раз кот\nдва кот\nкот"_qs);
-        Find<QAction>(*form, "N_find")->trigger();
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
         auto* bar = Find<QWidget>(*form, "FindBar");
         QVERIFY(bar->isVisible());
+        QTest::keyClick(Find<QLineEdit>(*form, "FindText"), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(memo->geometry(), editorPlace);
+        QTest::keyClick(memo, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QVERIFY(Find<QWidget>(*form, "ReplaceText")->isVisible());
+        Find<QAction>(*form, "N_find")->trigger();
         QVERIFY(!Find<QWidget>(*form, "ReplaceText")->isVisible());
         // Under the editor, within its old place: no other control covered.
         QCOMPARE(bar->geometry().united(memo->geometry()), editorPlace);
