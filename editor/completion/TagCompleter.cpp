@@ -145,6 +145,15 @@ void TagCompleter::accept() {
     if (closing) {
         insertion.text = value;
         insertion.caret = value.size();
+        // The closing tag already follows (put there with its opening): the
+        // caret steps over it instead of writing it twice.
+        QTextCursor after(editor_->document());
+        after.setPosition(caret);
+        after.setPosition(std::min(caret + int(value.size()),
+                                   editor_->document()->characterCount() - 1),
+                          QTextCursor::KeepAnchor);
+        if (after.selectedText() == value)
+            insertion.text.clear();
     } else {
         for (const TagChoice& choice : TagChoices())
             if (choice.opening == value)

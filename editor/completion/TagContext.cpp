@@ -2,6 +2,8 @@
 
 #include "widgets/MarkupInText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString FromTable(std::string_view bytes) {
@@ -86,6 +88,11 @@ std::vector<TagChoice> TagChoicesFor(QStringView typed) {
     for (const TagChoice& choice : TagChoices())
         if (choice.opening.startsWith(typed, Qt::CaseInsensitive))
             found.push_back(choice);
+    // The 21 fonts and 7 sizes (the boxes' lists) after the tags a writer
+    // types most; otherwise in the table's order.
+    std::stable_partition(found.begin(), found.end(), [](const TagChoice& c) {
+        return !c.opening.startsWith(u"[font=") && !c.opening.startsWith(u"[size=");
+    });
     return found;
 }
 

@@ -15,7 +15,8 @@ CompiledSearch CompileSearch(const QString& text, const SearchOptions& options) 
         // The offset is in the pattern as typed, before the word bounds were added.
         qsizetype offset = expression.patternErrorOffset();
         if (options.wholeWord)
-            offset = std::max<qsizetype>(0, offset - 12);
+            offset -= 12;
+        offset = std::clamp<qsizetype>(offset, 0, text.size() - 1);
         result.error =
             u"Ошибка в регулярном выражении: %1 (позиция %2)"_qs.arg(expression.errorString())
                 .arg(offset + 1);

@@ -125,7 +125,8 @@ private slots:
 
         QTest::keyClicks(&editor, "Hi [");
         QVERIFY(completer.listShown());
-        QCOMPARE(list->topLevelItem(0)->text(1), QString("hint [font=Arial]"));
+        QCOMPARE(list->topLevelItem(0)->text(0), QString("[b]"));  // fonts and sizes last
+        QCOMPARE(list->topLevelItem(0)->text(1), QString("hint [b]"));
         QTest::keyClicks(&editor, "b");
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->text(0), QString("[b]"));
@@ -142,6 +143,15 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 1);
         QTest::keyClick(&editor, Qt::Key_Tab);
         QCOMPARE(editor.toPlainText(), QString("[quote][i]text[/i]"));
+        // A closing tag already there is stepped over, not written twice.
+        editor.setPlainText("[b]text [/b] after");
+        QTextCursor inside = editor.textCursor();
+        inside.setPosition(8);
+        editor.setTextCursor(inside);
+        QTest::keyClicks(&editor, "[/");
+        QTest::keyClick(&editor, Qt::Key_Tab);
+        QCOMPARE(editor.toPlainText(), QString("[b]text [/b] after"));
+        QCOMPARE(editor.textCursor().position(), 12);
 
         // Esc dismisses and gives back the selection the "[" replaced.
         editor.setPlainText("a word");

@@ -64,7 +64,9 @@ private slots:
         QVERIFY(!c.usable());
         QVERIFY(c.expression.pattern().isEmpty());  // finds nothing
         QVERIFY2(c.error.contains(QRegularExpression("a(b").errorString()), qPrintable(c.error));
-        QVERIFY(c.error.contains(u"позиция 4"_qs));
+        QVERIFY(c.error.contains(u"позиция 3"_qs));
+        // Where the error is, in the text as typed, also with the word bounds added.
+        QVERIFY(CompileSearch("ab(", {false, true, true}).error.contains(u"позиция 3"_qs));
         // The same text as plain text is fine.
         QVERIFY(CompileSearch("a(b", {}).usable());
     }
