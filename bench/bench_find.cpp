@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -64,11 +66,13 @@ int main(int argc, char** argv) {
     text.clear();
 
     QElapsedTimer stall;
-    qint64 longestStall = 0;
+    std::vector<double> gaps;
     QTimer ticker;
     ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestStall = std::max(longestStall, stall.restart()); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        gaps.push_back(double(stall.nsecsElapsed()) / 1e6);
+        stall.restart();
+    });
 
     auto* field = bar->findChild<QLineEdit*>("FindText");
     clock.restart();
@@ -90,8 +94,13 @@ int main(int argc, char** argv) {
     std::printf("whole count: %lld ms, %zu matches (%s)\n", static_cast<long long>(total),
                 bar->search()->matches().size(),
                 qPrintable(bar->findChild<QLabel*>("MatchCount")->text()));
-    std::printf("longest event-loop stall while counting: %lld ms (target: under 50 ms)\n",
-                static_cast<long long>(longestStall));
+    std::sort(gaps.begin(), gaps.end());
+    const auto over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 50; });
+    std::printf("event loop while counting: %zu turns; longest stall %.0f ms (target: under 50 ms), "
+                "99th percentile %.1f ms, %lld stalls over 50 ms\n",
+                gaps.size(), gaps.empty() ? 0.0 : gaps.back(),
+                gaps.empty() ? 0.0 : gaps[std::size_t(double(gaps.size()) * 0.99)],
+                static_cast<long long>(over));
 
     clock.restart();
     bar->findNext();
