@@ -96,11 +96,12 @@ int main(int argc, char** argv) {
                 qPrintable(bar->findChild<QLabel*>("MatchCount")->text()));
     std::sort(gaps.begin(), gaps.end());
     const auto over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 50; });
-    std::printf("event loop while counting: %zu turns; longest stall %.0f ms (target: under 50 ms), "
-                "99th percentile %.1f ms, %lld stalls over 50 ms\n",
-                gaps.size(), gaps.empty() ? 0.0 : gaps.back(),
-                gaps.empty() ? 0.0 : gaps[std::size_t(double(gaps.size()) * 0.99)],
-                static_cast<long long>(over));
+    std::printf(
+        "event loop while counting: %zu turns; longest stall %.0f ms (target: under 50 ms), "
+        "99th percentile %.1f ms, %lld stalls over 50 ms\n",
+        gaps.size(), gaps.empty() ? 0.0 : gaps.back(),
+        gaps.empty() ? 0.0 : gaps[std::size_t(double(gaps.size()) * 0.99)],
+        static_cast<long long>(over));
 
     clock.restart();
     bar->findNext();

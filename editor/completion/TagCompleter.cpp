@@ -149,9 +149,9 @@ void TagCompleter::accept() {
         // caret steps over it instead of writing it twice.
         QTextCursor after(editor_->document());
         after.setPosition(caret);
-        after.setPosition(std::min(caret + int(value.size()),
-                                   editor_->document()->characterCount() - 1),
-                          QTextCursor::KeepAnchor);
+        after.setPosition(
+            std::min(caret + int(value.size()), editor_->document()->characterCount() - 1),
+            QTextCursor::KeepAnchor);
         if (after.selectedText() == value)
             insertion.text.clear();
     } else {

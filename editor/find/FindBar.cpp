@@ -279,7 +279,10 @@ void FindBar::replaceOne() {
 }
 
 void FindBar::replaceEvery() {
+    // Every match of a long text takes a moment: the pointer says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const qsizetype replaced =
         search_->replaceAll(replaceText_->text(), regularExpression_->isChecked());
+    QGuiApplication::restoreOverrideCursor();
     showMessage(u"Заменено: %1"_qs.arg(replaced), false);
 }
