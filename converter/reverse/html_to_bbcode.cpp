@@ -335,16 +335,26 @@ private:
             const std::size_t gt = html.find('>', stop);
             return gt == std::string_view::npos ? html.size() : gt + 1;
         }
-        if (!is_void(tag))
+        // Past a depth no page needs, elements stay empty, their content
+        // going to the element above: the walk recurses once per level.
+        if (!is_void(tag) && depth_ < kMaxDepth) {
             current_ = added;
+            ++depth_;
+        }
         return j;
+    }
+
+    void leave(Node* n) {
+        for (Node* up = current_; up != n->parent; up = up->parent)
+            --depth_;
+        current_ = n->parent;
     }
 
     // Closes `tag` if it is open inside the nearest of `scopes`.
     void close_open(std::string_view tag, std::initializer_list<std::string_view> scopes) {
         for (Node* n = current_; n != nullptr && n->tag != "#root"; n = n->parent) {
             if (n->tag == tag) {
-                current_ = n->parent;
+                leave(n);
                 return;
             }
             if (std::find(scopes.begin(), scopes.end(), n->tag) != scopes.end())
@@ -355,13 +365,15 @@ private:
     void close(const std::string& tag) {
         for (Node* n = current_; n != nullptr && n->tag != "#root"; n = n->parent)
             if (n->tag == tag) {
-                current_ = n->parent;
+                leave(n);
                 return;
             }
         // An end tag with nothing open to end is left out.
     }
 
+    static constexpr int kMaxDepth = 256;
     Node* current_ = nullptr;
+    int depth_ = 0;
 };
 
 // -------------------------------------------------------------- styles --

@@ -128,6 +128,15 @@ TEST(HtmlToBBCode, EveryTagOfTheTableComesBackThroughThePage) {
     }
 }
 
+TEST(HtmlToBBCode, DeepNestingNeitherOverflowsNorLosesText) {
+    std::string html;
+    for (int i = 0; i < 200000; ++i)
+        html += "<div><span>";
+    html += "deep";
+    const std::string bbcode = html_to_bbcode(html);
+    EXPECT_NE(bbcode.find("deep"), std::string::npos);
+}
+
 TEST(HtmlToBBCode, AMessageOfSeveralLinesComesBack) {
     const std::string message =
         "Привет :) всем!\n"
