@@ -176,6 +176,14 @@ private slots:
         Find<QAction>(*recent, "RecentFile1")->trigger();
         QCOMPARE(Find<MemoEdit>(*form, "Memo")->text(), QString("1"));
         QCOMPARE(form->windowTitle(), "Quillmark - " + first);
+
+        // A file saved is a recent file too, by the name it was written under.
+        Desktop d;
+        d.saveFile = [this](QWidget*, const QString&, const QString&) { return Path("saved"); };
+        OverrideDesktopForTesting(d);
+        Find<QAction>(*form, "N_saveas")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Find<QAction>(*recent, "RecentFile1")->text(), "&1 " + Path("saved.txt"));
         QVERIFY(form->close());
     }
 
