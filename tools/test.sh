@@ -4,7 +4,10 @@
 #   1. the whole project, tests and benchmarks built, ctest (which also builds
 #      the Debian package, checks it with lintian and runs it as an ordinary
 #      user);
-#   2. the converter again under AddressSanitizer and UBSan, ctest;
+#   2. the whole project again under AddressSanitizer and UBSan, ctest (the
+#      package's tests left to step 1; the web engine's own allocator
+#      mismatch and its leaks at exit, in frames of its library alone, are
+#      not ours and are suppressed);
 #   3. the converter's libFuzzer target (clang), a short fuzz run.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,9 +20,12 @@ cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BUILD_EDITOR=OFF -DQUILLMARK_BUILD_BENCH=OFF
+    -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BUILD_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+ASAN_OPTIONS=new_delete_type_mismatch=0 \
+LSAN_OPTIONS=suppressions="$root/tools/sanitizers/lsan.supp":print_suppressions=0 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" \
+    -E '^(package|desktop_entry|appstream_metadata)$'
 
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON \

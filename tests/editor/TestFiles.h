@@ -34,6 +34,15 @@ inline rlim_t CurrentVirtualMemory() {
     return 0;
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory
+// and ends the process when an allocation fails: a test of running out of
+// memory under an address-space limit is left to the ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceLimitsWork = false;
+#else
+inline constexpr bool kAddressSpaceLimitsWork = true;
+#endif
+
 // A resource of this process (RLIMIT_FSIZE, RLIMIT_AS, ...) limited to this
 // many bytes until the object goes.
 class ResourceLimit {

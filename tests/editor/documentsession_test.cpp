@@ -155,6 +155,8 @@ private slots:
     // -- Out of memory: the program and the text stay ------------------------
 
     void outOfMemoryForTheRecoveryCopyKeepsTheText() {
+        if (!kAddressSpaceLimitsWork)
+            QSKIP("no address-space limit under AddressSanitizer");
         auto form = Start();
         const QString text = QString("a line of the message\n").repeated(400000);  // 9 MB
         Memo(*form)->setText(text);
@@ -177,6 +179,8 @@ private slots:
     }
 
     void outOfMemoryAtStartLeavesTheAutosaveAlone() {
+        if (!kAddressSpaceLimitsWork)
+            QSKIP("no address-space limit under AddressSanitizer");
         const QByteArray kept = QByteArray("a line of the message\r\n").repeated(400000);
         writeBytes(Path("Program/Temp.txt"), kept);
         std::unique_ptr<Session> form;

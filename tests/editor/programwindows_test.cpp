@@ -144,6 +144,8 @@ private slots:
     }
 
     void previewOutOfMemoryKeepsTheText() {
+        if (!kAddressSpaceLimitsWork)
+            QSKIP("no address-space limit under AddressSanitizer");
         auto* memo = windows_->main->findChild<MemoEdit*>("Memo");
         // Smileys grow to pictures about fifteen times their size; the page is
         // written a line at a time, so it takes one long line to run out.
