@@ -15,7 +15,7 @@ constexpr int kLinesBack = 400;
 }  // namespace
 
 TagCompleter::TagCompleter(QPlainTextEdit* editor)
-    : QObject(editor), editor_(editor), list_(new QTreeWidget(editor)) {
+    : QObject(editor), editor_(editor), editorObject_(editor), list_(new QTreeWidget(editor)) {
     list_->setObjectName("TagCompletion");
     list_->setAccessibleName(u"Теги"_qs);
     // A window of its own that never takes the focus from the editor.
@@ -191,6 +191,10 @@ void TagCompleter::dismiss(bool restoreSelection) {
 }
 
 bool TagCompleter::eventFilter(QObject* watched, QEvent* event) {
+    // The editor being destroyed (it is a plain widget by then) still sends
+    // its focus out; nothing of it may be asked.
+    if (qobject_cast<QPlainTextEdit*>(editorObject_) == nullptr)
+        return false;
     if (watched == editor_->viewport() && event->type() == QEvent::MouseButtonPress) {
         dismiss(false);
         return false;

@@ -44,6 +44,9 @@ private:
     QString textBefore(int position) const;
 
     QPlainTextEdit* editor_;
+    // The same object, looked at only as an object: the editor's type is
+    // asked of it while the editor is being destroyed.
+    QObject* editorObject_;
     QTreeWidget* list_;
     std::function<QString(const QString&)> hintFor_;
     bool enabled_ = true;
