@@ -22,6 +22,7 @@
 #include "platform/WindowStateSetting.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
+#include "widgets/AccessibleControls.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     memo_ = new MemoEdit(central);
     memo_->setObjectName("Memo");
+    memo_->setAccessibleName(u"Текст сообщения"_qs);
     memo_->setGeometry(240, 125, 548, 385);
     QFont memoFont("Tahoma");
     memoFont.setPointSize(10);
@@ -144,6 +146,7 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_ = new QPushButton(u"   Просмотр   "_qs, central);
     previewButton_->setObjectName("PreviewBtn");
     previewButton_->setGeometry(468, 520, 75, 25);
+    previewButton_->setAccessibleName(u"Просмотр"_qs);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
     ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
@@ -164,8 +167,10 @@ MainWindow::MainWindow(QWidget* parent)
         control->installEventFilter(this);
     document_ = new DocumentSession(memo_, this, this);
     connect(document_, &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
-    connect(document_, &DocumentSession::statusMessage, status,
-            [status](const QString& message) { status->showMessage(message); });
+    connect(document_, &DocumentSession::statusMessage, status, [status](const QString& message) {
+        status->showMessage(message);
+        Announce(status, message);
+    });
 
     applyCreationSettings();
     restoreLastSession();
@@ -250,6 +255,7 @@ void MainWindow::buildSmileyPanel(QWidget* central) {
             [this](const QString& code) { wrapSelection(" " + code + " ", QString()); });
     connect(smileyPanel_, &SmileyPanel::codeShown, this,
             [this](const QString& code) { statusBar()->showMessage(code); });
+    connect(smileyPanel_, &HtmlViewer::leaveRequested, this, [this] { memo_->setFocus(); });
 }
 
 void MainWindow::buildTray() {
@@ -320,6 +326,7 @@ void MainWindow::restoreLastSession() {
         note->setObjectName("SessionNote");
         note->setToolTip(QDir::toNativeSeparators(file));
         statusBar()->addPermanentWidget(note);
+        Announce(statusBar(), note->text());
     }
 
     tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));

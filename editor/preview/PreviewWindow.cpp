@@ -119,6 +119,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     stripLayout->setContentsMargins(4, 0, 4, 0);
     refreshError_ = new QLabel(statusStrip);
     refreshError_->setObjectName(QStringLiteral("RefreshError"));
+    refreshError_->hide();  // shown with a message only
     stripLayout->addWidget(refreshError_);
 
     layout->addWidget(coolBar);
@@ -229,10 +230,12 @@ void PreviewWindow::refreshPage() {
     }
     if (const std::optional<QString> error = writePage()) {
         refreshError_->setText(*error);
+        refreshError_->show();
         schedule_.loadFinished();
         return;
     }
     refreshError_->clear();
+    refreshError_->hide();
     // Loaded as the preview command's page is, not reloaded: a reload would
     // fetch the style sheet and every smiley picture again. The engine keeps
     // the old page painted until the new one is ready; a dropped file on
@@ -371,6 +374,7 @@ void PreviewWindow::createView() {
     auto* profile = new QWebEngineProfile(this);
     view_ = new QWebEngineView(viewerHost_);
     view_->setObjectName(QStringLiteral("HTMLpreview"));
+    view_->setAccessibleName(u"Предварительный просмотр"_qs);
     page_ = new PreviewWebPage(profile, view_);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);

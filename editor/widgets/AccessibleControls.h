@@ -1,0 +1,17 @@
+// What a screen reader is told beyond Qt's own accessible objects: the
+// items of an HTML viewer (smileys, swatches, links) as its children, the
+// clickable labels as links that can be pressed, and announcements of the
+// messages the program shows in passing.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Once per process, before the first accessible object is asked for; the
+// viewer and the label call it themselves.
+void InstallAccessibleControls();
+
+// Says message to a screen reader on behalf of source (the status bar that
+// shows it): source takes it as its name, and an alert is raised.
+void Announce(QWidget* source, const QString& message);
