@@ -119,8 +119,8 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     stripLayout->setContentsMargins(4, 0, 4, 0);
     refreshError_ = new QLabel(statusStrip);
     refreshError_->setObjectName(QStringLiteral("RefreshError"));
-    refreshError_->hide();  // shown with a message only
     stripLayout->addWidget(refreshError_);
+    refreshError_->hide();  // shown with a message only
 
     layout->addWidget(coolBar);
     layout->addWidget(viewerHost_, 1);

@@ -41,9 +41,7 @@ class HtmlViewerItemAccessible : public QAccessibleInterface, public QAccessible
 public:
     HtmlViewerItemAccessible(HtmlViewer* viewer, int index) : viewer_(viewer), index_(index) {}
 
-    bool isValid() const override {
-        return !viewer_.isNull() && index_ < viewer_->items().size();
-    }
+    bool isValid() const override { return !viewer_.isNull() && index_ < viewer_->items().size(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         return viewer_ ? viewer_->window()->windowHandle() : nullptr;
@@ -90,9 +88,7 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override {
-        return {pressAction(), setFocusAction()};
-    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& name) override {
         if (!isValid())
             return;
@@ -178,6 +174,11 @@ void InstallAccessibleControls() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void RenewAccessibleObject(QWidget* widget) {
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void Announce(QWidget* source, const QString& message) {

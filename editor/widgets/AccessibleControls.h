@@ -12,6 +12,10 @@ class QWidget;
 // viewer and the label call it themselves.
 void InstallAccessibleControls();
 
+// Drops the accessible object made for widget so far; the next one asked
+// for is made anew, by the factories as they now decide.
+void RenewAccessibleObject(QWidget* widget);
+
 // Says message to a screen reader on behalf of source (the status bar that
 // shows it): source takes it as its name, and an alert is raised.
 void Announce(QWidget* source, const QString& message);

@@ -3,6 +3,7 @@
 #include "widgets/AccessibleControls.h"
 #include "widgets/Contrast.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@ ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(te
     InstallAccessibleControls();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    qApp->installEventFilter(this);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     f.setBold(true);
@@ -26,14 +28,20 @@ QColor ClickableLabel::CaptionColour(const QPalette& palette) {
 
 void ClickableLabel::applyColour() {
     // A style sheet, because the widget style may paint labels in its own colour.
-    setStyleSheet(QStringLiteral("color: %1;").arg(CaptionColour(palette()).name()));
+    // The desktop's palette: the label's own is the style sheet's once it has one.
+    const QString sheet =
+        QStringLiteral("color: %1;").arg(CaptionColour(QApplication::palette(this)).name());
+    // Setting it changes the palette again; the same sheet is not set twice.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
-void ClickableLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    // The style sheet itself changes the palette: only the window's change counts.
-    if (event->type() == QEvent::ApplicationPaletteChange)
+bool ClickableLabel::eventFilter(QObject* watched, QEvent* event) {
+    // The application hears of the desktop's new palette; a label with a
+    // style sheet of its own does not.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
         applyColour();
+    return QLabel::eventFilter(watched, event);
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {

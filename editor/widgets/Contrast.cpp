@@ -31,10 +31,12 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum
     // Lightness moves away from the background in small steps; the first
     // that reads is the one closest to the colour asked for.
     for (int step = 1; step <= 100; ++step) {
-        const double lightness = darkGround ? hsl.lightnessF() + (1.0 - hsl.lightnessF()) * step / 100
-                                            : hsl.lightnessF() * (100 - step) / 100;
+        const double lightness = darkGround
+                                     ? hsl.lightnessF() + (1.0 - hsl.lightnessF()) * step / 100
+                                     : hsl.lightnessF() * (100 - step) / 100;
         const QColor candidate =
-            QColor::fromHslF(std::max(0.0, double(hsl.hslHueF())), hsl.hslSaturationF(), lightness).toRgb();
+            QColor::fromHslF(std::max(0.0, double(hsl.hslHueF())), hsl.hslSaturationF(), lightness)
+                .toRgb();
         if (ContrastRatio(candidate, background) >= minimum)
             return candidate;
     }

@@ -67,7 +67,10 @@ void HtmlViewer::applySettings(const Settings& settings) {
         setFrameStyle(QFrame::NoFrame);
     }
 
-    if (!settings.followPalette) {
+    if (settings.followPalette) {
+        // No colour of its own: the ones set before are dropped.
+        setPalette(QPalette());
+    } else {
         QPalette colours = palette();
         colours.setColor(QPalette::Base, settings.background);
         colours.setColor(QPalette::Text, settings.fontColor);
@@ -276,6 +279,9 @@ void HtmlViewer::highlightLinkAt(const QPoint& viewportPos) {
 
 void HtmlViewer::setKeyboardItems(ViewerItemKind kind) {
     itemKind_ = kind;
+    // An accessible object made before (a name or a colour set first) is
+    // the text edit's; the next one asked for is the list of items.
+    RenewAccessibleObject(this);
     findItems();
 }
 

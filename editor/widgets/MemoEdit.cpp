@@ -119,7 +119,8 @@ bool MemoEdit::event(QEvent* event) {
             if (event->type() == QEvent::KeyPress) {
                 const bool back =
                     key->key() == Qt::Key_Backtab || key->modifiers() & Qt::ShiftModifier;
-                focusNextPrevChild(!back);
+                // The text edit's own refuses while Tab types a tab.
+                QWidget::focusNextPrevChild(!back);
             }
             event->accept();
             return true;

@@ -108,8 +108,9 @@ int StepToItem(const QList<QRect>& places, int current, ItemStep step) {
     int rowY = -1;
     int best = std::numeric_limits<int>::max();
     for (const QRect& place : places) {
-        const bool past = down ? place.top() > from.center().y() && place.center().y() > from.bottom()
-                               : place.bottom() < from.center().y() && place.center().y() < from.top();
+        const bool past =
+            down ? place.top() > from.center().y() && place.center().y() > from.bottom()
+                 : place.bottom() < from.center().y() && place.center().y() < from.top();
         if (!past)
             continue;
         const int distance = std::abs(place.center().y() - from.center().y());

@@ -1,9 +1,9 @@
 // Contrast as WCAG 2 measures it, and the program's own colours (tag
 // colouring, the spell underline, the link captions) at 4.5:1 or more on
 // the default background and on a dark one.
+#include "widgets/Contrast.h"
 #include "spell/SpellUnderliner.h"
 #include "widgets/ClickableLabel.h"
-#include "widgets/Contrast.h"
 #include "widgets/TagHighlighter.h"
 
 #include <QApplication>
@@ -39,8 +39,8 @@ private slots:
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
         QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
         QTest::newRow("equal") << QColor(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56) << 1.0;
-        QTest::newRow("#777 on white, just under AA") << QColor(0x77, 0x77, 0x77)
-                                                      << QColor(Qt::white) << 4.48;
+        QTest::newRow("#777 on white, just under AA")
+            << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
         QTest::newRow("pure red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
         QTest::newRow("pure blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
     }
@@ -90,11 +90,10 @@ private slots:
         QFETCH(QColor, background);
         using Part = TagHighlighter::Part;
         QStringList ratios;
-        for (auto [part, name] : {std::pair{Part::OpeningTag, "opening tag"},
-                                  std::pair{Part::ClosingTag, "closing tag"},
-                                  std::pair{Part::Parameter, "parameter"},
-                                  std::pair{Part::Smiley, "smiley"},
-                                  std::pair{Part::ListItem, "list item"}}) {
+        for (auto [part, name] :
+             {std::pair{Part::OpeningTag, "opening tag"},
+              std::pair{Part::ClosingTag, "closing tag"}, std::pair{Part::Parameter, "parameter"},
+              std::pair{Part::Smiley, "smiley"}, std::pair{Part::ListItem, "list item"}}) {
             const QColor colour = TagHighlighter::colourOf(part, background);
             const double ratio = ContrastRatio(colour, background);
             ratios << QStringLiteral("%1 %2 %3").arg(name, colour.name()).arg(ratio, 0, 'f', 2);
@@ -102,7 +101,8 @@ private slots:
         }
         const QColor underline = SpellUnderliner::UnderlineColour(background);
         const double ratio = ContrastRatio(underline, background);
-        ratios << QStringLiteral("spell underline %1 %2").arg(underline.name()).arg(ratio, 0, 'f', 2);
+        ratios
+            << QStringLiteral("spell underline %1 %2").arg(underline.name()).arg(ratio, 0, 'f', 2);
         QVERIFY2(ratio >= kReadableContrast, qPrintable(ratios.last()));
         qInfo("%s on %s: %s", QTest::currentDataTag(), qPrintable(background.name()),
               qPrintable(ratios.join(", ")));

@@ -33,9 +33,9 @@ private slots:
 
     void picturesAreItemsNamedByTheirTitle() {
         QTextDocument page;
-        page.setHtml(QStringLiteral(
-            "<img src=\"a.gif\" title=\"red\"><img src=\"a.gif\" alt=\"#00FF00\">"
-            "<img src=\"a.gif\"><a href=\"x\">link</a>"));
+        page.setHtml(
+            QStringLiteral("<img src=\"a.gif\" title=\"red\"><img src=\"a.gif\" alt=\"#00FF00\">"
+                           "<img src=\"a.gif\"><a href=\"x\">link</a>"));
         const QList<ViewerItem> items = FindViewerItems(page, ViewerItemKind::Pictures);
         QCOMPARE(items.size(), 3);
         QCOMPARE(ViewerItemName(items[0], ViewerItemKind::Pictures), "red");
