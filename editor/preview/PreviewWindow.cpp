@@ -1,5 +1,6 @@
 #include "preview/PreviewWindow.h"
 
+#include "preview/LocalFileGuard.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
@@ -287,6 +288,7 @@ bool PreviewWindow::loadPreviewPage() {
             showLoadError(error.message());
             return false;
         }
+        fileGuard_->setDocumentFolders({});
         page_->load(QUrl::fromLocalFile(pagePath));
         return true;
     }
@@ -372,6 +374,8 @@ void PreviewWindow::createView() {
     // A profile of its own that keeps nothing on disk: the preview has no
     // cookies, cache or history worth keeping.
     auto* profile = new QWebEngineProfile(this);
+    fileGuard_ = new LocalFileGuard(profile);
+    profile->setUrlRequestInterceptor(fileGuard_);
     view_ = new QWebEngineView(viewerHost_);
     view_->setObjectName(QStringLiteral("HTMLpreview"));
     view_->setAccessibleName(u"Предварительный просмотр"_qs);
@@ -499,6 +503,7 @@ void PreviewWindow::loadDroppedFile(const QString& path) {
 
 void PreviewWindow::showDocument(const QByteArray& bytes, const QString& asIfAt,
                                  const QString& file) {
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath()});
     if (previewdoc::FitsAsContent(bytes))
         page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
                           previewdoc::BaseUrl(asIfAt));
@@ -514,10 +519,13 @@ void PreviewWindow::loadLargeDocument(const QByteArray& bytes, const QString& as
     if (!copyDir->isValid() || !copy.open(QIODevice::WriteOnly) ||
         copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(asIfAt))) < bytes.size()) {
         // Shown as the web engine takes the file by itself.
+        fileGuard_->setDocumentFolders(
+            {QFileInfo(asIfAt).absolutePath(), QFileInfo(file).absolutePath()});
         page_->load(QUrl::fromLocalFile(file));
         return;
     }
     copy.close();
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath(), copyDir->path()});
     page_->load(QUrl::fromLocalFile(copyPath));
     largeCopy_ = std::move(copyDir);
 }

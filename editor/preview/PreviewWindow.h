@@ -20,6 +20,7 @@ class QWebEngineView;
 class QMimeData;
 class QTemporaryDir;
 class QTimer;
+class LocalFileGuard;
 class PreviewWebPage;
 
 class PreviewWindow : public QWidget {
@@ -130,6 +131,7 @@ private:
     QString placeScript_;
     // Holds the copy of a large dropped document while it is on view.
     std::unique_ptr<QTemporaryDir> largeCopy_;
+    LocalFileGuard* fileGuard_ = nullptr;  // owned by the profile
 
     // Where the window was when it was last hidden; none before the first show.
     std::optional<QPoint> lastPosition_;
