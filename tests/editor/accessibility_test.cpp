@@ -3,6 +3,7 @@
 // control, the windows close with Esc, and messages are announced.
 #include "TestFiles.h"
 #include "about/AboutBox.h"
+#include "help/HelpViewer.h"
 #include "mainwindow/Hints.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextFrame>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -183,6 +185,10 @@ private slots:
         QTest::newRow("About box") << std::function([](ProgramWindows& w) -> QWidget* {
             w.about->show();
             return w.about.get();
+        });
+        QTest::newRow("help viewer") << std::function([](ProgramWindows& w) -> QWidget* {
+            return HelpViewer::showDocument(w.main.get(),
+                                            QStringLiteral(QUILLMARK_SOURCE_DIR "/README.md"));
         });
     }
 
@@ -384,6 +390,10 @@ private slots:
             w.about->show();
             return w.about.get();
         });
+        QTest::newRow("help viewer") << std::function([](ProgramWindows& w) -> QWidget* {
+            return HelpViewer::showDocument(w.main.get(),
+                                            QStringLiteral(QUILLMARK_SOURCE_DIR "/README.md"));
+        });
         QTest::newRow("preview window") << std::function([](ProgramWindows& w) -> QWidget* {
             QSignalSpy loaded(w.preview.get(), &PreviewWindow::documentLoaded);
             w.main->findChild<QAction*>("N_preview")->trigger();
@@ -467,6 +477,25 @@ private slots:
         // The editor's colours are the user's, whatever the desktop's.
         QCOMPARE(memo()->palette().color(QPalette::Base), editorBefore.color(QPalette::Base));
         QCOMPARE(memo()->palette().color(QPalette::Text), editorBefore.color(QPalette::Text));
+    }
+
+    void errorBoxIsSpokenByItsMessage() {
+        // The real box this once; it is read and closed with Esc while it runs.
+        SetErrorBoxHandlerForTesting({});
+        QString name;
+        QString description;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+            name = iface->text(QAccessible::Name);
+            description = iface->text(QAccessible::Description);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        ShowErrorBox(main(), u"Файл не найден: Program/palette.mlt"_qs);
+        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        QCOMPARE(name, u"Файл не найден: Program/palette.mlt"_qs);
+        QCOMPARE(description, name);
     }
 
     void statusMessagesAreAnnounced() {

@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 SKIP = 77
 DEADLINE = 90  # seconds for the whole run
@@ -52,6 +53,9 @@ def skip(message):
 
 
 def import_atspi():
+    # The action calls this uses are spelled the old way, which every
+    # version of the bindings still has.
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
     try:
         import gi
         gi.require_version("Atspi", "2.0")
@@ -252,16 +256,18 @@ def control(atspi, window, role, name=None, description=None):
     return None
 
 
-def named_anywhere(node, name, depth=0):
-    if depth > 12:
-        return False
+def find_named(node, name, depth=0):
+    """The first object under node called name, whatever its role."""
+    if depth > 20:
+        return None
     if (node.get_name() or "").strip() == name:
-        return True
+        return node
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
-        if child is not None and named_anywhere(child, name, depth + 1):
-            return True
-    return False
+        found = find_named(child, name, depth + 1) if child is not None else None
+        if found is not None:
+            return found
+    return None
 
 
 def report(title, found):
@@ -303,8 +309,8 @@ def main():
         found = []
         walk(atspi, main_window, found)
         unnamed["main window"] = report("main window", found)
-        smileys = [n for r, n, _ in found if r in ("list item", "link")]
-        print("%-22s %4d smileys reachable" % ("", len(smileys)))
+        smileys = [n for r, n, _ in found if r == "list item"]
+        print("%-22s %4d smileys on screen as named items" % ("", len(smileys)))
 
         colour = (control(atspi, main_window, "push button", name="Цвет шрифта") or
                   control(atspi, main_window, "push button", description="Цвет шрифта"))
@@ -318,28 +324,13 @@ def main():
         walk(atspi, palette, found)
         unnamed["palette"] = report("palette open", found)
         swatches = [n for r, n, _ in found if r in ("list item", "image")]
-        print("%-22s %4d swatches reachable" % ("", len(swatches)))
+        print("%-22s %4d swatches as named items" % ("", len(swatches)))
         if not counting and "red" not in swatches:
             fail("the palette has no swatch named red: %s" % swatches)
         subprocess.run(["xdotool", "key", "Escape"], timeout=10)
 
-        label = control(atspi, main_window, "link", name="Показать все смайлы")
-        if label is None:
-            found = []
-            walk(atspi, main_window, found)
-            everything = []
-
-            def collect(node, depth=0):
-                if depth > 20:
-                    return
-                if node.get_name() == "Показать все смайлы":
-                    everything.append(node)
-                for i in range(node.get_child_count()):
-                    child = node.get_child_at_index(i)
-                    if child is not None:
-                        collect(child, depth + 1)
-            collect(main_window)
-            label = everything[0] if everything else None
+        # A link now; only a label that a click opens in the program as it was.
+        label = find_named(main_window, "Показать все смайлы")
         if label is None:
             fail("no label Показать все смайлы")
         click_centre(atspi, label)
@@ -350,8 +341,8 @@ def main():
         found = []
         walk(atspi, smiley_window, found)
         unnamed["all-smileys window"] = report("all-smileys window", found)
-        listed = [n for r, n, _ in found if r in ("list item", "link")]
-        print("%-22s %4d smileys reachable" % ("", len(listed)))
+        listed = [n for r, n, _ in found if r == "list item"]
+        print("%-22s %4d smileys on screen as named items" % ("", len(listed)))
 
         preview_button = control(atspi, main_window, "push button", name="Просмотр")
         if preview_button is None:
@@ -377,7 +368,7 @@ def main():
             fail("main window: no control named %s" % absent)
         if len(smileys) < 40 or not any(":)" in n for n in smileys):
             fail("the smiley panel's smileys are not reachable: %s" % smileys[:5])
-        if not named_anywhere(preview, "Предварительный просмотр"):
+        if find_named(preview, "Предварительный просмотр") is None:
             fail("the preview has no name")
         print("ok")
         return 0
