@@ -362,6 +362,7 @@ void HtmlViewer::keyPressEvent(QKeyEvent* event) {
         QTextBrowser::keyPressEvent(event);
         return;
     }
+    keyboardFrame_ = true;
     const auto step = [this](ItemStep how) {
         QList<QRect> places;
         for (int i = 0; i < items_.size(); ++i)
@@ -404,7 +405,10 @@ void HtmlViewer::keyPressEvent(QKeyEvent* event) {
 
 void HtmlViewer::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
-    if (itemKind_ != ViewerItemKind::None && !items_.isEmpty())
+    // The pointer gives the focus as it passes: the page stays where the
+    // user scrolled it, and no frame shows until a key is used.
+    keyboardFrame_ = event->reason() != Qt::MouseFocusReason;
+    if (keyboardFrame_ && itemKind_ != ViewerItemKind::None && !items_.isEmpty())
         setCurrentItem(std::max(currentItem_, 0));
 }
 
@@ -415,7 +419,7 @@ void HtmlViewer::focusOutEvent(QFocusEvent* event) {
 
 void HtmlViewer::paintEvent(QPaintEvent* event) {
     QTextBrowser::paintEvent(event);
-    if (!hasFocus() || currentItem_ < 0)
+    if (!hasFocus() || !keyboardFrame_ || currentItem_ < 0)
         return;
     // The keyboard's place: a frame in the palette's highlight colour, two
     // pixels wide so that it shows round a picture of any colour.

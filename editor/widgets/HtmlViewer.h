@@ -134,6 +134,7 @@ private:
     ViewerItemKind itemKind_ = ViewerItemKind::None;
     QList<ViewerItem> items_;
     int currentItem_ = -1;
+    bool keyboardFrame_ = false;  // the frame shows once the keyboard is in use here
 
     friend class HtmlViewerAccessible;
     // The screen reader's objects for the items, made as it asks for them

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -421,6 +422,23 @@ private slots:
         QTest::keyClick(viewer, Qt::Key_Right);
         QTest::keyClick(viewer, Qt::Key_Space);
         QCOMPARE(memo()->text(), " :!: ");
+    }
+
+    void pointerFocusLeavesThePageWhereItWasScrolled() {
+        windows_->reference->openAllSmileys();
+        auto* viewer = windows_->reference->findChild<HtmlViewer*>("HTMLViewer");
+        QVERIFY(QTest::qWaitForWindowExposed(windows_->reference.get()));
+        memo()->setFocus();
+        QScrollBar* bar = viewer->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        // The pointer passing over the page gives it the focus.
+        viewer->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(bar->value(), bar->maximum());
+        // A key brings the frame, scrolled into view, back to the item.
+        QTest::keyClick(viewer, Qt::Key_Home);
+        QCOMPARE(viewer->currentItem(), 0);
+        QCOMPARE(bar->value(), bar->minimum());
     }
 
     void labelsWorkFromTheKeyboard() {
