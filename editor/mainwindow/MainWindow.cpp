@@ -174,6 +174,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     applyCreationSettings();
     restoreLastSession();
+    // The keyboard starts in the text, not on the first bar button.
+    memo_->setFocus(Qt::OtherFocusReason);
     // From now on every change of the text is due for its recovery copy, so
     // that a crash or a kill loses at most a moment of typing.
     connect(this, &MainWindow::editorTextChanged, document_, &DocumentSession::textEdited);

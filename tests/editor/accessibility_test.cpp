@@ -311,6 +311,8 @@ private slots:
         QCOMPARE(visited, expected);
     }
 
+    void theKeyboardStartsInTheText() { QCOMPARE(QApplication::focusWidget(), memo()); }
+
     void ctrlTabLeavesTheEditorAndTabTypesATab() {
         memo()->setFocus();
         QTest::keyClick(memo(), Qt::Key_Tab);
