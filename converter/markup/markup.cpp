@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tagforge::markup {
@@ -166,7 +167,54 @@ std::size_t MatchOpenTag(std::string_view line, std::size_t at, const Rules& rul
     return 0;
 }
 
+// The element an opening's HTML leaves open last: the one its closing ends.
+std::string_view LastOpenedElement(std::string_view html) {
+    std::string_view last;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos;
+         at = html.find('<', at + 1)) {
+        if (at + 1 < html.size() && html[at + 1] != '/') {
+            const std::size_t end = html.find_first_of(" >", at + 1);
+            last =
+                html.substr(at + 1, (end == std::string_view::npos ? html.size() : end) - at - 1);
+        }
+    }
+    return last;
+}
+
+std::vector<TagForm> MakeKnownTags() {
+    std::vector<TagForm> tags;
+    for (std::size_t i = kTagStagesStart; i < kStageStart.back(); ++i) {
+        const auto& [pattern, replacement] = kPassTable[i];
+        if (!pattern.starts_with('[') || pattern.starts_with("[/") || pattern == "[]")
+            continue;
+        const std::size_t nameEnd = pattern.find_first_of("=]");
+        const std::string closingTag = "[/" + std::string(pattern.substr(1, nameEnd - 1)) + "]";
+        TagForm tag{pattern, {}, pattern.back() != ']'};
+        // Of the closings ("[/list]", the no-break space one), the one that
+        // ends the element the opening leaves open.
+        const std::string_view element = LastOpenedElement(replacement);
+        for (std::size_t j = kTagStagesStart; j < kStageStart.back(); ++j) {
+            const auto& [closing, closingHtml] = kPassTable[j];
+            if (!closing.ends_with(closingTag))
+                continue;
+            const bool ends = closingHtml.starts_with("</" + std::string(element) + ">") ||
+                              closingHtml.starts_with("</" + std::string(element));
+            if (tag.closing.empty() || (ends && !element.empty()))
+                tag.closing = closing;
+            if (ends)
+                break;
+        }
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
 }  // namespace
+
+const std::vector<TagForm>& KnownTags() {
+    static const std::vector<TagForm> tags = MakeKnownTags();
+    return tags;
+}
 
 std::vector<Span> FindMarkup(std::string_view line) {
     const Rules& rules = TheRules();

@@ -35,4 +35,18 @@ struct Span {
 // 0xA0, a caller may pass any other character as any byte above 0xA0.
 std::vector<Span> FindMarkup(std::string_view line);
 
+// A tag the converter knows, as a writer types it: its opening pattern
+// ("[b]", "[font=Arial]", or "[color=" for one whose value the writer
+// gives), the closing tag that ends it (the no-break space one for the
+// bulleted list; empty for the list item, which stands alone), and the HTML
+// element the opening becomes.
+struct TagForm {
+    std::string_view opening;
+    std::string_view closing;
+    bool takesValue = false;
+};
+
+// Every opening tag of the table, in table order.
+const std::vector<TagForm>& KnownTags();
+
 }  // namespace tagforge::markup

@@ -174,18 +174,24 @@ void DocumentSession::open() {
     const QString path = TheDesktop().openFile(dialogWindow_, programfolder::Path(), OpenFilter());
     if (path.isEmpty())
         return;
+    openFile(path);
+}
+
+void DocumentSession::openFile(const QString& path) {
     setTitle(path);
     if (!loadTextFile(path))
         return;
     setTitle(kTitlePrefix + path);
     editor_->moveCursor(QTextCursor::Start);
+    emit fileUsed(path);
 }
 
 void DocumentSession::loadDroppedFile(const QString& path) {
     // The title keeps its lower-cased form; saving needs the real path, as
     // Linux file names tell letter case apart.
     setTitle(LowerAsciiLetters(path), path);
-    loadTextFile(path);
+    if (loadTextFile(path))
+        emit fileUsed(path);
 }
 
 void DocumentSession::saveAs() {
@@ -204,6 +210,7 @@ void DocumentSession::saveAs() {
         return;
     }
     setTitle(kTitlePrefix + name);
+    emit fileUsed(QFileInfo(file).absoluteFilePath());
     const bool fellBack = format_.encoding == textfile::Encoding::Windows1251 &&
                           written.encoding == textfile::Encoding::Utf8;
     format_ = written;

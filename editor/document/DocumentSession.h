@@ -47,6 +47,8 @@ public:
     // previous text back, and the autosave never loses it without a trace.
     void newText();
     void open();
+    // Open without the chooser: a file of the recent files' list.
+    void openFile(const QString& path);
     // A file dropped from the desktop or named on the command line: loaded by
     // its real path; the title shows the path with A-Z in lower case.
     void loadDroppedFile(const QString& path);
@@ -63,6 +65,8 @@ public slots:
 signals:
     void titleChanged(const QString& title);
     void statusMessage(const QString& message);
+    // A file was opened, dropped or saved: it belongs in the recent files.
+    void fileUsed(const QString& path);
 
 private:
     // The title after a file command; pathForSave is the file the title

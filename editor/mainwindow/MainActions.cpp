@@ -41,6 +41,15 @@ const ActionRow kActions[] = {
     {"N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками", kNoKey},
     {"N_content", u"Содержание", u"Вызов справки по использованию программы", Qt::Key_F1},
     {"N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
+    {"N_pastebbcode", u"Вставить как BBCode",
+     u"Вставить текст веб-страницы с оформлением, переведённым в BB-коды",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+    {"N_find", u"Найти…", u"Найти текст", Qt::CTRL | Qt::Key_F},
+    {"N_replace", u"Заменить…", u"Найти и заменить текст", Qt::CTRL | Qt::Key_H},
+    {"N_findnext", u"Найти далее", u"Следующее совпадение", Qt::Key_F3},
+    {"N_findprev", u"Найти назад", u"Предыдущее совпадение", Qt::SHIFT | Qt::Key_F3},
+    {"N_taghints", u"Подсказывать теги", u"Предлагать список тегов после «[»", kNoKey},
+    {"N_limit", u"Лимит сообщения…", u"Сколько символов форум принимает в одном сообщении", kNoKey},
 };
 
 const struct {
@@ -59,6 +68,9 @@ MainActions::MainActions(QWidget* window) : window_(window) {
     QAction* highlight = get("N_highlight");
     highlight->setCheckable(true);
     highlight->setChecked(true);
+    QAction* tagHints = get("N_taghints");
+    tagHints->setCheckable(true);
+    tagHints->setChecked(true);
 
     for (const auto& [name, twinName] : kContextTwins) {
         QAction* twin = get(twinName);
@@ -105,9 +117,17 @@ QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
     };
     // "&" gives each menu its Alt letter.
     addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
+    // The recent files follow Open; RecentFilesMenu fills the submenu.
+    QMenu* file = bar->findChild<QMenu*>("N_file");
+    auto* recent = new QMenu(u"Недавние файлы"_qs, file);
+    recent->setObjectName("N_recent");
+    recent->menuAction()->setObjectName("N_recent");
+    file->insertMenu(file->actions().at(2), recent);
     addMenu("N_edit", u"&Правка"_qs,
-            {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight"});
+            {"N_undo", "-", "N_cut", "N_copy", "N_paste", "N_pastebbcode", "-", "N_clear", "-",
+             "N_selectall", "-", "N_find", "N_replace", "N_findnext", "N_findprev"});
+    addMenu("optio", u"&Опции"_qs,
+            {"Font", "Color", "Browser", "N_spelling", "N_highlight", "N_taghints", "N_limit"});
     addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
     return bar;
 }

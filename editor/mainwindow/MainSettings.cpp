@@ -64,7 +64,13 @@ WritingSettings ReadWritingSettings(const Settings& ini) {
     WritingSettings s;
     s.livePreview = ini.readBool(SettingKey::LivePreview, true);
     s.highlighting = ini.readBool(SettingKey::Highlighting, true);
+    s.messageLimit = std::max(0, ini.readInteger(SettingKey::MessageLimit, 0));
+    s.tagHints = ini.readBool(SettingKey::TagHints, true);
     return s;
+}
+
+QStringList ReadRecentFiles(const Settings& ini) {
+    return ini.readList(SettingKey::RecentFile, kRecentFileSlots);
 }
 
 int ReadWindowState(const Settings& ini) {
@@ -93,4 +99,7 @@ void WriteExitSettings(Settings& ini, const ExitSettings& s) {
     ini.writeBool(SettingKey::SpellChecking, s.spellChecking);
     ini.writeBool(SettingKey::LivePreview, s.writing.livePreview);
     ini.writeBool(SettingKey::Highlighting, s.writing.highlighting);
+    ini.writeInteger(SettingKey::MessageLimit, s.writing.messageLimit);
+    ini.writeBool(SettingKey::TagHints, s.writing.tagHints);
+    ini.writeList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QStringList>
 
 class Settings;
 
@@ -44,6 +45,8 @@ bool ReadSpellChecking(const Settings& ini);
 struct WritingSettings {
     bool livePreview = true;
     bool highlighting = true;
+    int messageLimit = 0;  // characters; 0 = none
+    bool tagHints = true;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);
 
@@ -60,7 +63,13 @@ struct ExitSettings {
     bool wordWrap = true;
     bool spellChecking = true;
     WritingSettings writing;
+    // Newest first, as the settings file keeps them (RecentFilesMenu).
+    QStringList recentFiles;
 };
+
+// The recent files, newest first, in a section after every key above.
+inline constexpr int kRecentFileSlots = 10;
+QStringList ReadRecentFiles(const Settings& ini);
 
 // Writes in the file's order; stops at the first write that fails, which
 // raises FileError.

@@ -3,7 +3,11 @@
 // editor look's and the browser command's).
 #include "mainwindow/MainWindow.h"
 
+#include "completion/TagCompleter.h"
+#include "counts/CountsStatus.h"
+#include "counts/MessageLimit.h"
 #include "document/DocumentSession.h"
+#include "find/FindBar.h"
 #include "help/HelpCommand.h"
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/BrowserCommand.h"
@@ -15,11 +19,13 @@
 #include "mainwindow/SmileyPanel.h"
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
+#include "paste/BBCodePaste.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
 #include "platform/Settings.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
+#include "recent/RecentFilesMenu.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
 #include "widgets/AccessibleControls.h"
@@ -30,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -131,6 +138,11 @@ MainWindow::MainWindow(QWidget* parent)
             emit editorTextChanged();
     });
 
+    findBar_ = new FindBar(memo_);
+    completer_ = new TagCompleter(memo_);
+    completer_->setHints(&TagHint);
+    connect(actions_->get("N_taghints"), &QAction::toggled, completer_, &TagCompleter::setEnabled);
+
     auto* allSmiles = new ClickableLabel(u"Показать все смайлы"_qs, central);
     allSmiles->setObjectName("AllSmailesLabel");
     allSmiles->move(52, 516);
@@ -156,6 +168,8 @@ MainWindow::MainWindow(QWidget* parent)
     status->setFixedHeight(kStatusBarHeight);
     status->setSizeGripEnabled(false);
     setStatusBar(status);
+    counts_ = new CountsStatus(memo_, status);
+    status->addPermanentWidget(counts_);
 
     buildTray();
 
@@ -171,6 +185,10 @@ MainWindow::MainWindow(QWidget* parent)
         status->showMessage(message);
         Announce(status, message);
     });
+    recentFiles_ = new RecentFilesMenu(mainMenu_->findChild<QMenu*>("N_recent"),
+                                       ReadRecentFiles(*settings_), this);
+    connect(document_, &DocumentSession::fileUsed, recentFiles_, &RecentFilesMenu::add);
+    connect(recentFiles_, &RecentFilesMenu::openRequested, document_, &DocumentSession::openFile);
 
     applyCreationSettings();
     restoreLastSession();
@@ -209,6 +227,11 @@ void MainWindow::buildActions() {
     on("N_cut", [this] { memo_->cut(); });
     on("N_copy", [this] { memo_->copy(); });
     on("N_paste", [this] { memo_->paste(); });
+    on("N_pastebbcode", [this] {
+        const QString text = BBCodeFromClipboard(QGuiApplication::clipboard()->mimeData());
+        if (!text.isEmpty())
+            memo_->setSelText(text);
+    });
     on("N_clear", &MainWindow::deleteSelection);
     on("N_selectall", [this] { memo_->selectAll(); });
     on("Font", [this] { look_->chooseFont(); });
@@ -218,6 +241,11 @@ void MainWindow::buildActions() {
     on("Browser", [this] { ChooseBrowser(this, *settings_); });
     on("N_content", &MainWindow::showHelp);
     on("N_about", &MainWindow::aboutRequested);
+    on("N_find", [this] { findBar_->openFind(); });
+    on("N_replace", [this] { findBar_->openReplace(); });
+    on("N_findnext", [this] { findBar_->findNext(); });
+    on("N_findprev", [this] { findBar_->findPrevious(); });
+    on("N_limit", &MainWindow::askMessageLimit);
 }
 
 void MainWindow::buildSpeedBar(QWidget* coolBar) {
@@ -289,6 +317,9 @@ void MainWindow::applyCreationSettings() {
     connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
             &TagHighlighter::colourLinesInView);
     actions_->get("N_highlight")->setChecked(writing.highlighting);
+    actions_->get("N_taghints")->setChecked(writing.tagHints);
+    completer_->setEnabled(writing.tagHints);
+    counts_->setLimit(writing.messageLimit);
 
     CreationSettings defaults;
     defaults.left = 200;
@@ -349,6 +380,9 @@ void MainWindow::writeSettings() {
     s.spellChecking = spelling_->wanted();
     s.writing.livePreview = livePreview_;
     s.writing.highlighting = highlighter_->enabled();
+    s.writing.messageLimit = counts_->limit();
+    s.writing.tagHints = actions_->get("N_taghints")->isChecked();
+    s.recentFiles = recentFiles_->stored();
     try {
         WriteExitSettings(*settings_, s);
     } catch (const FileError& error) {
@@ -446,6 +480,11 @@ void MainWindow::deleteSelection() {
     QTextCursor cursor = memo_->textCursor();
     cursor.removeSelectedText();
     memo_->setTextCursor(cursor);
+}
+
+void MainWindow::askMessageLimit() {
+    if (const std::optional<int> limit = AskMessageLimit(this, counts_->limit()))
+        counts_->setLimit(*limit);
 }
 
 void MainWindow::showHelp() {

@@ -16,7 +16,11 @@
 
 #include <memory>
 
+class CountsStatus;
 class DocumentSession;
+class FindBar;
+class RecentFilesMenu;
+class TagCompleter;
 class EditorLook;
 class MainActions;
 class MemoEdit;
@@ -91,6 +95,7 @@ private:
 
     // Edit commands.
     void deleteSelection();
+    void askMessageLimit();
 
     // Help, tray.
     void showHelp();
@@ -111,5 +116,9 @@ private:
     DocumentSession* document_ = nullptr;
     SpellChecking* spelling_ = nullptr;
     TagHighlighter* highlighter_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    CountsStatus* counts_ = nullptr;
+    RecentFilesMenu* recentFiles_ = nullptr;
+    TagCompleter* completer_ = nullptr;
     bool livePreview_ = true;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/TagCommands.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -99,4 +101,27 @@ QString FontOpening(const QString& name) {
 }
 QString SizeOpening(const QString& size) {
     return "[size=" + size + "]";
+}
+
+QString TagHint(const QString& opening) {
+    const QString name = opening.mid(1, opening.indexOf(QRegularExpression("[=\\]]")) - 1);
+    if (name == u"font")
+        return u"Шрифт "_qs + opening.section('=', 1).chopped(1);
+    if (name == u"size")
+        return u"Размер "_qs + opening.section('=', 1).chopped(1);
+    if (name == u"color")
+        return u"Цвет текста"_qs;
+    if (name == u"url")
+        return LinkButtonHint().section('\r', 0, 0);
+    if (opening == u"[list=i]")
+        return u"Нумерованый список: i, ii, iii"_qs;
+    // The button that writes this tag.
+    for (const TagCommand& command : TagCommands())
+        if (command.opening.startsWith(opening))
+            return command.hint;
+    for (const TagCommand& command : TagCommands())
+        if (command.opening.startsWith(opening.left(opening.indexOf('=') + 1)) &&
+            opening.contains('='))
+            return command.hint;
+    return {};
 }

@@ -54,6 +54,10 @@ QString EmailButtonHint();
 const QStringList& FontNames();
 const QStringList& FontSizes();
 
+// The hint the tag completion shows beside an opening tag of the converter
+// ("[b]", "[font=Arial]", "[color="): the button's or box's own words.
+QString TagHint(const QString& opening);
+
 QString FontOpening(const QString& name);             // "[font=" name "]"
 QString SizeOpening(const QString& size);             // "[size=" size "]"
 inline constexpr char16_t kNoBreakSpace = u'\u00A0';  // Windows-1251 byte 0xA0

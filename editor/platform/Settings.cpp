@@ -31,6 +31,9 @@ constexpr Spelling kSpellings[] = {
     {SettingKey::SpellChecking, "Spelling", "Check"},
     {SettingKey::LivePreview, "Writing", "LivePreview"},
     {SettingKey::Highlighting, "Writing", "Highlighting"},
+    {SettingKey::MessageLimit, "Writing", "MessageLimit"},
+    {SettingKey::TagHints, "Writing", "TagHints"},
+    {SettingKey::RecentFile, "Recent", "File"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {
@@ -74,4 +77,25 @@ void Settings::writeBool(SettingKey key, bool value) {
 
 void Settings::writeString(SettingKey key, const QString& value) {
     file_.writeString(Section(key), Name(key), value);
+}
+
+QStringList Settings::readList(SettingKey key, int count) const {
+    QStringList values;
+    for (int i = 1; i <= count; ++i) {
+        const QString value = file_.readString(Section(key), Name(key) + QString::number(i), {});
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values;
+}
+
+void Settings::writeList(SettingKey key, const QStringList& values, int count) {
+    const QString absent = QStringLiteral("\x01");
+    for (int i = 1; i <= count; ++i) {
+        const QString name = Name(key) + QString::number(i);
+        if (i <= values.size())
+            file_.writeString(Section(key), name, values[i - 1]);
+        else if (file_.readString(Section(key), name, absent) != absent)
+            file_.writeString(Section(key), name, QString());
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QString>
+#include <QStringList>
 
 enum class SettingKey {
     // The main window's place and state; its size is fixed but written.
@@ -30,6 +31,12 @@ enum class SettingKey {
     SpellChecking,
     LivePreview,
     Highlighting,
+    // The forum's limit on a message, in characters (0 = none), and the
+    // completion list of tags.
+    MessageLimit,
+    TagHints,
+    // The recent files, a numbered list: File1 is the newest.
+    RecentFile,
 };
 
 class Settings {
@@ -48,6 +55,12 @@ public:
     void writeInteger(SettingKey key, int value);
     void writeBool(SettingKey key, bool value);
     void writeString(SettingKey key, const QString& value);
+
+    // A list kept as numbered keys (File1, File2 ...), empty values left out.
+    QStringList readList(SettingKey key, int count) const;
+    // Writes the list; keys past it that the file holds are emptied, so that
+    // a shorter list leaves nothing of a longer one behind.
+    void writeList(SettingKey key, const QStringList& values, int count);
 
 private:
     IniFile file_;

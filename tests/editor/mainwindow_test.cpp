@@ -194,7 +194,8 @@ private slots:
                             "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
                             "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
                             "[Spelling]\r\nCheck=1\r\n"
-                            "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"));
+                            "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+                            "MessageLimit=0\r\nTagHints=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -258,9 +259,10 @@ private slots:
                    "EditorColor=-16777211\r\nWordWpap=1\r\n[Browser]\r\nCurrent='/usr/bin/b'\r\n");
         const QByteArray before = readBytes(Path("BBcode.ini"));
         Start().reset();
-        QCOMPARE(
-            readBytes(Path("BBcode.ini")),
-            before + "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n");
+        QCOMPARE(readBytes(Path("BBcode.ini")),
+                 before +
+                     "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+                     "MessageLimit=0\r\nTagHints=1\r\n");
     }
 
     void settingsAreReadBackAtStart() {

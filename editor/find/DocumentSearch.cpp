@@ -1,0 +1,195 @@
+#include "find/DocumentSearch.h"
+
+#include "widgets/BlockScan.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+
+DocumentSearch::DocumentSearch(QPlainTextEdit* editor, QObject* parent)
+    : QObject(parent),
+      editor_(editor),
+      scan_(new BlockScan(
+          editor->document(), [this](const QTextBlock& block) { visit(block); }, this)),
+      recountTimer_(new QTimer(this)) {
+    connect(scan_, &BlockScan::finished, this, [this] {
+        complete_ = true;
+        emit matchesChanged();
+    });
+    recountTimer_->setSingleShot(true);
+    recountTimer_->setInterval(150);
+    connect(recountTimer_, &QTimer::timeout, this, &DocumentSearch::recount);
+    // Colouring reports changes too; only a new revision is an edit.
+    connect(editor_->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (!expression_.isValid() || expression_.pattern().isEmpty())
+                    return;
+                const int revision = editor_->document()->revision();
+                if (!BlockScan::TextChanged(removed, added, lastRevision_, revision))
+                    return;
+                lastRevision_ = revision;
+                complete_ = false;
+                recountTimer_->start();
+            });
+}
+
+void DocumentSearch::setExpression(const QRegularExpression& expression) {
+    expression_ = expression;
+    recountTimer_->stop();
+    recount();
+}
+
+void DocumentSearch::recount() {
+    scan_->stop();
+    matches_.clear();
+    lastRevision_ = editor_->document()->revision();
+    if (!expression_.isValid() || expression_.pattern().isEmpty()) {
+        complete_ = true;
+        emit matchesChanged();
+        return;
+    }
+    complete_ = false;
+    scan_->restart();
+    if (!complete_)
+        emit matchesChanged();
+}
+
+void DocumentSearch::visit(const QTextBlock& block) {
+    const int at = block.position();
+    const QString text = block.text();
+    for (const LineMatch& m : FindInLine(text, expression_))
+        matches_.push_back({at + int(m.start), int(m.length)});
+}
+
+qsizetype DocumentSearch::currentNumber() const {
+    const QTextCursor cursor = editor_->textCursor();
+    if (!cursor.hasSelection())
+        return 0;
+    const int start = cursor.selectionStart();
+    const auto it = std::lower_bound(matches_.begin(), matches_.end(), start,
+                                     [](const Match& m, int s) { return m.start < s; });
+    if (it == matches_.end() || it->start != start ||
+        it->start + it->length != cursor.selectionEnd())
+        return 0;
+    return (it - matches_.begin()) + 1;
+}
+
+std::optional<DocumentSearch::Match> DocumentSearch::searchDocument(int from, bool backward) const {
+    QTextDocument* document = editor_->document();
+    QTextBlock block = document->findBlock(from);
+    while (block.isValid()) {
+        const int at = block.position();
+        const QList<LineMatch> found = FindInLine(block.text(), expression_);
+        if (backward) {
+            for (auto it = found.rbegin(); it != found.rend(); ++it)
+                if (at + it->start + it->length <= from)
+                    return Match{at + int(it->start), int(it->length)};
+            block = block.previous();
+        } else {
+            for (const LineMatch& m : found)
+                if (at + m.start >= from)
+                    return Match{at + int(m.start), int(m.length)};
+            block = block.next();
+        }
+    }
+    return std::nullopt;
+}
+
+DocumentSearch::Step DocumentSearch::findNext(bool backward) {
+    Step step;
+    if (!expression_.isValid() || expression_.pattern().isEmpty() ||
+        (complete_ && matches_.empty()))
+        return step;
+    const QTextCursor cursor = editor_->textCursor();
+    const int from = backward ? cursor.selectionStart() : cursor.selectionEnd();
+    std::optional<Match> match;
+    if (complete_) {
+        if (backward) {
+            auto it =
+                std::lower_bound(matches_.begin(), matches_.end(), from,
+                                 [](const Match& m, int f) { return m.start + m.length <= f; });
+            if (it != matches_.begin())
+                match = *(it - 1);
+        } else {
+            auto it = std::lower_bound(matches_.begin(), matches_.end(), from,
+                                       [](const Match& m, int f) { return m.start < f; });
+            if (it != matches_.end())
+                match = *it;
+        }
+        if (!match) {
+            step.wrapped = true;
+            match = backward ? matches_.back() : matches_.front();
+        }
+    } else {
+        match = searchDocument(from, backward);
+        if (!match) {
+            step.wrapped = true;
+            match = searchDocument(backward ? editor_->document()->characterCount() : 0, backward);
+        }
+    }
+    if (!match)
+        return step;
+    step.found = true;
+    QTextCursor select(editor_->document());
+    select.setPosition(match->start);
+    select.setPosition(match->start + match->length, QTextCursor::KeepAnchor);
+    editor_->setTextCursor(select);
+    editor_->ensureCursorVisible();
+    return step;
+}
+
+bool DocumentSearch::replaceCurrent(const QString& replacement, bool regularExpression) {
+    QTextCursor cursor = editor_->textCursor();
+    if (!cursor.hasSelection() || !expression_.isValid())
+        return false;
+    const QTextBlock block = editor_->document()->findBlock(cursor.selectionStart());
+    const int inBlock = cursor.selectionStart() - block.position();
+    const int length = cursor.selectionEnd() - cursor.selectionStart();
+    const QString text = block.text();
+    auto it = expression_.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() == inBlock && match.capturedLength() == length) {
+            cursor.insertText(ReplacementFor(match, replacement, regularExpression));
+            editor_->setTextCursor(cursor);
+            return true;
+        }
+        if (match.capturedStart() > inBlock)
+            break;
+    }
+    return false;
+}
+
+qsizetype DocumentSearch::replaceAll(const QString& replacement, bool regularExpression) {
+    if (!expression_.isValid() || expression_.pattern().isEmpty())
+        return 0;
+    QTextDocument* document = editor_->document();
+    QTextCursor cursor(document);
+    qsizetype count = 0;
+    bool editing = false;
+    // Line by line from the end, so that positions ahead stay valid.
+    for (QTextBlock block = document->lastBlock(), previous; block.isValid(); block = previous) {
+        previous = block.previous();
+        const QString text = block.text();
+        if (!expression_.match(text).hasMatch())
+            continue;
+        const LineReplacement replaced =
+            ReplaceInLine(text, expression_, replacement, regularExpression);
+        if (replaced.count == 0)
+            continue;
+        if (!editing) {
+            cursor.beginEditBlock();
+            editing = true;
+        }
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + int(text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(replaced.line);
+        count += replaced.count;
+    }
+    if (editing)
+        cursor.endEditBlock();
+    return count;
+}

@@ -1,0 +1,288 @@
+#include "find/FindBar.h"
+
+#include "find/DocumentSearch.h"
+#include "find/MatchHighlights.h"
+#include "find/TextSearch.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* Check(const QString& caption, const QString& name, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+}  // namespace
+
+FindBar::FindBar(QPlainTextEdit* editor)
+    : QFrame(editor->parentWidget()),
+      editor_(editor),
+      search_(new DocumentSearch(editor, this)),
+      highlights_(new MatchHighlights(editor)) {
+    setObjectName("FindBar");
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    auto* findLabel = new QLabel(u"Найти"_qs, this);
+    findText_ = new QLineEdit(this);
+    findText_->setObjectName("FindText");
+    findText_->setAccessibleName(u"Найти"_qs);
+    findText_->setClearButtonEnabled(true);
+    findLabel->setBuddy(findText_);
+    auto* next = Button(u"Далее"_qs, "FindNext", this);
+    auto* previous = Button(u"Назад"_qs, "FindPrevious", this);
+    count_ = new QLabel(this);
+    count_->setObjectName("MatchCount");
+    count_->setMinimumWidth(80);
+    auto* closeButton = new QToolButton(this);
+    closeButton->setObjectName("CloseFind");
+    closeButton->setText(u"✕"_qs);
+    closeButton->setAutoRaise(true);
+    closeButton->setToolTip(u"Закрыть (Esc)"_qs);
+    closeButton->setAccessibleName(u"Закрыть поиск"_qs);
+
+    matchCase_ = Check(u"Учитывать регистр"_qs, "MatchCase", this);
+    wholeWord_ = Check(u"Слово целиком"_qs, "WholeWord", this);
+    regularExpression_ = Check(u"Регулярное выражение"_qs, "RegularExpression", this);
+    message_ = new QLabel(this);
+    message_->setObjectName("FindMessage");
+    // A long message is cut, not the bar widened; its tooltip has it all.
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->hide();
+
+    replaceRow_ = new QWidget(this);
+    auto* replaceLabel = new QLabel(u"Заменить на"_qs, replaceRow_);
+    replaceText_ = new QLineEdit(replaceRow_);
+    replaceText_->setObjectName("ReplaceText");
+    replaceText_->setAccessibleName(u"Заменить на"_qs);
+    replaceLabel->setBuddy(replaceText_);
+    auto* replace = Button(u"Заменить"_qs, "Replace", replaceRow_);
+    auto* replaceAll = Button(u"Заменить все"_qs, "ReplaceAll", replaceRow_);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findLabel);
+    findRow->addWidget(findText_, 1);
+    findRow->addWidget(next);
+    findRow->addWidget(previous);
+    findRow->addWidget(count_);
+    findRow->addWidget(closeButton);
+    rows->addLayout(findRow);
+    auto* optionsRow = new QHBoxLayout;
+    optionsRow->addWidget(matchCase_);
+    optionsRow->addWidget(wholeWord_);
+    optionsRow->addWidget(regularExpression_);
+    optionsRow->addStretch(1);
+    rows->addLayout(optionsRow);
+    // Its own line, there only while it has something to say.
+    rows->addWidget(message_);
+    auto* replaceLayout = new QHBoxLayout(replaceRow_);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->addWidget(replaceLabel);
+    replaceLayout->addWidget(replaceText_, 1);
+    replaceLayout->addWidget(replace);
+    replaceLayout->addWidget(replaceAll);
+    rows->addWidget(replaceRow_);
+    const QList<QWidget*> order = {
+        findText_,          next,         previous, matchCase_, wholeWord_,
+        regularExpression_, replaceText_, replace,  replaceAll, closeButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(findText_, &QLineEdit::textEdited, this, [this] {
+        searchChanged();
+        // Typing finds from where the search began, as in a browser.
+        QTextCursor from = editor_->textCursor();
+        from.setPosition(searchStart_);
+        editor_->setTextCursor(from);
+        if (search_->expression().isValid() && !search_->expression().pattern().isEmpty())
+            step(false, true);
+    });
+    connect(findText_, &QLineEdit::returnPressed, this,
+            [this] { step(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(replaceText_, &QLineEdit::returnPressed, this, &FindBar::replaceOne);
+    for (QCheckBox* box : {matchCase_, wholeWord_, regularExpression_})
+        connect(box, &QCheckBox::toggled, this, &FindBar::searchChanged);
+    connect(next, &QPushButton::clicked, this, [this] { step(false); });
+    connect(previous, &QPushButton::clicked, this, [this] { step(true); });
+    connect(replace, &QPushButton::clicked, this, &FindBar::replaceOne);
+    connect(replaceAll, &QPushButton::clicked, this, &FindBar::replaceEvery);
+    connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
+    // Esc in the bar or in the editor closes it.
+    for (QObject* watched : std::initializer_list<QObject*>{findText_, replaceText_, editor_})
+        watched->installEventFilter(this);
+    connect(search_, &DocumentSearch::matchesChanged, this, &FindBar::showCount);
+    connect(editor_, &QPlainTextEdit::selectionChanged, this, &FindBar::showCount);
+    hide();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (isVisible() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void FindBar::openFind() {
+    open(false);
+}
+
+void FindBar::openReplace() {
+    open(true);
+}
+
+void FindBar::open(bool replacing) {
+    const QTextCursor cursor = editor_->textCursor();
+    searchStart_ = cursor.selectionStart();
+    // A selection within one line is what the writer wants to find.
+    const QString selected = cursor.selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
+        selected.size() < 200) {
+        findText_->setText(selected);
+    }
+    replaceRow_->setVisible(replacing);
+    if (!isVisible()) {
+        editorPlace_ = editor_->geometry();
+        show();
+    }
+    place();
+    searchChanged();
+    if (replacing && !findText_->text().isEmpty())
+        replaceText_->setFocus();
+    else
+        findText_->setFocus();
+    findText_->selectAll();
+}
+
+void FindBar::place() {
+    const int height = sizeHint().height();
+    editor_->setGeometry(editorPlace_.x(), editorPlace_.y(), editorPlace_.width(),
+                         editorPlace_.height() - height);
+    setGeometry(editorPlace_.x(), editorPlace_.bottom() + 1 - height, editorPlace_.width(), height);
+    raise();
+}
+
+void FindBar::close() {
+    if (!isVisible())
+        return;
+    hide();
+    editor_->setGeometry(editorPlace_);
+    highlights_->setExpression(QRegularExpression());
+    search_->setExpression(QRegularExpression());
+    editor_->setFocus();
+}
+
+void FindBar::findNext() {
+    if (findText_->text().isEmpty() || !isVisible()) {
+        if (findText_->text().isEmpty()) {
+            openFind();
+            return;
+        }
+        open(replaceRow_->isVisible());
+    }
+    step(false);
+}
+
+void FindBar::findPrevious() {
+    if (findText_->text().isEmpty() || !isVisible()) {
+        if (findText_->text().isEmpty()) {
+            openFind();
+            return;
+        }
+        open(replaceRow_->isVisible());
+    }
+    step(true);
+}
+
+void FindBar::searchChanged() {
+    SearchOptions options;
+    options.caseSensitive = matchCase_->isChecked();
+    options.wholeWord = wholeWord_->isChecked();
+    options.regularExpression = regularExpression_->isChecked();
+    const CompiledSearch compiled = CompileSearch(findText_->text(), options);
+    // A bad expression is shown, never applied.
+    QPalette palette = findText_->palette();
+    palette.setColor(QPalette::Text,
+                     compiled.error.isEmpty() ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    findText_->setPalette(palette);
+    showMessage(compiled.error, true);
+    highlights_->setExpression(compiled.expression);
+    search_->setExpression(compiled.expression);
+}
+
+void FindBar::step(bool backward, bool typing) {
+    if (!search_->expression().isValid() || search_->expression().pattern().isEmpty())
+        return;
+    const DocumentSearch::Step result = search_->findNext(backward);
+    if (typing)
+        showMessage(result.found ? QString() : u"Не найдено"_qs, false);
+    else if (!result.found)
+        showMessage(u"Не найдено"_qs, false);
+    else if (result.wrapped)
+        showMessage(backward ? u"Начало текста пройдено: поиск продолжен с конца"_qs
+                             : u"Конец текста пройден: поиск продолжен с начала"_qs,
+                    false);
+    else
+        showMessage(QString(), false);
+    showCount();
+}
+
+void FindBar::showCount() {
+    if (!isVisible())
+        return;
+    if (!search_->expression().isValid() || search_->expression().pattern().isEmpty()) {
+        count_->clear();
+        return;
+    }
+    count_->setText(MatchCountCaption(search_->currentNumber(),
+                                      qsizetype(search_->matches().size()), search_->complete()));
+}
+
+void FindBar::showMessage(const QString& text, bool error) {
+    message_->setText(text);
+    message_->setToolTip(text);
+    message_->setVisible(!text.isEmpty());
+    message_->setStyleSheet(error ? "color: red;" : QString());
+    if (isVisible())
+        place();
+}
+
+void FindBar::replaceOne() {
+    if (!search_->expression().isValid())
+        return;
+    search_->replaceCurrent(replaceText_->text(), regularExpression_->isChecked());
+    step(false);
+}
+
+void FindBar::replaceEvery() {
+    // Every match of a long text takes a moment: the pointer says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const qsizetype replaced =
+        search_->replaceAll(replaceText_->text(), regularExpression_->isChecked());
+    QGuiApplication::restoreOverrideCursor();
+    showMessage(u"Заменено: %1"_qs.arg(replaced), false);
+}

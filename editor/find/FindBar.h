@@ -1,0 +1,66 @@
+// The find bar under the editor: "Найти" with "Далее" and "Назад", the three
+// check boxes, the count of matches ("3 из 17"), and in its replace form
+// "Заменить на" with "Заменить" and "Заменить все". While it is open every
+// match on view is highlighted. It takes its room from the editor's bottom
+// and gives it back when it closes (Esc).
+#pragma once
+
+#include <QFrame>
+#include <QRect>
+
+class DocumentSearch;
+class MatchHighlights;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+class FindBar : public QFrame {
+    Q_OBJECT
+
+public:
+    // Placed under `editor`, in the editor's parent.
+    explicit FindBar(QPlainTextEdit* editor);
+
+    void openFind();
+    void openReplace();
+    // F3 and Shift+F3: the next or previous match of what the bar holds; with
+    // nothing to find yet the bar opens.
+    void findNext();
+    void findPrevious();
+    void close();
+
+    DocumentSearch* search() const { return search_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void open(bool replacing);
+    // While typing in the field a wrap round goes unsaid.
+    void step(bool backward, bool typing = false);
+    void searchChanged();
+    void showCount();
+    void showMessage(const QString& text, bool error);
+    void replaceOne();
+    void replaceEvery();
+    void place();
+
+    QPlainTextEdit* editor_;
+    DocumentSearch* search_;
+    MatchHighlights* highlights_;
+    QLineEdit* findText_;
+    QLineEdit* replaceText_;
+    QCheckBox* matchCase_;
+    QCheckBox* wholeWord_;
+    QCheckBox* regularExpression_;
+    QLabel* count_;
+    QLabel* message_;
+    QWidget* replaceRow_;
+    // The editor's place before the bar took its bottom.
+    QRect editorPlace_;
+    // Where typing in the field searches from.
+    int searchStart_ = 0;
+};

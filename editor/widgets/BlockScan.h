@@ -1,0 +1,50 @@
+// Visits every line (block) of a document on the UI thread in short slices,
+// so that a text of tens of megabytes is read without the window freezing:
+// each slice stops after a few milliseconds and the next runs from the event
+// loop. Any change of the text stops the scan (its blocks may be gone); the
+// owner starts it again when it wants the new text read.
+#pragma once
+
+#include <QObject>
+#include <QTextBlock>
+
+#include <functional>
+
+class QTextDocument;
+class QTimer;
+
+class BlockScan : public QObject {
+    Q_OBJECT
+
+public:
+    using Visit = std::function<void(const QTextBlock& block)>;
+
+    BlockScan(QTextDocument* document, Visit visit, QObject* parent = nullptr);
+
+    // From the first block again; `finished` is emitted after the last.
+    void restart();
+    void stop();
+    bool running() const { return next_.isValid(); }
+
+    // Whether a change the document reported changed its text: colouring
+    // reports its lines as removed and added again and leaves the revision,
+    // while replacing the whole text may leave the revision but not the length.
+    static bool TextChanged(int removed, int added, int revisionBefore, int revisionNow) {
+        return removed != added || revisionBefore != revisionNow;
+    }
+
+    // The longest a slice runs before giving way.
+    static constexpr int kSliceMilliseconds = 8;
+
+signals:
+    void finished();
+
+private:
+    void runSlice();
+
+    QTextDocument* document_;
+    Visit visit_;
+    QTextBlock next_;
+    int revision_ = 0;
+    QTimer* timer_;
+};
