@@ -4,6 +4,7 @@
 #include "widgets/HtmlViewer.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QWindow>
 
 // The viewer as a list of its items. Its scroll bars are left out: the
@@ -182,7 +183,10 @@ void RenewAccessibleObject(QWidget* widget) {
 }
 
 void Announce(QWidget* source, const QString& message) {
-    source->setAccessibleName(message);  // raises NameChanged
+    // A label's text is its name already, and follows it; anything else
+    // takes the message as its name (raising NameChanged).
+    if (qobject_cast<QLabel*>(source) == nullptr)
+        source->setAccessibleName(message);
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent alert(source, QAccessible::Alert);

@@ -16,6 +16,7 @@ void InstallAccessibleControls();
 // for is made anew, by the factories as they now decide.
 void RenewAccessibleObject(QWidget* widget);
 
-// Says message to a screen reader on behalf of source (the status bar that
-// shows it): source takes it as its name, and an alert is raised.
+// Says message to a screen reader on behalf of source (the status bar or
+// the label that shows it): an alert is raised, and source, unless it is a
+// label (named by its text), takes the message as its name.
 void Announce(QWidget* source, const QString& message);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 inline constexpr double kReadableContrast = 4.5;
 
@@ -15,3 +16,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // light one) until it does; black or white when even that is not enough.
 QColor ReadableOn(const QColor& wanted, const QColor& background,
                   double minimum = kReadableContrast);
+
+// The red of a warning or an error written on a window of this palette.
+inline QColor WarningColour(const QPalette& palette) {
+    return ReadableOn(Qt::red, palette.color(QPalette::Window));
+}

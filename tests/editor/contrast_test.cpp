@@ -108,13 +108,13 @@ private slots:
               qPrintable(ratios.join(", ")));
     }
 
-    void linkCaptionsRead_data() {
+    void captionsAndWarningsRead_data() {
         QTest::addColumn<QPalette>("palette");
         QTest::newRow("default palette") << QApplication::style()->standardPalette();
         QTest::newRow("dark palette") << DarkPalette();
     }
 
-    void linkCaptionsRead() {
+    void captionsAndWarningsRead() {
         QFETCH(QPalette, palette);
         const QColor caption = ClickableLabel::CaptionColour(palette);
         const QColor window = palette.color(QPalette::Window);
@@ -122,6 +122,12 @@ private slots:
         qInfo("link caption %s on %s: %.2f", qPrintable(caption.name()), qPrintable(window.name()),
               ratio);
         QVERIFY(ratio >= kReadableContrast);
+        // The red of the find bar's and the counts' warnings on the same ground.
+        const QColor warning = WarningColour(palette);
+        qInfo("warning %s on %s: %.2f", qPrintable(warning.name()), qPrintable(window.name()),
+              ContrastRatio(warning, window));
+        QVERIFY(ContrastRatio(warning, window) >= kReadableContrast);
+        QCOMPARE(warning.hslHue(), 0);
     }
 };
 
