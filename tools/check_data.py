@@ -16,6 +16,7 @@ DATA_DIR defaults to the data/ folder beside tools/.  Checks:
     no-break space before [/list];
   * palette.mlt: every swatch has a colour value ending in an ASCII letter or
     digit, as title (or alt);
+  * every smiley picture says its meaning (smiley_meanings.py) as alt;
   * every .mlt file is Windows-1251 text, and every picture it names exists;
   * css_2.css defines the classes the preview page and converter use.
 
@@ -30,6 +31,7 @@ from html.parser import HTMLParser
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smiley_meanings import MEANINGS  # noqa: E402
 from smiley_table import SMILIES  # noqa: E402
 
 MIN_HEIGHT, MAX_HEIGHT = 14, 32
@@ -147,6 +149,10 @@ class Checker:
                 if src != want:
                     self.fault("%s: code %r shows %s, the table says %s"
                                % (name, href, src, want))
+                # A screen reader speaks the meaning with the code.
+                if attrs.get("alt", "") != MEANINGS.get(href):
+                    self.fault("%s: the picture of %r does not say its meaning"
+                               " %r as alt" % (name, href, MEANINGS.get(href)))
 
     def check_default_panel(self):
         name = "Proimg_default.mlt"

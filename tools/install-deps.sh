@@ -18,6 +18,9 @@ TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
 # The data checker and generators (Pillow, the emoji font); imagemagick's
 # import and xdotool to look at and drive the program under Xvfb.
 TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool"
+# The screen reader's view in the accessibility test: the AT-SPI bus, a
+# session bus to start it on, and its Python bindings.
+ACCESS="at-spi2-core dbus-x11 python3-gi gir1.2-atspi-2.0"
 # The Debian package and its checks: cpack's DEB generator runs dpkg-shlibdeps
 # (dpkg-dev) and file; lintian, desktop-file-validate, appstreamcli.
 PACKAGE="dpkg-dev file lintian desktop-file-utils appstream"
@@ -31,4 +34,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $SPELL $TEST $TOOLS $PACKAGE
+$SUDO apt-get install -y -qq --no-install-recommends $BUILD $QT $SPELL $TEST $TOOLS $ACCESS $PACKAGE

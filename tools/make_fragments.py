@@ -8,7 +8,8 @@
 
 All fragments are Windows-1251 text with CR LF line ends, as the program
 reads them.  A link's href is the text the program inserts into the editor
-when the link is clicked; a palette swatch's title is the colour value.
+when the link is clicked; a palette swatch's title is the colour value; a
+smiley picture's title is its code and its alt its meaning in words.
 css_2.css beside them is written by hand.
 
     /usr/bin/python3 tools/make_fragments.py [DATA_DIR]
@@ -22,6 +23,7 @@ import sys
 from PIL import Image, ImageColor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smiley_meanings import MEANINGS  # noqa: E402
 from smiley_table import SMILIES  # noqa: E402
 
 NBSP = "\u00a0"  # byte 0xA0 in Windows-1251
@@ -46,8 +48,11 @@ def write(path, text):
 
 
 def smiley_link(code, folder, name, with_title=True):
+    # The title is the code the panel shows as its hint; the alt says what
+    # the picture means, which a screen reader speaks with the code.
     c = attr(code)
-    title = ' title="%s" alt="%s"' % (c, c) if with_title else ' alt="%s"' % c
+    m = attr(MEANINGS[code])
+    title = ' title="%s" alt="%s"' % (c, m) if with_title else ' alt="%s"' % c
     return '<a href="%s"><img src="../%s/%s"%s border="0"></a>' % (
         c, folder, name, title)
 

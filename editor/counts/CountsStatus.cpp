@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
+#include "widgets/Contrast.h"
 
 namespace {
 // Texts up to this size are counted at every change; longer ones after a pause.
@@ -32,7 +33,8 @@ CountsStatus::CountsStatus(QPlainTextEdit* editor, QWidget* parent)
     selection_->setObjectName("SelectionCounts");
     text_->setObjectName("TextCounts");
     overLimit_->setObjectName("OverLimit");
-    overLimit_->setStyleSheet("color: red;");
+    // Red as dark as the bar's ground needs for text contrast.
+    overLimit_->setStyleSheet("color: " + WarningColour(overLimit_->palette()).name() + ';');
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 4, 0);
     row->setSpacing(10);
@@ -80,7 +82,8 @@ void CountsStatus::showCounts() {
     const QString over = OverLimitCaption(total_.characters, limit_);
     overLimit_->setText(over);
     overLimit_->setVisible(!over.isEmpty());
-    text_->setStyleSheet(over.isEmpty() ? QString() : "color: red;");
+    text_->setStyleSheet(over.isEmpty() ? QString()
+                                        : "color: " + WarningColour(text_->palette()).name() + ';');
     text_->setToolTip(limit_ > 0 ? u"Лимит сообщения: %1 символов"_qs.arg(limit_) : QString());
 }
 

@@ -15,6 +15,8 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "widgets/AccessibleControls.h"
+#include "widgets/Contrast.h"
 
 namespace {
 
@@ -258,15 +260,22 @@ void FindBar::showCount() {
         count_->clear();
         return;
     }
-    count_->setText(MatchCountCaption(search_->currentNumber(),
-                                      qsizetype(search_->matches().size()), search_->complete()));
+    const QString caption = MatchCountCaption(
+        search_->currentNumber(), qsizetype(search_->matches().size()), search_->complete());
+    if (caption == count_->text())
+        return;
+    count_->setText(caption);
+    Announce(count_, caption);
 }
 
 void FindBar::showMessage(const QString& text, bool error) {
     message_->setText(text);
     message_->setToolTip(text);
     message_->setVisible(!text.isEmpty());
-    message_->setStyleSheet(error ? "color: red;" : QString());
+    // Red as dark as the bar's ground needs for text contrast.
+    message_->setStyleSheet(error ? "color: " + WarningColour(palette()).name() + ';' : QString());
+    if (!text.isEmpty())
+        Announce(message_, text);
     if (isVisible())
         place();
 }

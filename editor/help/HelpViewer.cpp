@@ -1,5 +1,7 @@
 #include "help/HelpViewer.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QUrl>
 
 HelpViewer::HelpViewer(QWidget* parent) : QTextBrowser(parent) {
@@ -9,6 +11,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QTextBrowser(parent) {
     // its table of contents among them, are followed here.
     setOpenExternalLinks(true);
     resize(760, 600);
+    setAccessibleName(u"Справка"_qs);
+    // Esc puts the window away, as it does every window of the program.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(this, &QTextBrowser::sourceChanged, this, [this] {
         setWindowTitle(documentTitle().isEmpty() ? source().fileName() : documentTitle());
     });

@@ -2,7 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPalette>
 #include <QToolButton>
+#include <QVariant>
+
+namespace {
+const char* const kIconProperty = "barIcon";
+}
 
 QWidget* MakeBar(const QString& name, QWidget* parent, const QRect& place) {
     auto* bar = new QWidget(parent);
@@ -32,7 +38,40 @@ QToolButton* MakeBarButton(const QString& name, const QString& icon, QWidget* pa
     button->setAutoRaise(true);
     button->setFixedSize(kBarButtonSize, kBarButtonSize);
     button->setIconSize(QSize(16, 16));
-    button->setIcon(QIcon(":/icons/" + icon));
+    button->setProperty(kIconProperty, icon);
+    button->setIcon(BarIcon(icon, parent->palette()));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
+}
+
+QImage LightenDarkStrokes(QImage picture, const QColor& ink) {
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(line[x]);
+            // Black and grey strokes; coloured parts (a blue globe, a red
+            // letter) read on both grounds and stay.
+            if (pixel.alpha() == 0 || pixel.hslSaturationF() > 0.25 || pixel.lightnessF() > 0.6)
+                continue;
+            line[x] = qRgba(ink.red(), ink.green(), ink.blue(), pixel.alpha());
+        }
+    }
+    return picture;
+}
+
+QIcon BarIcon(const QString& icon, const QPalette& palette) {
+    const QString resource = ":/icons/" + icon;
+    if (palette.color(QPalette::Button).lightnessF() >= 0.5)
+        return QIcon(resource);
+    return QIcon(QPixmap::fromImage(
+        LightenDarkStrokes(QImage(resource), palette.color(QPalette::ButtonText))));
+}
+
+void RefreshBarIcons(QWidget* root) {
+    for (QToolButton* button : root->findChildren<QToolButton*>()) {
+        const QString icon = button->property(kIconProperty).toString();
+        if (!icon.isEmpty())
+            button->setIcon(BarIcon(icon, root->palette()));
+    }
 }

@@ -2,9 +2,12 @@
 // at a given place, with gaps of given widths, and the small square buttons.
 #pragma once
 
+#include <QIcon>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
+class QPalette;
 class QToolButton;
 class QWidget;
 
@@ -17,5 +20,13 @@ void AddGap(QWidget* bar, int width);
 // What is left of the row stays empty.
 void EndBar(QWidget* bar);
 
-// A flat square button with a picture from :/icons/.
+// A flat square button with a picture from :/icons/, as BarIcon gives it.
 QToolButton* MakeBarButton(const QString& name, const QString& icon, QWidget* parent);
+
+// The picture :/icons/<icon> as it reads on this palette: itself on a light
+// button colour; on a dark one its black and grey glyph strokes drawn in the
+// palette's button text colour, its coloured parts kept.
+QIcon BarIcon(const QString& icon, const QPalette& palette);
+QImage LightenDarkStrokes(QImage picture, const QColor& ink);
+// Every bar button under root takes its picture anew for root's palette.
+void RefreshBarIcons(QWidget* root);

@@ -1,6 +1,8 @@
 #include "mainwindow/Hints.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QRegularExpression>
 #include <QWidget>
 
 HintParts SplitHint(const QString& hint) {
@@ -10,10 +12,29 @@ HintParts SplitHint(const QString& hint) {
     return {hint.left(bar), hint.mid(bar + 1)};
 }
 
+SpokenHint SpeakHint(const QString& hint) {
+    const HintParts parts = SplitHint(hint);
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines = parts.tooltip.split(lineBreak, Qt::SkipEmptyParts);
+    SpokenHint spoken;
+    if (!lines.isEmpty())
+        spoken.name = lines.takeFirst().trimmed();
+    const QString status = parts.status.split(lineBreak, Qt::SkipEmptyParts).join(u' ').trimmed();
+    if (!status.isEmpty() && status != spoken.name && parts.status != parts.tooltip)
+        lines.append(status);
+    spoken.description = lines.join(u' ').simplified();
+    return spoken;
+}
+
 void SetHint(QWidget* widget, const QString& hint) {
     const HintParts parts = SplitHint(hint);
     widget->setToolTip(parts.tooltip);
     widget->setStatusTip(parts.status);
+    const SpokenHint spoken = SpeakHint(hint);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button != nullptr && button->text().isEmpty())
+        widget->setAccessibleName(spoken.name);
+    widget->setAccessibleDescription(spoken.description);
 }
 
 void SetHint(QAction* action, const QString& hint) {
@@ -23,5 +44,8 @@ void SetHint(QAction* action, const QString& hint) {
 }
 
 void ShowShortcutInHint(QWidget* widget, const QKeySequence& keys) {
-    widget->setToolTip(widget->toolTip() + " (" + keys.toString(QKeySequence::NativeText) + ")");
+    const QString key = keys.toString(QKeySequence::NativeText);
+    widget->setToolTip(widget->toolTip() + " (" + key + ")");
+    const QString description = widget->accessibleDescription();
+    widget->setAccessibleDescription(description.isEmpty() ? key : description + u' ' + key);
 }

@@ -28,6 +28,7 @@
 #include "recent/RecentFilesMenu.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
+#include "widgets/AccessibleControls.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     memo_ = new MemoEdit(central);
     memo_->setObjectName("Memo");
+    memo_->setAccessibleName(u"Текст сообщения"_qs);
     memo_->setGeometry(240, 125, 548, 385);
     QFont memoFont("Tahoma");
     memoFont.setPointSize(10);
@@ -156,6 +158,7 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_ = new QPushButton(u"   Просмотр   "_qs, central);
     previewButton_->setObjectName("PreviewBtn");
     previewButton_->setGeometry(468, 520, 75, 25);
+    previewButton_->setAccessibleName(u"Просмотр"_qs);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
     ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
@@ -178,8 +181,10 @@ MainWindow::MainWindow(QWidget* parent)
         control->installEventFilter(this);
     document_ = new DocumentSession(memo_, this, this);
     connect(document_, &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
-    connect(document_, &DocumentSession::statusMessage, status,
-            [status](const QString& message) { status->showMessage(message); });
+    connect(document_, &DocumentSession::statusMessage, status, [status](const QString& message) {
+        status->showMessage(message);
+        Announce(status, message);
+    });
     recentFiles_ = new RecentFilesMenu(mainMenu_->findChild<QMenu*>("N_recent"),
                                        ReadRecentFiles(*settings_), this);
     connect(document_, &DocumentSession::fileUsed, recentFiles_, &RecentFilesMenu::add);
@@ -187,6 +192,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     applyCreationSettings();
     restoreLastSession();
+    // The keyboard starts in the text, not on the first bar button.
+    memo_->setFocus(Qt::OtherFocusReason);
     // From now on every change of the text is due for its recovery copy, so
     // that a crash or a kill loses at most a moment of typing.
     connect(this, &MainWindow::editorTextChanged, document_, &DocumentSession::textEdited);
@@ -278,6 +285,7 @@ void MainWindow::buildSmileyPanel(QWidget* central) {
             [this](const QString& code) { wrapSelection(" " + code + " ", QString()); });
     connect(smileyPanel_, &SmileyPanel::codeShown, this,
             [this](const QString& code) { statusBar()->showMessage(code); });
+    connect(smileyPanel_, &HtmlViewer::leaveRequested, this, [this] { memo_->setFocus(); });
 }
 
 void MainWindow::buildTray() {
@@ -351,6 +359,7 @@ void MainWindow::restoreLastSession() {
         note->setObjectName("SessionNote");
         note->setToolTip(QDir::toNativeSeparators(file));
         statusBar()->addPermanentWidget(note);
+        Announce(statusBar(), note->text());
     }
 
     tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));

@@ -8,6 +8,13 @@
 SmileyPanel::SmileyPanel(QWidget* parent) : HtmlViewer(parent) {
     setObjectName("SmailViewer");
     setGeometry(2, 85, 233, 425);
+    setAccessibleName(u"Смайлы"_qs);
+    setKeyboardItems(ViewerItemKind::Links);
+    setFocusPolicy(Qt::StrongFocus);
+    // White on a light desktop as ever; the desktop's own base on a dark one.
+    Settings look;
+    look.followPalette = true;
+    applySettings(look);
     // The viewer's own defaults are the panel's: a thin border, white,
     // "Times New Roman" and "Courier New", text that can be selected. The
     // click is left unhandled: the viewer still follows anchors and local
@@ -16,6 +23,14 @@ SmileyPanel::SmileyPanel(QWidget* parent) : HtmlViewer(parent) {
             [this](const QString& code) { emit smileyChosen(code); });
     connect(this, &HtmlViewer::imageOver, this, [this] {
         const QString code = titleUnderPointer();
+        SetHint(this, code);
+        emit codeShown(code);
+    });
+    // The frame moved by the keyboard shows the code as the pointer does.
+    connect(this, &HtmlViewer::currentItemChanged, this, [this](int index) {
+        if (!hasFocus())
+            return;
+        const QString code = items().value(index).title;
         SetHint(this, code);
         emit codeShown(code);
     });

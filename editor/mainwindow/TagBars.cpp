@@ -4,6 +4,8 @@
 #include "mainwindow/Hints.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <tuple>
@@ -30,6 +32,9 @@ TagBars::TagBars(QWidget* parent) : QFrame(parent) {
         box->setEditText(placeholder);
         box->setMaxVisibleItems(21);
         SetHint(box, hint);
+        // Named by its caption, also once it shows a chosen item.
+        box->setAccessibleName(placeholder);
+        box->lineEdit()->setAccessibleName(placeholder);
     }
     connect(fontBox_, &QComboBox::activated, this,
             [this] { emit wrapRequested(FontOpening(fontBox_->currentText()), "[/font]"); });
@@ -79,4 +84,10 @@ void TagBars::addTagButton(QWidget* bar, TagButton which) {
             [this, &command] { emit wrapRequested(command.opening, command.closing); });
     tagButtons_.insert(which, button);
     AddToBar(bar, button);
+}
+
+void TagBars::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        RefreshBarIcons(this);
 }

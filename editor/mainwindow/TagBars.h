@@ -29,6 +29,10 @@ signals:
     void paletteRequested();
     void wordWrapClicked();
 
+protected:
+    // A dark palette gets light glyphs.
+    void changeEvent(QEvent* event) override;
+
 private:
     void addTagButton(QWidget* bar, TagButton which);
 

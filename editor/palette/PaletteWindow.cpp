@@ -7,6 +7,7 @@
 #include "widgets/HtmlViewer.h"
 #include "widgets/TextInserter.h"
 
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -50,11 +51,15 @@ PaletteWindow::PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidge
 
     viewer_->setObjectName(QStringLiteral("PaletteViewer"));
     viewer_->applySettings(ViewerSettings());
+    viewer_->setKeyboardItems(ViewerItemKind::Pictures);
+    viewer_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewer_);
 
-    connect(viewer_, &HtmlViewer::imageClick, this, &PaletteWindow::insertColourTag);
+    connect(viewer_, &HtmlViewer::imageClick, this,
+            [this] { insertColourTag(viewer_->titleUnderPointer()); });
+    connect(viewer_, &HtmlViewer::pictureActivated, this, &PaletteWindow::insertColourTag);
     // Esc puts the window away without a choice.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -82,10 +87,18 @@ void PaletteWindow::open() {
     raise();
     activateWindow();
     placeAgainstMainWindow();
+    // The swatches take the keyboard at once: the arrows walk them.
+    viewer_->setFocus(Qt::OtherFocusReason);
 }
 
-void PaletteWindow::insertColourTag() {
-    const QString colour = viewer_->titleUnderPointer();
+void PaletteWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Put away with Esc, the palette leaves the keyboard to the main window.
+    if (!event->spontaneous() && mainWindow_->isVisible())
+        mainWindow_->activateWindow();
+}
+
+void PaletteWindow::insertColourTag(const QString& colour) {
     inserter_->wrapSelection(palette::ColourOpening(colour), palette::ColourClosing());
     hide();
 }

@@ -22,10 +22,13 @@ public slots:
     // against where the main window is now.
     void open();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void loadPalette();
     void placeAgainstMainWindow();
-    void insertColourTag();
+    void insertColourTag(const QString& colour);
 
     QWidget* mainWindow_;
     TextInserter* inserter_;

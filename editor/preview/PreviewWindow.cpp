@@ -121,6 +121,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     refreshError_ = new QLabel(statusStrip);
     refreshError_->setObjectName(QStringLiteral("RefreshError"));
     stripLayout->addWidget(refreshError_);
+    refreshError_->hide();  // shown with a message only
 
     layout->addWidget(coolBar);
     layout->addWidget(viewerHost_, 1);
@@ -230,10 +231,12 @@ void PreviewWindow::refreshPage() {
     }
     if (const std::optional<QString> error = writePage()) {
         refreshError_->setText(*error);
+        refreshError_->show();
         schedule_.loadFinished();
         return;
     }
     refreshError_->clear();
+    refreshError_->hide();
     // Loaded as the preview command's page is, not reloaded: a reload would
     // fetch the style sheet and every smiley picture again. The engine keeps
     // the old page painted until the new one is ready; a dropped file on
@@ -375,6 +378,7 @@ void PreviewWindow::createView() {
     profile->setUrlRequestInterceptor(fileGuard_);
     view_ = new QWebEngineView(viewerHost_);
     view_->setObjectName(QStringLiteral("HTMLpreview"));
+    view_->setAccessibleName(u"Предварительный просмотр"_qs);
     page_ = new PreviewWebPage(profile, view_);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);

@@ -37,6 +37,8 @@ ReferenceWindow::ReferenceWindow(TextInserter* inserter, Settings& settings, QWi
 
     viewer_->setObjectName(QStringLiteral("HTMLViewer"));
     viewer_->applySettings(ViewerSettings());
+    viewer_->setKeyboardItems(ViewerItemKind::Links);
+    viewer_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewer_);
@@ -78,6 +80,7 @@ void ReferenceWindow::openDocument(const QString& caption, const QString& docume
     } catch (const FileError& error) {
         ShowErrorBox(this, error);
     }
+    viewer_->setFocus(Qt::OtherFocusReason);
 }
 
 // The saved state applies each time the window goes from hidden to shown;

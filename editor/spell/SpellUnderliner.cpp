@@ -1,5 +1,7 @@
 #include "spell/SpellUnderliner.h"
 
+#include "widgets/Contrast.h"
+
 #include "spell/SpellChecker.h"
 
 #include <QEvent>
@@ -19,10 +21,10 @@ constexpr int kAfterScrollMs = 30;
 // the part on screen and this much around it is checked.
 constexpr int kMarginChars = 200;
 
-QTextCharFormat UnderlineFormat() {
+QTextCharFormat UnderlineFormat(const QColor& background) {
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
+    format.setUnderlineColor(SpellUnderliner::UnderlineColour(background));
     return format;
 }
 
@@ -123,7 +125,8 @@ void SpellUnderliner::refreshNow() {
         const int first = top - kMarginChars;
         const int last = bottom + kMarginChars;
         const int caret = editor_->textCursor().position();
-        const QTextCharFormat format = UnderlineFormat();
+        const QTextCharFormat format =
+            UnderlineFormat(editor_->palette().color(QPalette::Active, QPalette::Base));
         for (QTextBlock block = editor_->document()->findBlock(top);
              block.isValid() && block.position() <= bottom; block = block.next()) {
             const QString text = block.text();
@@ -164,4 +167,9 @@ QTextCursor SpellUnderliner::wordAt(const QPoint& viewportPoint) {
         }
     }
     return {};
+}
+
+QColor SpellUnderliner::UnderlineColour(const QColor& background) {
+    // Red as ever, as dark or as light as the editor's own colour needs.
+    return ReadableOn(QColor(Qt::red), background);
 }

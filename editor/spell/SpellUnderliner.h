@@ -10,6 +10,7 @@
 
 #include "spell/ProseWords.h"
 
+#include <QColor>
 #include <QObject>
 #include <QTextCursor>
 #include <QTimer>
@@ -25,6 +26,9 @@ class SpellUnderliner : public QObject {
 
 public:
     SpellUnderliner(QPlainTextEdit* editor, QObject* parent);
+
+    // The lines' red on the editor's background, with the contrast of text.
+    static QColor UnderlineColour(const QColor& background);
 
     // No checker: no underlines.
     void setChecker(SpellChecker* checker);

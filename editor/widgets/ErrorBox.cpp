@@ -20,6 +20,9 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
                     QMessageBox::Ok, parent);
     box.setObjectName("ErrorBox");
+    // A screen reader speaks the box by its message, not the program's name.
+    box.setAccessibleName(message);
+    box.setAccessibleDescription(message);
     box.exec();
 }
 

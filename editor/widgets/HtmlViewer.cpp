@@ -3,13 +3,16 @@
 #include "platform/Cp1251.h"
 #include "platform/FileError.h"
 #include "platform/WholeFile.h"
+#include "widgets/AccessibleControls.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/LinkTarget.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -34,6 +37,9 @@ QString StripTrailingLineBreaks(QString text) {
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
+    InstallAccessibleControls();
+    // Tab goes on to the next control; the arrows walk the items.
+    setTabChangesFocus(true);
     // Links are reported with their raw target and followed by followLink; Qt's
     // own following would turn the target into a QUrl and could start a browser.
     setOpenLinks(false);
@@ -46,6 +52,11 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     applySettings(settings_);
 }
 
+HtmlViewer::~HtmlViewer() {
+    for (const QAccessible::Id id : std::as_const(itemInterfaces_))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
 void HtmlViewer::applySettings(const Settings& settings) {
     settings_ = settings;
 
@@ -56,12 +67,17 @@ void HtmlViewer::applySettings(const Settings& settings) {
         setFrameStyle(QFrame::NoFrame);
     }
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, settings.background);
-    colours.setColor(QPalette::Text, settings.fontColor);
-    colours.setColor(QPalette::Link, settings.hotSpotColor);
-    colours.setColor(QPalette::LinkVisited, settings.hotSpotColor);
-    setPalette(colours);
+    if (settings.followPalette) {
+        // No colour of its own: the ones set before are dropped.
+        setPalette(QPalette());
+    } else {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, settings.background);
+        colours.setColor(QPalette::Text, settings.fontColor);
+        colours.setColor(QPalette::Link, settings.hotSpotColor);
+        colours.setColor(QPalette::LinkVisited, settings.hotSpotColor);
+        setPalette(colours);
+    }
 
     QFont font(settings.fontName);
     font.setPointSize(settings.fontSize);
@@ -81,11 +97,23 @@ void HtmlViewer::applySettings(const Settings& settings) {
 
     viewport()->setCursor(settings.cursor);
 
+    applyPaletteColours();
+}
+
+void HtmlViewer::applyPaletteColours() {
+    const QColor links =
+        settings_.followPalette ? palette().color(QPalette::Link) : settings_.hotSpotColor;
     // Read by the next page loaded; ranks below the page's own attributes and styles.
     document()->setDefaultStyleSheet(
         QStringLiteral("pre, tt, code, kbd, samp { font-family: '%1'; } a { color: %2; }")
-            .arg(settings.preFontName, settings.hotSpotColor.name()));
+            .arg(settings_.preFontName, links.name()));
     applyMargins();
+}
+
+void HtmlViewer::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && settings_.followPalette)
+        applyPaletteColours();
 }
 
 void HtmlViewer::applyMargins() {
@@ -95,6 +123,9 @@ void HtmlViewer::applyMargins() {
     format.setRightMargin(settings_.marginWidth);
     format.setTopMargin(settings_.marginHeight);
     format.setBottomMargin(settings_.marginHeight);
+    // The page's white ground would stay white on a dark desktop.
+    if (settings_.followPalette)
+        format.clearBackground();
     root->setFrameFormat(format);
 }
 
@@ -113,6 +144,7 @@ void HtmlViewer::showHtml(const QString& html, const QString& folder) {
     setHtml(html);
     // A new page starts with a new root frame; give it our margins.
     applyMargins();
+    findItems();
 }
 
 QPoint HtmlViewer::toContents(const QPoint& viewportPos) const {
@@ -243,4 +275,157 @@ void HtmlViewer::highlightLinkAt(const QPoint& viewportPos) {
     selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
     selection.format.setForeground(settings_.overLinkColor);
     setExtraSelections({selection});
+}
+
+void HtmlViewer::setKeyboardItems(ViewerItemKind kind) {
+    itemKind_ = kind;
+    // An accessible object made before (a name or a colour set first) is
+    // the text edit's; the next one asked for is the list of items.
+    RenewAccessibleObject(this);
+    findItems();
+}
+
+void HtmlViewer::findItems() {
+    // The screen reader's objects for the old items go with them.
+    for (const QAccessible::Id id : std::as_const(itemInterfaces_))
+        QAccessible::deleteAccessibleInterface(id);
+    itemInterfaces_.clear();
+    items_ = FindViewerItems(*document(), itemKind_);
+    currentItem_ = items_.isEmpty() ? -1 : 0;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+    viewport()->update();
+}
+
+QString HtmlViewer::itemName(int index) const {
+    if (index < 0 || index >= items_.size())
+        return {};
+    return ViewerItemName(items_[index], itemKind_);
+}
+
+QRect HtmlViewer::itemRect(int index) const {
+    if (index < 0 || index >= items_.size())
+        return {};
+    QRect place;
+    for (const auto& [position, length] : items_[index].ranges) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        const QRect start = cursorRect(cursor);
+        cursor.setPosition(position + length);
+        const QRect end = cursorRect(cursor);
+        // A range broken over two lines counts by its first line.
+        const QRect run = end.top() == start.top() ? QRect(start.topLeft(), end.bottomRight())
+                                                   : start.adjusted(0, 0, 8, 0);
+        place = place.united(run);
+    }
+    return place;
+}
+
+void HtmlViewer::setCurrentItem(int index) {
+    if (index < 0 || index >= items_.size())
+        return;
+    const bool moved = index != currentItem_;
+    currentItem_ = index;
+    const QRect place = itemRect(index);
+    // Out of sight, the item is scrolled to the middle of the view.
+    if (!viewport()->rect().contains(place))
+        verticalScrollBar()->setValue(toContents(place.center()).y() - viewport()->height() / 2);
+    viewport()->update();
+    if (moved)
+        emit currentItemChanged(index);
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(index);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void HtmlViewer::activateItem(int index) {
+    if (index < 0 || index >= items_.size())
+        return;
+    setCurrentItem(index);
+    const ViewerItem item = items_[index];
+    if (itemKind_ == ViewerItemKind::Pictures) {
+        emit pictureActivated(item.title);
+        return;
+    }
+    bool handled = false;
+    emit hotSpotClick(item.target, handled);
+    if (!handled)
+        followLink(item.target);
+}
+
+void HtmlViewer::keyPressEvent(QKeyEvent* event) {
+    if (itemKind_ == ViewerItemKind::None || event->modifiers() & ~Qt::KeypadModifier) {
+        QTextBrowser::keyPressEvent(event);
+        return;
+    }
+    keyboardFrame_ = true;
+    const auto step = [this](ItemStep how) {
+        QList<QRect> places;
+        for (int i = 0; i < items_.size(); ++i)
+            places.append(itemRect(i));
+        setCurrentItem(StepToItem(places, currentItem_, how));
+    };
+    switch (event->key()) {
+        case Qt::Key_Left:
+            step(ItemStep::Previous);
+            break;
+        case Qt::Key_Right:
+            step(ItemStep::Next);
+            break;
+        case Qt::Key_Up:
+            step(ItemStep::Up);
+            break;
+        case Qt::Key_Down:
+            step(ItemStep::Down);
+            break;
+        case Qt::Key_Home:
+            step(ItemStep::First);
+            break;
+        case Qt::Key_End:
+            step(ItemStep::Last);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            activateItem(currentItem_);
+            break;
+        case Qt::Key_Escape:
+            emit leaveRequested();
+            break;
+        default:
+            QTextBrowser::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void HtmlViewer::focusInEvent(QFocusEvent* event) {
+    QTextBrowser::focusInEvent(event);
+    // The pointer gives the focus as it passes: the page stays where the
+    // user scrolled it, and no frame shows until a key is used.
+    keyboardFrame_ = event->reason() != Qt::MouseFocusReason;
+    if (keyboardFrame_ && itemKind_ != ViewerItemKind::None && !items_.isEmpty())
+        setCurrentItem(std::max(currentItem_, 0));
+}
+
+void HtmlViewer::focusOutEvent(QFocusEvent* event) {
+    QTextBrowser::focusOutEvent(event);
+    viewport()->update();
+}
+
+void HtmlViewer::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    if (!hasFocus() || !keyboardFrame_ || currentItem_ < 0)
+        return;
+    // The keyboard's place: a frame in the palette's highlight colour, two
+    // pixels wide so that it shows round a picture of any colour.
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(itemRect(currentItem_).adjusted(-2, -2, 1, 1));
 }

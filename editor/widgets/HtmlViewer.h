@@ -11,7 +11,11 @@
 // since hotSpotClick passes its handled flag by reference.
 #pragma once
 
+#include "widgets/ViewerItems.h"
+
+#include <QAccessible>
 #include <QColor>
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QTextBrowser>
@@ -38,9 +42,14 @@ public:
         int marginWidth = 10;                      // left and right, pixels
         int marginHeight = 10;                     // top and bottom, pixels
         Qt::CursorShape cursor = Qt::IBeamCursor;
+        // The page's own background and text colours give way to the
+        // widget's palette (its base and text), so that a dark desktop
+        // shows the page dark; the other settings' colours are then unused.
+        bool followPalette = false;
     };
 
     explicit HtmlViewer(QWidget* parent = nullptr);
+    ~HtmlViewer() override;
 
     void applySettings(const Settings& settings);
     const Settings& settings() const { return settings_; }
@@ -58,6 +67,21 @@ public:
     // trailing CR and LF, else empty (also when no picture is there).
     QString titleUnderPointer() const;
 
+    // What the arrow keys walk and a screen reader lists as the viewer's
+    // children; None (the default) leaves the viewer a text to read.
+    void setKeyboardItems(ViewerItemKind kind);
+    ViewerItemKind keyboardItems() const { return itemKind_; }
+    const QList<ViewerItem>& items() const { return items_; }
+    QString itemName(int index) const;
+    // Where an item is, in viewport coordinates; empty for no such item.
+    QRect itemRect(int index) const;
+    // The item with the keyboard's frame; -1 for none.
+    int currentItem() const { return currentItem_; }
+    void setCurrentItem(int index);
+    // Does what a click on the item does: a link is clicked (hotSpotClick,
+    // then followed unless handled), a picture chosen (pictureActivated).
+    void activateItem(int index);
+
     // The viewer keeps no navigation history: following a link replaces the
     // document, and there is no going back.
 
@@ -73,11 +97,23 @@ signals:
     void imageOver(Qt::KeyboardModifiers modifiers, const QPoint& pos);
     // The pointer moved over the viewer, picture or not.
     void mouseMoved(Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // A picture item was chosen from the keyboard or a screen reader; title
+    // as titleUnderPointer would give it.
+    void pictureActivated(const QString& title);
+    // The keyboard's frame moved to another item.
+    void currentItemChanged(int index);
+    // Esc on a viewer with items: the user is done here.
+    void leaveRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool isImageAt(const QPoint& viewportPos) const;
@@ -95,4 +131,15 @@ private:
     QPoint pressPos_;
     QString anchorOnPress_;
     QString hoveredAnchor_;
+    ViewerItemKind itemKind_ = ViewerItemKind::None;
+    QList<ViewerItem> items_;
+    int currentItem_ = -1;
+    bool keyboardFrame_ = false;  // the frame shows once the keyboard is in use here
+
+    friend class HtmlViewerAccessible;
+    // The screen reader's objects for the items, made as it asks for them
+    // and dropped with the document that held them.
+    mutable QHash<int, QAccessible::Id> itemInterfaces_;
+    void findItems();
+    void applyPaletteColours();
 };

@@ -1,5 +1,6 @@
 #include "widgets/MemoEdit.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -108,4 +109,22 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 void MemoEdit::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved();
     QPlainTextEdit::mouseMoveEvent(event);
+}
+
+bool MemoEdit::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && key->modifiers() & Qt::ControlModifier) {
+            if (event->type() == QEvent::KeyPress) {
+                const bool back =
+                    key->key() == Qt::Key_Backtab || key->modifiers() & Qt::ShiftModifier;
+                // The text edit's own refuses while Tab types a tab.
+                QWidget::focusNextPrevChild(!back);
+            }
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }

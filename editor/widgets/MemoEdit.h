@@ -44,6 +44,9 @@ signals:
     void mouseMoved();
 
 protected:
+    // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and
+    // back, as in Qt's other text edits.
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // The clipboard gets the exact characters: the standard plain text turns
     // no-break spaces into plain ones, and the converter needs the one

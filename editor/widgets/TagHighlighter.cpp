@@ -1,5 +1,6 @@
 #include "widgets/TagHighlighter.h"
 
+#include "widgets/Contrast.h"
 #include "widgets/MarkupInText.h"
 
 #include <QTextBlock>
@@ -81,6 +82,11 @@ void TagHighlighter::repaint() {
 }
 
 QColor TagHighlighter::colourOf(Part part, const QColor& background) {
+    // Whatever the user's background, the colour reads as text must.
+    return ReadableOn(baseColourOf(part, background), background);
+}
+
+QColor TagHighlighter::baseColourOf(Part part, const QColor& background) {
     // Muted colours that keep a clear contrast with the text around them,
     // darker on a light background and lighter on a dark one.
     const bool dark = background.lightnessF() < 0.5;

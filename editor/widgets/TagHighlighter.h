@@ -52,13 +52,15 @@ public:
     // Colours the blocks on view that a change left plain.
     void colourLinesInView();
 
-    // The colour of one part on a background.
+    // The colour of one part on a background, with the contrast of text
+    // (4.5:1) on it.
     static QColor colourOf(Part part, const QColor& background);
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    static QColor baseColourOf(Part part, const QColor& background);
     void repaint();
     bool nearView(int blockNumber) const;
 

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "spell/SpellChecking.h"
 #include "spell/SpellUnderliner.h"
+#include "widgets/Contrast.h"
 #include "widgets/ErrorBox.h"
 
 #include <QAction>
@@ -112,7 +113,11 @@ private slots:
                                             u"ошипка"_qs, "teh"}));
         for (const QTextEdit::ExtraSelection& s : editor_->extraSelections()) {
             QCOMPARE(s.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
-            QCOMPARE(s.format.underlineColor(), QColor(Qt::red));
+            // Red, as dark as the editor's background needs for text contrast.
+            const QColor base = editor_->palette().color(QPalette::Active, QPalette::Base);
+            QCOMPARE(s.format.underlineColor(), SpellUnderliner::UnderlineColour(base));
+            QVERIFY(ContrastRatio(s.format.underlineColor(), base) >= kReadableContrast);
+            QCOMPARE(s.format.underlineColor().hslHue(), 0);
         }
     }
 

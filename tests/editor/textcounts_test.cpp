@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include "widgets/Contrast.h"
 
 class TextCountsTest : public QObject {
     Q_OBJECT
@@ -68,12 +69,12 @@ private slots:
         counts->setLimit(10);
         QVERIFY(!over->isHidden());
         QCOMPARE(over->text(), u"на 2 больше лимита"_qs);
-        QVERIFY(text->styleSheet().contains("red"));
+        QVERIFY(text->styleSheet().contains(WarningColour(text->palette()).name()));
         QTextCursor all(editor.document());
         all.select(QTextCursor::Document);
         all.insertText("short");  // within the limit again
         QTRY_VERIFY(over->isHidden());
-        QVERIFY(!text->styleSheet().contains("red"));
+        QVERIFY(!text->styleSheet().contains("color"));
     }
 
     void aLongTextIsCountedWithoutBlockingTheWindow() {

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include "widgets/Contrast.h"
 
 class TextSearchTest : public QObject {
     Q_OBJECT
@@ -197,7 +198,7 @@ private slots:
         field->setText("к(");
         emit field->textEdited(field->text());
         QVERIFY(message->text().contains(QRegularExpression("(").errorString()));
-        QVERIFY(message->styleSheet().contains("red"));
+        QVERIFY(message->styleSheet().contains(WarningColour(message->palette()).name()));
         QCOMPARE(editor->toPlainText(), u"Кот. кот? КОТ! собака"_qs);
 
         bar->openReplace();
