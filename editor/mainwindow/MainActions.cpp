@@ -39,6 +39,9 @@ const ActionRow kActions[] = {
     {"Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
     {"Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
     {"N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками", kNoKey},
+    {"N_sidebyside", u"Просмотр &рядом", u"Показывать просмотр рядом с текстом", Qt::Key_F6},
+    {"N_followcaret", u"Следовать за &курсором",
+     u"Показывать в просмотре строку, на которой стоит курсор", kNoKey},
     {"N_content", u"Содержание", u"Вызов справки по использованию программы", Qt::Key_F1},
     {"N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
 };
@@ -59,6 +62,10 @@ MainActions::MainActions(QWidget* window) : window_(window) {
     QAction* highlight = get("N_highlight");
     highlight->setCheckable(true);
     highlight->setChecked(true);
+    get("N_sidebyside")->setCheckable(true);
+    QAction* follow = get("N_followcaret");
+    follow->setCheckable(true);
+    follow->setChecked(true);
 
     for (const auto& [name, twinName] : kContextTwins) {
         QAction* twin = get(twinName);
@@ -107,7 +114,8 @@ QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
     addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
     addMenu("N_edit", u"&Правка"_qs,
             {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight"});
+    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight", "-", "N_sidebyside",
+             "N_followcaret"});
     addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
     return bar;
 }

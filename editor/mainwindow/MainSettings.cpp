@@ -2,6 +2,9 @@
 
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr quint32 kSystemColorFlag = 0xFF000000u;
@@ -64,6 +67,16 @@ WritingSettings ReadWritingSettings(const Settings& ini) {
     WritingSettings s;
     s.livePreview = ini.readBool(SettingKey::LivePreview, true);
     s.highlighting = ini.readBool(SettingKey::Highlighting, true);
+    constexpr int kNone = std::numeric_limits<int>::min();
+    const int left = ini.readInteger(SettingKey::PreviewLeft, kNone);
+    const int top = ini.readInteger(SettingKey::PreviewTop, kNone);
+    if (left != kNone && top != kNone)
+        s.previewPosition = QPoint(left, top);
+    s.sideBySide = ini.readBool(SettingKey::SideBySide, false);
+    s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider, 0));
+    s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
+                       ini.readInteger(SettingKey::SideHeight, 0));
+    s.followCaret = ini.readBool(SettingKey::FollowCaret, true);
     return s;
 }
 
@@ -93,4 +106,15 @@ void WriteExitSettings(Settings& ini, const ExitSettings& s) {
     ini.writeBool(SettingKey::SpellChecking, s.spellChecking);
     ini.writeBool(SettingKey::LivePreview, s.writing.livePreview);
     ini.writeBool(SettingKey::Highlighting, s.writing.highlighting);
+    if (s.writing.previewPosition) {
+        ini.writeInteger(SettingKey::PreviewLeft, s.writing.previewPosition->x());
+        ini.writeInteger(SettingKey::PreviewTop, s.writing.previewPosition->y());
+    }
+    ini.writeBool(SettingKey::SideBySide, s.writing.sideBySide);
+    ini.writeInteger(SettingKey::SideDivider, s.writing.sideDivider);
+    if (s.writing.sideSize.isValid() && !s.writing.sideSize.isEmpty()) {
+        ini.writeInteger(SettingKey::SideWidth, s.writing.sideSize.width());
+        ini.writeInteger(SettingKey::SideHeight, s.writing.sideSize.height());
+    }
+    ini.writeBool(SettingKey::FollowCaret, s.writing.followCaret);
 }

@@ -7,6 +7,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPoint>
+#include <QSize>
+
+#include <optional>
 
 class Settings;
 
@@ -40,10 +44,19 @@ bool ReadSpellChecking(const Settings& ini);
 
 // The writing comforts, in a section of their own written after every key
 // above, so that older files and the order of the first exit's keys stay as
-// they were: the preview refreshed while typing and the tag colouring.
+// they were: the preview refreshed while typing and the tag colouring; then
+// where the preview window was last put (none before it was ever shown),
+// the preview beside the text with the editor's share of the width (0 for
+// half) and the window's size in that layout (empty until it was used), and
+// the preview following the caret.
 struct WritingSettings {
     bool livePreview = true;
     bool highlighting = true;
+    std::optional<QPoint> previewPosition;
+    bool sideBySide = false;
+    int sideDivider = 0;
+    QSize sideSize;
+    bool followCaret = true;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);
 

@@ -31,6 +31,13 @@ constexpr Spelling kSpellings[] = {
     {SettingKey::SpellChecking, "Spelling", "Check"},
     {SettingKey::LivePreview, "Writing", "LivePreview"},
     {SettingKey::Highlighting, "Writing", "Highlighting"},
+    {SettingKey::PreviewLeft, "Writing", "PreviewLeft"},
+    {SettingKey::PreviewTop, "Writing", "PreviewTop"},
+    {SettingKey::SideBySide, "Writing", "SideBySide"},
+    {SettingKey::SideDivider, "Writing", "SideDivider"},
+    {SettingKey::SideWidth, "Writing", "SideWidth"},
+    {SettingKey::SideHeight, "Writing", "SideHeight"},
+    {SettingKey::FollowCaret, "Writing", "FollowCaret"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {

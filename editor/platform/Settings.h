@@ -30,6 +30,15 @@ enum class SettingKey {
     SpellChecking,
     LivePreview,
     Highlighting,
+    // Where the user last put the preview window; the preview beside the
+    // text, its divider and the main window's size then; following the caret.
+    PreviewLeft,
+    PreviewTop,
+    SideBySide,
+    SideDivider,
+    SideWidth,
+    SideHeight,
+    FollowCaret,
 };
 
 class Settings {

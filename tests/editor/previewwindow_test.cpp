@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
+#include "preview/RefreshSchedule.h"
 #include "preview/WebEngineEnvironment.h"
 
 #include "TestFiles.h"
