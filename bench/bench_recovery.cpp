@@ -37,7 +37,8 @@ void TypeInto(const QString& label, const QString& text, double targetMs) {
     memo->setText(text);
     memo->moveCursor(QTextCursor::End);
     memo->setFocus();
-    QCoreApplication::processEvents();
+    // Loading is over once the copy kept for recovery copies has the text.
+    QTest::qWait(100);
     const QString autosave = QDir::current().filePath("Program/Temp.txt");
 
     std::vector<double> latencies;

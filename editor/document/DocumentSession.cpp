@@ -1,6 +1,7 @@
 #include "document/DocumentSession.h"
 
 #include "document/SessionFile.h"
+#include "document/TextMirror.h"
 #include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -64,6 +65,8 @@ DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObjec
       dialogWindow_(dialogWindow),
       recoveryTimer_(new QTimer(this)),
       recoveryCopy_(new QFutureWatcher<std::optional<AutosaveFailure>>(this)),
+      // Taking the text for a copy must not hold up typing in a long text.
+      mirror_(new TextMirror(editor->document())),
       title_(kTitle) {
     recoveryTimer_->setSingleShot(true);
     recoveryTimer_->setInterval(kRecoveryDelayMs);
@@ -231,9 +234,9 @@ void DocumentSession::writeRecoveryCopy() {
         recoveryCopyDue_ = true;
         return;
     }
-    QString raw;
+    TextMirror::Pieces raw;
     try {
-        raw = editor_->rawText();
+        raw = mirror_->take();
     } catch (const std::bad_alloc&) {
         reportRecoveryCopyFailure({OutOfMemoryForCopy(autosaveFile()), true});
         return;
@@ -241,7 +244,9 @@ void DocumentSession::writeRecoveryCopy() {
     recoveryCopy_->setFuture(QtConcurrent::run(
         [path = autosaveFile(), raw = std::move(raw)]() mutable -> std::optional<AutosaveFailure> {
             try {
-                return writeAutosaveFile(path, MemoEdit::TextFromRaw(std::move(raw)));
+                QString text = TextMirror::Join(raw);
+                raw.clear();
+                return writeAutosaveFile(path, MemoEdit::TextFromRaw(std::move(text)));
             } catch (const std::bad_alloc&) {
                 return AutosaveFailure{OutOfMemoryForCopy(path), true};
             }

@@ -19,6 +19,7 @@ class MemoEdit;
 class QTimer;
 class QWidget;
 class SessionFile;
+class TextMirror;
 
 class DocumentSession : public QObject {
     Q_OBJECT
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<SessionFile> file_;
     QTimer* recoveryTimer_;
     QFutureWatcher<std::optional<AutosaveFailure>>* recoveryCopy_;
+    TextMirror* mirror_;  // owned by the editor's document
     // The text changed while a copy was being written: one more is due.
     bool recoveryCopyDue_ = false;
     QString title_;

@@ -1,5 +1,6 @@
 #include "preview/PreviewPane.h"
 
+#include "preview/LocalFileGuard.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
@@ -12,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -213,6 +215,7 @@ bool PreviewPane::loadPreviewPage() {
             return false;
         }
         pageOnView_ = pageWrite_ == NotePreviewPageWritten(0);
+        fileGuard_->setDocumentFolders({});
         page_->load(QUrl::fromLocalFile(pagePath));
         return true;
     }
@@ -328,6 +331,8 @@ void PreviewPane::createView() {
     // A profile of its own that keeps nothing on disk: the preview has no
     // cookies, cache or history worth keeping.
     auto* profile = new QWebEngineProfile(this);
+    fileGuard_ = new LocalFileGuard(profile);
+    profile->setUrlRequestInterceptor(fileGuard_);
     view_ = new QWebEngineView(this);
     view_->setObjectName(QStringLiteral("HTMLpreview"));
     page_ = new PreviewWebPage(profile, view_);
@@ -457,6 +462,7 @@ void PreviewPane::loadDroppedFile(const QString& path) {
 
 void PreviewPane::showDocument(const QByteArray& bytes, const QString& asIfAt,
                                const QString& file) {
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath()});
     if (previewdoc::FitsAsContent(bytes))
         page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
                           previewdoc::BaseUrl(asIfAt));
@@ -472,10 +478,13 @@ void PreviewPane::loadLargeDocument(const QByteArray& bytes, const QString& asIf
     if (!copyDir->isValid() || !copy.open(QIODevice::WriteOnly) ||
         copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(asIfAt))) < bytes.size()) {
         // Shown as the web engine takes the file by itself.
+        fileGuard_->setDocumentFolders(
+            {QFileInfo(asIfAt).absolutePath(), QFileInfo(file).absolutePath()});
         page_->load(QUrl::fromLocalFile(file));
         return;
     }
     copy.close();
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath(), copyDir->path()});
     page_->load(QUrl::fromLocalFile(copyPath));
     largeCopy_ = std::move(copyDir);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class LocalFileGuard;
 class QTemporaryDir;
 class QWebEngineView;
 class PreviewWebPage;
@@ -106,6 +107,7 @@ private:
     QWidget* commandWindow_ = nullptr;
     QWebEngineView* view_ = nullptr;
     PreviewWebPage* page_ = nullptr;
+    LocalFileGuard* fileGuard_ = nullptr;  // owned by the profile
     RefreshSchedule schedule_;
     std::function<QString()> textSource_;
     // Brings the reader back to their place after a refresh; empty otherwise.

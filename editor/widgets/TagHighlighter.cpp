@@ -108,7 +108,7 @@ void TagHighlighter::highlightBlock(const QString& text) {
         return;
     }
     setCurrentBlockState(kColoured);
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > kLongestColouredLine)
         return;
     for (const tagforge::markup::Span& span : FindMarkupInText(text)) {
         QTextCharFormat format;

@@ -3,6 +3,7 @@
 // its style sheet and smileys, dropped files) and what the viewer refuses.
 #include "preview/PreviewWindow.h"
 #include "TestFiles.h"
+#include "preview/LocalFileGuard.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
 #include "preview/RefreshSchedule.h"
@@ -32,6 +33,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -479,6 +481,94 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             PlainText(form_->view()->page()).contains(QStringLiteral("other document")),
             kLoadTimeoutMs);
+    }
+
+    void localFileRules_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("file in a page folder") << "page/style.css" << true;
+        QTest::newRow("file in a subfolder") << "page/pictures/smile.gif" << true;
+        QTest::newRow("file elsewhere") << "outside/secret.txt" << false;
+        QTest::newRow("climbing out with ..") << "page/../outside/secret.txt" << false;
+        QTest::newRow("link out of the folder") << "page/secret-link" << false;
+        QTest::newRow("named pipe in the folder") << "page/pipe" << false;
+        QTest::newRow("the folder itself") << "page" << false;
+        QTest::newRow("missing file") << "page/missing.gif" << false;
+        QTest::newRow("folder sharing the name's start") << "page-other/x.css" << false;
+    }
+
+    void localFileRules() {
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("page/pictures")));
+        QVERIFY(dir.mkpath(QStringLiteral("outside")));
+        QVERIFY(dir.mkpath(QStringLiteral("page-other")));
+        for (const char* file : {"page/style.css", "page/pictures/smile.gif", "outside/secret.txt",
+                                 "page-other/x.css"})
+            writeBytes(dir.filePath(QString::fromLatin1(file)), "x");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside/secret.txt")),
+                            dir.filePath(QStringLiteral("page/secret-link"))));
+        QCOMPARE(
+            mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("page/pipe"))).constData(), 0600),
+            0);
+        QCOMPARE(IsLocalReadAllowed(dir.filePath(path), {dir.filePath(QStringLiteral("page"))}),
+                 allowed);
+    }
+
+    void pageReadsNoLocalFileOutsideItsFolders() {
+        // A message is outside input: what it points at on this computer
+        // outside the page folders is neither shown nor waited for.
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString secret = outside.filePath(QStringLiteral("secret.html"));
+        writeBytes(secret, "<p>SECRET</p>");
+        QVERIFY(CopyFile(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/smilies/smile.gif"),
+                         outside.filePath(QStringLiteral("picture.gif"))));
+        const QString pipe = outside.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString url = QUrl::fromLocalFile(outside.path()).toString();
+        QVERIFY(Preview(QStringLiteral("<iframe src=\"%1/secret.html\"></iframe>"
+                                       "<iframe src=\"%1/pipe\"></iframe>"
+                                       "<img src=\"%1/picture.gif\"> :)")
+                            .arg(url)));
+        QWebEnginePage* page = form_->view()->page();
+        // The smiley from the program folder loads; the picture from
+        // elsewhere does not.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("document.images[1].complete && "
+                                          "document.images[1].naturalWidth > 0"))
+                .toBool(),
+            kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("document.images[0].complete")).toBool(), kLoadTimeoutMs);
+        QCOMPARE(Evaluate(page, QStringLiteral("document.images[0].naturalWidth")).toInt(), 0);
+        const QString frameText =
+            Evaluate(page,
+                     QStringLiteral("(function () {"
+                                    "  var d = document.querySelector('iframe').contentDocument;"
+                                    "  return d && d.body ? d.body.innerText : '';"
+                                    "})()"))
+                .toString();
+        QVERIFY2(!frameText.contains(QStringLiteral("SECRET")), qPrintable(frameText));
+
+        // The pipe holds nothing up: the next preview still comes.
+        form_->close();
+        QVERIFY(Preview(QStringLiteral("next page")));
+        QVERIFY(PlainText(page).contains(QStringLiteral("next page")));
+    }
+
+    void pageCannotGoToALocalFileOutsideItsFolders() {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString secret = outside.filePath(QStringLiteral("secret.html"));
+        writeBytes(secret, "<p>SECRET</p>");
+        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">stays")
+                            .arg(QUrl::fromLocalFile(secret).toString())));
+        QTest::qWait(1500);
+        QVERIFY(!PlainText(form_->view()->page()).contains(QStringLiteral("SECRET")));
     }
 
     void navigationRules_data() {

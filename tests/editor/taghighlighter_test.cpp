@@ -64,6 +64,23 @@ private slots:
         QCOMPARE(PaintedIn(document), expected);
     }
 
+    void aVeryLongLineStaysPlain() {
+        // Coloured up to the limit; past it the line is left plain, and the
+        // lines round it are still coloured.
+        const QString piece = QStringLiteral("[b]x[/b] ");
+        const QString atLimit =
+            piece.repeated(TagHighlighter::kLongestColouredLine / piece.size()).chopped(1);
+        const QString over =
+            piece.repeated(TagHighlighter::kLongestColouredLine / piece.size() + 1);
+        EditorDocument document;
+        TagHighlighter highlighter(&document, true);
+        document.setPlainText(atLimit + u'\n' + over + QStringLiteral("\n[i]y[/i]"));
+        QCOMPARE(PaintedIn(document, 0).size(),
+                 2 * (TagHighlighter::kLongestColouredLine / piece.size()));
+        QVERIFY(PaintedIn(document, 1).isEmpty());
+        QCOMPARE(PaintedIn(document, 2).size(), 2);
+    }
+
     void parametersListsAndTheBulletedListsEnd() {
         EditorDocument document;
         TagHighlighter highlighter(&document, true);
