@@ -46,8 +46,8 @@ bool ReadSpellChecking(const Settings& ini);
 // above, so that older files and the order of the first exit's keys stay as
 // they were: the preview refreshed while typing and the tag colouring; then
 // where the preview window was last put (none before it was ever shown),
-// the preview beside the text with the editor's share of the width (0 for
-// half) and the window's size in that layout (empty until it was used), and
+// the preview beside the text with the editor's share of the width in
+// thousandths (0 for half) and the window's size in that layout (empty until it was used), and
 // the preview following the caret.
 struct WritingSettings {
     bool livePreview = true;

@@ -12,6 +12,9 @@ namespace {
 // Between the splitter and the window's right edge, as on the left of the
 // smiley panel.
 constexpr int kRightMargin = 6;
+// The divider is kept as the editor's share of the width in thousandths,
+// so that it holds at any size of the window.
+constexpr int kWhole = 1000;
 
 }  // namespace
 
@@ -75,7 +78,7 @@ void SideBySide::setOn(bool on) {
         }
         layOut();
         const int width = splitter_->width() - splitter_->handleWidth();
-        const int editorWidth = divider_ > 0 ? std::min(divider_, width - 50) : width / 2;
+        const int editorWidth = divider_ > 0 ? width * std::min(divider_, kWhole) / kWhole : width / 2;
         splitter_->setSizes({editorWidth, width - editorWidth});
         splitter_->show();
         editor_->show();
@@ -124,7 +127,8 @@ int SideBySide::divider() const {
     if (!on_)
         return divider_;
     const QList<int> sizes = splitter_->sizes();
-    return sizes.isEmpty() ? divider_ : sizes.first();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    return total > 0 ? int(qint64(sizes[0]) * kWhole / total) : divider_;
 }
 
 QSize SideBySide::size() const {

@@ -30,10 +30,11 @@ public:
 
     void setOn(bool on);
 
-    // The editor's width in the splitter (0 when the layout was never
-    // shown) and the window's size in this layout, for the settings.
+    // The editor's share of the splitter's width in thousandths (0 when the
+    // layout was never shown) and the window's size in this layout, for the
+    // settings.
     int divider() const;
-    void setDivider(int editorWidth) { divider_ = editorWidth; }
+    void setDivider(int editorShare) { divider_ = editorShare; }
     QSize size() const;
     void setSize(QSize size) { size_ = size; }
 

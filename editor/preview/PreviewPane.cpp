@@ -307,7 +307,8 @@ void PreviewPane::caretLineChanged(int line, double heightFraction) {
 }
 
 void PreviewPane::applyFollow() {
-    if (!follow_ || view_ == nullptr || !pageOnView_ || schedule_.loadInFlight())
+    // A hidden pane shows the line when it next loads.
+    if (!follow_ || view_ == nullptr || !pageOnView_ || schedule_.loadInFlight() || !isVisible())
         return;
     const auto [line, fraction] = *follow_;
     page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) +
@@ -315,8 +316,11 @@ void PreviewPane::applyFollow() {
                          QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
                              // A line the page does not hold yet is shown
                              // again once a refresh brings it.
-                             if (there.toBool() && follow_ && follow_->first == line)
+                             if (!there.toBool())
+                                 return;
+                             if (follow_ && follow_->first == line)
                                  follow_.reset();
+                             emit caretLineShown(line);
                          });
 }
 

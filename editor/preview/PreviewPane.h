@@ -82,6 +82,8 @@ signals:
     void refreshError(const QString& message);
     // A refresh by lines is on screen (the page file follows later).
     void linesRefreshed();
+    // The caret's line is in view.
+    void caretLineShown(int line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

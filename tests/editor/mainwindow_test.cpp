@@ -333,17 +333,20 @@ private slots:
             form->resize(1400, 800);
             QTRY_COMPARE(form->size(), QSize(1400, 800));
             auto* splitter = Find<QSplitter>(*form, "SideBySideSplitter");
-            splitter->setSizes({400, splitter->width() - splitter->handleWidth() - 400});
-            QCOMPARE(splitter->sizes().first(), 400);
+            const int width = splitter->width() - splitter->handleWidth();
+            splitter->setSizes({width * 4 / 10, width - width * 4 / 10});
             Find<QAction>(*form, "N_followcaret")->trigger();
             form->setPreviewPosition(QPoint(1010, 120));
         }
         const QByteArray ini = readBytes(Path("BBcode.ini"));
-        QVERIFY2(ini.endsWith("[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+        // After the keys that were there, in their order.
+        QVERIFY2(ini.contains("[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                               "PreviewLeft=1010\r\nPreviewTop=120\r\nSideBySide=1\r\n"
-                              "SideDivider=400\r\nSideWidth=1400\r\nSideHeight=800\r\n"
-                              "FollowCaret=0\r\n"),
+                              "SideDivider="),
                  ini.constData());
+        QVERIFY2(ini.endsWith("\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\n"),
+                 ini.constData());
+        QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <= 2);
         auto form = Start();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -352,7 +355,9 @@ private slots:
         QVERIFY(!form->followCaret());
         QCOMPARE(form->previewPosition(), std::optional(QPoint(1010, 120)));
         QTRY_COMPARE(form->size(), QSize(1400, 800));
-        QCOMPARE(Find<QSplitter>(*form, "SideBySideSplitter")->sizes().first(), 400);
+        // The editor keeps its share of the width.
+        const QList<int> sizes = Find<QSplitter>(*form, "SideBySideSplitter")->sizes();
+        QVERIFY(qAbs(sizes[0] * 1000 / (sizes[0] + sizes[1]) - 400) <= 2);
     }
 
     void settingsAreReadBackAtStart() {
