@@ -33,6 +33,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -50,47 +52,41 @@ void Settle(int ms) {
     loop.exec();
 }
 
-// Counts the paints of the widget the web view draws its frames in.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWebEngineView* view) : target_(view->focusProxy()) {
-        if (target_ == nullptr)
-            target_ = view;
-        target_->installEventFilter(this);
-    }
-    ~PaintWatch() override { target_->removeEventFilter(this); }
-    int paints() const { return paints_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
-            ++paints_;
-        return false;
-    }
-
-private:
-    QWidget* target_;
-    int paints_ = 0;
-};
-
 // Runs action, then waits for the pane's next refresh (by lines or whole)
-// and the view's next paint after it; the milliseconds it took.
+// and then for the page's second animation frame after it: the frame with
+// the change has been produced. The milliseconds it took.
 double TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
     QEventLoop loop;
     bool refreshed = false;
-    PaintWatch watch(pane.view());
-    int paintsAtRefresh = 0;
+    bool framed = false;
+    QWebEnginePage* page = pane.view()->page();
     const auto done = [&] {
+        if (refreshed)
+            return;
         refreshed = true;
-        paintsAtRefresh = watch.paints();
+        page->runJavaScript(
+            QStringLiteral("window.benchFramed = false; requestAnimationFrame(function () {"
+                           " requestAnimationFrame(function () { window.benchFramed = true; });"
+                           " }); 0"),
+            QWebEngineScript::ApplicationWorld);
     };
     const auto byLines = QObject::connect(&pane, &PreviewPane::linesRefreshed, &loop, done);
     const auto whole = QObject::connect(&pane, &PreviewPane::documentLoaded, &loop, done);
     QTimer poll;
-    poll.setInterval(1);
+    poll.setInterval(2);
+    bool asking = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (refreshed && watch.paints() > paintsAtRefresh)
-            loop.quit();
+        if (!refreshed || asking)
+            return;
+        asking = true;
+        page->runJavaScript(QStringLiteral("window.benchFramed === true"),
+                            QWebEngineScript::ApplicationWorld, [&](const QVariant& answer) {
+                                asking = false;
+                                if (answer.toBool()) {
+                                    framed = true;
+                                    loop.quit();
+                                }
+                            });
     });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
@@ -99,10 +95,14 @@ double TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
     action();
     loop.exec();
     const double ms = timer.nsecsElapsed() / 1e6;
+    poll.stop();
     QObject::disconnect(byLines);
     QObject::disconnect(whole);
-    if (!refreshed)
-        std::printf("  (no refresh came)\n");
+    if (!framed)
+        std::printf("  (no refresh or frame came)\n");
+    // A late answer must not reach this frame's variables.
+    while (asking)
+        QCoreApplication::processEvents();
     return ms;
 }
 
