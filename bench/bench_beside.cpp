@@ -194,11 +194,11 @@ void CaretFollowing(Program& p) {
     for (int i = 0; i < 10; ++i) {
         const int line = i % 2 == 0 ? 10000 + i : i;  // 10,000 lines down, and back up
         QEventLoop loop;
-        const auto shown = QObject::connect(p.pane, &PreviewPane::caretLineShown, &loop,
-                                            [&](int at) {
-                                                if (at == line)
-                                                    loop.quit();
-                                            });
+        const auto shown =
+            QObject::connect(p.pane, &PreviewPane::caretLineShown, &loop, [&](int at) {
+                if (at == line)
+                    loop.quit();
+            });
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         QElapsedTimer timer;
         timer.start();
@@ -241,9 +241,10 @@ void StallWhileTyping(Program& p) {
     loop.exec();
     keys.stop();
     ticks.stop();
-    std::printf("stall    typing 100 keys into 1 MB beside the preview: longest event-loop stall "
-                "%.1f ms   target 30 ms -> %s\n",
-                longest, longest <= 30 ? "met" : "missed");
+    std::printf(
+        "stall    typing 100 keys into 1 MB beside the preview: longest event-loop stall "
+        "%.1f ms   target 30 ms -> %s\n",
+        longest, longest <= 30 ? "met" : "missed");
 }
 
 double TotalMb() {
@@ -284,9 +285,10 @@ void TenMegabytes(Program& p) {
     peak = 0;
     Settle(500);
     const double byLines = TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("w")); });
-    std::printf("10 MB    a keystroke by lines %8.1f ms (quiet spell included), web engine peak "
-                "%8.1f MB\n",
-                byLines, peak);
+    std::printf(
+        "10 MB    a keystroke by lines %8.1f ms (quiet spell included), web engine peak "
+        "%8.1f MB\n",
+        byLines, peak);
     sample.stop();
 }
 

@@ -9,8 +9,7 @@ CaretLine::CaretLine(QPlainTextEdit* editor) : QObject(editor), editor_(editor) 
     due_.setSingleShot(true);
     due_.setInterval(0);
     connect(&due_, &QTimer::timeout, this, &CaretLine::report);
-    connect(editor_, &QPlainTextEdit::cursorPositionChanged, &due_,
-            qOverload<>(&QTimer::start));
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, &due_, qOverload<>(&QTimer::start));
 }
 
 void CaretLine::report() {

@@ -114,7 +114,8 @@ QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
     addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
     addMenu("N_edit", u"&Правка"_qs,
             {"N_undo", "-", "N_cut", "N_copy", "N_paste", "-", "N_clear", "-", "N_selectall"});
-    addMenu("optio", u"&Опции"_qs, {"Font", "Color", "Browser", "N_spelling", "N_highlight", "-", "N_sidebyside",
+    addMenu("optio", u"&Опции"_qs,
+            {"Font", "Color", "Browser", "N_spelling", "N_highlight", "-", "N_sidebyside",
              "N_followcaret"});
     addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
     return bar;

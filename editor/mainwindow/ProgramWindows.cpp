@@ -41,8 +41,7 @@ ProgramWindows::ProgramWindows()
     PreviewPane* pane = window->sidePreview();
     pane->setTextSource([window] { return window->editorText(); });
     pane->setCommandWindow(window);
-    QObject::connect(window, &MainWindow::editorTextChanged, pane,
-                     &PreviewPane::editorTextChanged);
+    QObject::connect(window, &MainWindow::editorTextChanged, pane, &PreviewPane::editorTextChanged);
     QObject::connect(window, &MainWindow::previewRequested, previewWindow,
                      [window, previewWindow, pane] {
                          if (window->sideBySide())

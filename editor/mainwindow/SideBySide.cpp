@@ -78,7 +78,8 @@ void SideBySide::setOn(bool on) {
         }
         layOut();
         const int width = splitter_->width() - splitter_->handleWidth();
-        const int editorWidth = divider_ > 0 ? width * std::min(divider_, kWhole) / kWhole : width / 2;
+        const int editorWidth =
+            divider_ > 0 ? width * std::min(divider_, kWhole) / kWhole : width / 2;
         splitter_->setSizes({editorWidth, width - editorWidth});
         splitter_->show();
         editor_->show();

@@ -89,9 +89,9 @@ bool SelfContained(QByteArrayView html) {
     // Elements whose tags parse the same wherever the line stands. Lists,
     // tables and paragraphs close or move what is around them; raw text
     // elements and comments swallow what follows.
-    static const QByteArrayView kPlain[] = {"a",  "b",      "blockquote", "div",    "em",   "font",
-                                           "i",  "s",      "span",       "strike", "strong", "sub",
-                                           "sup", "u",     "center",     "small",  "big"};
+    static const QByteArrayView kPlain[] = {"a",   "b", "blockquote", "div",    "em",     "font",
+                                            "i",   "s", "span",       "strike", "strong", "sub",
+                                            "sup", "u", "center",     "small",  "big"};
     static const QByteArrayView kVoid[] = {"br", "img", "input", "hr", "wbr"};
     std::vector<QByteArray> open;
     qsizetype i = 0;

@@ -171,21 +171,19 @@ void PreviewPane::refreshPage() {
             .arg(update->first)
             .arg(update->oldCount)
             .arg(shownLines)
-            .arg(QString::fromUtf8(
-                QJsonDocument(QJsonArray::fromStringList(update->newHtml)).toJson(
-                    QJsonDocument::Compact)));
-    page_->runJavaScript(
-        PreviewWebFile(QStringLiteral("page-lines.js")) + call, QWebEngineScript::ApplicationWorld,
-        [this](const QVariant& done) {
-            if (!done.toBool()) {
-                refreshWhole();  // the page's structure did not allow it
-                return;
-            }
-            pageFileDue_.start();
-            schedule_.loadFinished();
-            applyFollow();
-            emit linesRefreshed();
-        });
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(update->newHtml))
+                                       .toJson(QJsonDocument::Compact)));
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) + call,
+                         QWebEngineScript::ApplicationWorld, [this](const QVariant& done) {
+                             if (!done.toBool()) {
+                                 refreshWhole();  // the page's structure did not allow it
+                                 return;
+                             }
+                             pageFileDue_.start();
+                             schedule_.loadFinished();
+                             applyFollow();
+                             emit linesRefreshed();
+                         });
 }
 
 void PreviewPane::refreshWhole() {
@@ -261,26 +259,26 @@ void PreviewPane::loadKeepingPlace() {
     // as the viewer's look is: the page's own scripts stay off. The view's
     // own scroll position lags behind the wheel, so the page is asked. Only
     // the height is kept: the new page starts at its left edge.
-    page_->runJavaScript(
-        PreviewWebFile(QStringLiteral("read-place.js")), QWebEngineScript::ApplicationWorld,
-        [this](const QVariant& answer) {
-            const QVariantList place = answer.toList();
-            const double y = place.value(0).toDouble();
-            // A reader at the end of the page follows the text as it grows there.
-            if (place.value(1).toBool() && y > 0)
-                placeScript_ = PreviewWebFile(QStringLiteral("follow-end.js"));
-            else if (y != 0)
-                placeScript_ = PreviewWebFile(QStringLiteral("restore-place.js")).arg(y);
-            else
-                placeScript_.clear();  // at the top a new page starts there anyway
-            // Set as soon as the document is parsed, before it is first drawn.
-            replaceScript(kKeepPlace, placeScript_);
-            if (!loadPreviewPage()) {
-                placeScript_.clear();
-                replaceScript(kKeepPlace, QString());
-                schedule_.loadFinished();
-            }
-        });
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("read-place.js")),
+                         QWebEngineScript::ApplicationWorld, [this](const QVariant& answer) {
+                             const QVariantList place = answer.toList();
+                             const double y = place.value(0).toDouble();
+                             // A reader at the end of the page follows the text as it grows there.
+                             if (place.value(1).toBool() && y > 0)
+                                 placeScript_ = PreviewWebFile(QStringLiteral("follow-end.js"));
+                             else if (y != 0)
+                                 placeScript_ =
+                                     PreviewWebFile(QStringLiteral("restore-place.js")).arg(y);
+                             else
+                                 placeScript_.clear();  // at the top a new page starts there anyway
+                             // Set as soon as the document is parsed, before it is first drawn.
+                             replaceScript(kKeepPlace, placeScript_);
+                             if (!loadPreviewPage()) {
+                                 placeScript_.clear();
+                                 replaceScript(kKeepPlace, QString());
+                                 schedule_.loadFinished();
+                             }
+                         });
 }
 
 void PreviewPane::replaceScript(const QString& name, const QString& source) {

@@ -11,10 +11,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace {
 

@@ -75,8 +75,8 @@ private slots:
         QTest::addColumn<QByteArray>("html");
         QTest::addColumn<bool>("alone");
         QTest::newRow("text") << QByteArray("plain words<br>") << true;
-        QTest::newRow("inline tags closed") << QByteArray("<b>x</b> <span style=\"a>b\">y</span><br>")
-                                            << true;
+        QTest::newRow("inline tags closed")
+            << QByteArray("<b>x</b> <span style=\"a>b\">y</span><br>") << true;
         QTest::newRow("picture and link")
             << QByteArray("<img src=\"../smilies/smile.gif\"> <a href=\"x\">l</a><br>") << true;
         QTest::newRow("the converter's web link, a quote in its bare value")
@@ -91,8 +91,9 @@ private slots:
         QTest::newRow("script") << QByteArray("<script>x</script><br>") << false;
         QTest::newRow("link in a link") << QByteArray("<a><a>x</a></a><br>") << false;
         QTest::newRow("unfinished tag") << QByteArray("<span class=\"x") << false;
-        QTest::newRow("quote opening") << QByteArray("<div class=\"quotetop\">Q</div>"
-                                                     "<div class=\"quotemain\"><br>")
+        QTest::newRow("quote opening") << QByteArray(
+                                              "<div class=\"quotetop\">Q</div>"
+                                              "<div class=\"quotemain\"><br>")
                                        << false;
     }
 
@@ -133,7 +134,7 @@ private slots:
         PageLines page = Written("[list]\n[*]one\n[*]two\n[/list]\nplain");
         const QByteArray before = Page(page);
         QVERIFY(!PlanLineUpdate(page, "[list]\n[*]one\ntwo\n[/list]\nplain"));  // item to plain
-        QCOMPARE(Page(page), before);  // left as it was
+        QCOMPARE(Page(page), before);                                           // left as it was
         QVERIFY(!PlanLineUpdate(page, "[list]\n[*]one\n[*]two\n[/list]\n[b]plain"));
         QVERIFY(PlanLineUpdate(page, "[list]\n[*]one\n[*]two\n[/list]\nplain, typed"));
         // Most of the text replaced: a whole load.
@@ -149,10 +150,21 @@ private slots:
     // After any sequence of edits the page made from the kept pieces is the
     // preview command's page of the text as it is now.
     void randomEditsKeepThePageFileExact() {
-        const QList<QByteArray> pieces = {
-            "plain words", "[b]bold[/b]", "[quote]", "[/quote]", "[*]item", "[list]", "[/list]",
-            ":) smile",    "[url=http://x]x[/url]", "[code]", "[/code]", "",
-            "\xCF\xF0\xE8\xE2\xE5\xF2", "<b>raw", "[color=red]red[/color]"};
+        const QList<QByteArray> pieces = {"plain words",
+                                          "[b]bold[/b]",
+                                          "[quote]",
+                                          "[/quote]",
+                                          "[*]item",
+                                          "[list]",
+                                          "[/list]",
+                                          ":) smile",
+                                          "[url=http://x]x[/url]",
+                                          "[code]",
+                                          "[/code]",
+                                          "",
+                                          "\xCF\xF0\xE8\xE2\xE5\xF2",
+                                          "<b>raw",
+                                          "[color=red]red[/color]"};
         for (quint32 seed = 1; seed <= 40; ++seed) {
             QRandomGenerator random(seed);
             QList<QByteArray> lines;
@@ -170,8 +182,8 @@ private slots:
                             lines[at].append(char('a' + random.bounded(26)));
                         break;
                     case 1:  // deleting lines
-                        lines.remove(at, std::min<qsizetype>(lines.size() - at,
-                                                             1 + random.bounded(4)));
+                        lines.remove(at,
+                                     std::min<qsizetype>(lines.size() - at, 1 + random.bounded(4)));
                         break;
                     case 2:  // pasting lines
                         for (int k = 0; k < 1 + random.bounded(5); ++k)
@@ -182,8 +194,8 @@ private slots:
                         break;
                     default:  // a list item becomes plain, or plain an item
                         if (!lines.isEmpty())
-                            lines[at] = lines[at].startsWith("[*]") ? lines[at].mid(3)
-                                                                    : "[*]" + lines[at];
+                            lines[at] =
+                                lines[at].startsWith("[*]") ? lines[at].mid(3) : "[*]" + lines[at];
                         break;
                 }
                 const QByteArray text = lines.join('\n');

@@ -28,13 +28,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
-#include <QSplitter>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -261,9 +261,9 @@ private slots:
                    "EditorColor=-16777211\r\nWordWpap=1\r\n[Browser]\r\nCurrent='/usr/bin/b'\r\n");
         const QByteArray before = readBytes(Path("BBcode.ini"));
         Start().reset();
-        QCOMPARE(
-            readBytes(Path("BBcode.ini")),
-            before + "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+        QCOMPARE(readBytes(Path("BBcode.ini")),
+                 before +
+                     "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                      "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n");
     }
 
@@ -307,13 +307,12 @@ private slots:
         QCOMPARE(splitter->widget(1)->objectName(), QString("SidePreview"));
         QVERIFY(memo->width() > 548);
         QVERIFY(splitter->geometry().bottom() > 800);
-        QCOMPARE(Find<QWidget>(*form, "SmailViewer")->geometry(),
-                 [&] {
-                     for (const auto& [name, rect] : classic)
-                         if (name == "SmailViewer")
-                             return rect;
-                     return QRect();
-                 }());
+        QCOMPARE(Find<QWidget>(*form, "SmailViewer")->geometry(), [&] {
+            for (const auto& [name, rect] : classic)
+                if (name == "SmailViewer")
+                    return rect;
+            return QRect();
+        }());
         // The controls under the editor follow the window's bottom edge.
         QVERIFY(Find<QPushButton>(*form, "PreviewBtn")->geometry().top() > 800);
 
@@ -346,7 +345,8 @@ private slots:
                  ini.constData());
         QVERIFY2(ini.endsWith("\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\n"),
                  ini.constData());
-        QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <= 2);
+        QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <=
+                2);
         auto form = Start();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -69,8 +69,7 @@ private:
         QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
         QSignalSpy lines(pane_, &PreviewPane::linesRefreshed);
         pane_->editorTextChanged();
-        return QTest::qWaitFor([&] { return !loaded.isEmpty() || !lines.isEmpty(); },
-                               kTimeoutMs);
+        return QTest::qWaitFor([&] { return !loaded.isEmpty() || !lines.isEmpty(); }, kTimeoutMs);
     }
 
     // The message cell as a whole load of the text shows it.
@@ -169,12 +168,13 @@ private slots:
             // The line's top stands where the caret stands in the editor.
             const QString where =
                 PreviewWebFile(QStringLiteral("page-lines.js")) +
-                QStringLiteral("(function(){var r=document.createRange();"
-                               "var w=document.createTreeWalker(document.body,4);"
-                               "while(w.nextNode()){var i=w.currentNode.data.indexOf('line %1 ');"
-                               "if(i>=0){r.setStart(w.currentNode,i);r.setEnd(w.currentNode,i+1);"
-                               "return [r.getBoundingClientRect().top,window.innerHeight,"
-                               "window.scrollX];}}return null;})()")
+                QStringLiteral(
+                    "(function(){var r=document.createRange();"
+                    "var w=document.createTreeWalker(document.body,4);"
+                    "while(w.nextNode()){var i=w.currentNode.data.indexOf('line %1 ');"
+                    "if(i>=0){r.setStart(w.currentNode,i);r.setEnd(w.currentNode,i+1);"
+                    "return [r.getBoundingClientRect().top,window.innerHeight,"
+                    "window.scrollX];}}return null;})()")
                     .arg(line);
             QTRY_VERIFY_WITH_TIMEOUT(
                 [&] {
@@ -219,15 +219,17 @@ private slots:
     void refreshByLinesEqualsAWholeLoad() {
         // Mostly lines of prose, as a post is, and now and then one that
         // opens or closes a block, a list or a tag over several lines.
-        const QStringList prose = {
-            QStringLiteral("plain words"), QStringLiteral("[b]bold[/b] and [i]it[/i]"),
-            QStringLiteral(":) smile :D"), QStringLiteral("[url=http://example.org]x[/url]"),
-            QString(), QStringLiteral("Привет, мир"),
-            QStringLiteral("[color=red]red[/color] 1 < 2")};
-        const QStringList blocks = {
-            QStringLiteral("[quote]"), QStringLiteral("[/quote]"), QStringLiteral("[*]item"),
-            QStringLiteral("[list]"),  QStringLiteral("[/list]"),  QStringLiteral("<b>raw html"),
-            QStringLiteral("[code]"),  QStringLiteral("[/code]")};
+        const QStringList prose = {QStringLiteral("plain words"),
+                                   QStringLiteral("[b]bold[/b] and [i]it[/i]"),
+                                   QStringLiteral(":) smile :D"),
+                                   QStringLiteral("[url=http://example.org]x[/url]"),
+                                   QString(),
+                                   QStringLiteral("Привет, мир"),
+                                   QStringLiteral("[color=red]red[/color] 1 < 2")};
+        const QStringList blocks = {QStringLiteral("[quote]"), QStringLiteral("[/quote]"),
+                                    QStringLiteral("[*]item"), QStringLiteral("[list]"),
+                                    QStringLiteral("[/list]"), QStringLiteral("<b>raw html"),
+                                    QStringLiteral("[code]"),  QStringLiteral("[/code]")};
         const auto piece = [&](QRandomGenerator& random) {
             const QStringList& from = random.bounded(5) == 0 ? blocks : prose;
             return from[random.bounded(from.size())];
@@ -252,8 +254,8 @@ private slots:
                             lines[at] += QChar(u'a' + random.bounded(26));
                         break;
                     case 2:  // deleting lines
-                        lines.remove(at, std::min<qsizetype>(lines.size() - at,
-                                                             1 + random.bounded(3)));
+                        lines.remove(at,
+                                     std::min<qsizetype>(lines.size() - at, 1 + random.bounded(3)));
                         break;
                     case 3:  // pasting lines
                         for (int k = 0; k < 1 + random.bounded(4); ++k)
@@ -290,9 +292,12 @@ private slots:
     // Typing in prose, also inside a quote or after an unclosed tag, changes
     // only its line on screen: no load, and the page file follows later.
     void typingInProseRefreshesOnlyItsLine() {
-        const QStringList lines = {QStringLiteral("first"), QStringLiteral("[quote]"),
-                                   QStringLiteral("quoted prose"), QStringLiteral("[/quote]"),
-                                   QStringLiteral("<b>bold from here"), QStringLiteral("last")};
+        const QStringList lines = {QStringLiteral("first"),
+                                   QStringLiteral("[quote]"),
+                                   QStringLiteral("quoted prose"),
+                                   QStringLiteral("[/quote]"),
+                                   QStringLiteral("<b>bold from here"),
+                                   QStringLiteral("last")};
         QVERIFY(Show(lines.join(QLatin1Char('\n'))));
         for (const int line : {0, 2, 5}) {
             QStringList typed = lines;

@@ -51,8 +51,8 @@ private slots:
         QTest::newRow("1280 x 1024: no room beside nor below")
             << QList<QRect>{QRect(0, 0, 1280, 984)} << QPoint(200, 112) << std::optional<QPoint>();
         QTest::newRow("second screen: beside the main window there")
-            << QList<QRect>{QRect(0, 0, 1280, 984), QRect(1280, 0, 1920, 1040)}
-            << QPoint(1400, 50) << std::optional(QPoint(2202, 50));
+            << QList<QRect>{QRect(0, 0, 1280, 984), QRect(1280, 0, 1920, 1040)} << QPoint(1400, 50)
+            << std::optional(QPoint(2202, 50));
         QTest::newRow("main window at the right edge of the first screen: that screen's left")
             << QList<QRect>{fullHd, QRect(1920, 0, 1920, 1040)} << QPoint(1110, 112)
             << std::optional(QPoint(369, 112));
