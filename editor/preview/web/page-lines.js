@@ -40,6 +40,53 @@ if (!window.quillmarkLines) {
         if (!plainAncestors.test(e.tagName)) return false;
       return true;
     }
+    // Whether element b, just parsed, has a's tag, attributes and child
+    // structure, text aside.
+    function sameShape(a, b) {
+      if (a.nodeType !== b.nodeType) return false;
+      if (a.nodeType === 3) return true;
+      if (a.nodeType !== 1 || a.tagName !== b.tagName) return false;
+      if (a.attributes.length !== b.attributes.length) return false;
+      for (var i = 0; i < b.attributes.length; ++i)
+        if (a.getAttribute(b.attributes[i].name) !== b.attributes[i].value) return false;
+      if (a.childNodes.length !== b.childNodes.length) return false;
+      for (var k = 0; k < b.childNodes.length; ++k)
+        if (!sameShape(a.childNodes[k], b.childNodes[k])) return false;
+      return true;
+    }
+    function setTexts(a, b) {
+      if (a.nodeType === 3) {
+        if (a.data !== b.data) a.data = b.data;
+        return;
+      }
+      for (var k = 0; k < b.childNodes.length; ++k) setTexts(a.childNodes[k], b.childNodes[k]);
+    }
+    // A line whose tags stay as they were takes only its new text: the engine
+    // then lays out the change, not the nodes around it anew. False, with
+    // the page untouched, when its tags changed.
+    function retext(start, end, fragment) {
+      var old = [];
+      var head = start.node.data.substring(start.offset);
+      for (var n = start.node.nextSibling; n !== null; n = n.nextSibling) {
+        old.push(n);
+        if (n === end) break;
+      }
+      var now = Array.prototype.slice.call(fragment.childNodes, 0, -1);  // its line end aside
+      var first = 0;
+      var headText = null;
+      if (head !== '') {
+        if (now.length === 0 || now[0].nodeType !== 3) return false;
+        headText = now[0].data;
+        first = 1;
+      }
+      if (now.length - first !== old.length) return false;
+      for (var i = 0; i < old.length; ++i)
+        if (!sameShape(old[i], now[first + i])) return false;
+      if (headText !== null && head !== headText)
+        start.node.data = start.node.data.substring(0, start.offset) + headText;
+      for (var k = 0; k < old.length; ++k) setTexts(old[k], now[first + k]);
+      return true;
+    }
     return {
       count: function () { return lineEnds().length; },
       // Scrolls so that line n (or the last there is) stands at fraction of
@@ -86,6 +133,9 @@ if (!window.quillmarkLines) {
         var source = '';
         for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
         var fragment = range.createContextualFragment(source);
+        if (oldCount === 1 && html.length === 1 && start.node.nodeType === 3 &&
+            retext(start, list[first], fragment))
+          return true;
         var added = [];
         var breaks = fragment.querySelectorAll('br');
         for (var k = 0; k < breaks.length; ++k)
