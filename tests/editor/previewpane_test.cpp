@@ -72,18 +72,24 @@ private:
         return QTest::qWaitFor([&] { return !loaded.isEmpty() || !lines.isEmpty(); }, kTimeoutMs);
     }
 
-    // The message cell as a whole load of the text shows it.
+    // The message cell as a whole load of the text shows it, in a page of
+    // its own kept for the test's run.
     QString FreshCell(const QString& text) {
         const QString path = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
         WritePreviewPage(text, path);
-        QWebEngineProfile profile;
-        PreviewWebPage page(&profile, nullptr);
-        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-        page.load(QUrl::fromLocalFile(path));
+        if (freshPage_ == nullptr) {
+            freshProfile_ = new QWebEngineProfile(this);
+            freshPage_ = new PreviewWebPage(freshProfile_, freshProfile_);
+        }
+        QSignalSpy loaded(freshPage_, &QWebEnginePage::loadFinished);
+        freshPage_->load(QUrl::fromLocalFile(path));
         if (!loaded.wait(kTimeoutMs) && loaded.isEmpty())
             return QStringLiteral("(no load)");
-        return Evaluate(&page, kCellHtml).toString();
+        return Evaluate(freshPage_, kCellHtml).toString();
     }
+
+    QWebEngineProfile* freshProfile_ = nullptr;
+    PreviewWebPage* freshPage_ = nullptr;
 
 private slots:
     void initTestCase() {
@@ -117,6 +123,8 @@ private slots:
     }
 
     void cleanupTestCase() {
+        delete freshPage_;
+        delete freshProfile_;
         SetErrorBoxHandlerForTesting({});
         programfolder::OverrideForTesting({});
     }
