@@ -150,18 +150,24 @@ inline bool UseProgramFolderCopy(const QTemporaryDir& dir) {
 inline double TimeToLoaded(PreviewWindow& preview, const std::function<void()>& action) {
     QEventLoop loop;
     bool ok = false;
-    const auto connection =
+    const auto loaded =
         QObject::connect(&preview, &PreviewWindow::documentLoaded, &loop, [&](bool result) {
             ok = result;
             loop.quit();
         });
+    // A refresh by lines is on screen without a load.
+    const auto refreshed = QObject::connect(&preview, &PreviewWindow::linesRefreshed, &loop, [&] {
+        ok = true;
+        loop.quit();
+    });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     action();
     loop.exec();
     const double ms = timer.nsecsElapsed() / 1e6;
-    QObject::disconnect(connection);
+    QObject::disconnect(loaded);
+    QObject::disconnect(refreshed);
     if (!ok)
         std::printf("  (the load did not finish well)\n");
     return ms;

@@ -39,6 +39,9 @@ const ActionRow kActions[] = {
     {"Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
     {"Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
     {"N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками", kNoKey},
+    {"N_sidebyside", u"Просмотр &рядом", u"Показывать просмотр рядом с текстом", Qt::Key_F6},
+    {"N_followcaret", u"Следовать за &курсором",
+     u"Показывать в просмотре строку, на которой стоит курсор", kNoKey},
     {"N_content", u"Содержание", u"Вызов справки по использованию программы", Qt::Key_F1},
     {"N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
     {"N_pastebbcode", u"Вставить как BBCode",
@@ -71,6 +74,10 @@ MainActions::MainActions(QWidget* window) : window_(window) {
     QAction* tagHints = get("N_taghints");
     tagHints->setCheckable(true);
     tagHints->setChecked(true);
+    get("N_sidebyside")->setCheckable(true);
+    QAction* follow = get("N_followcaret");
+    follow->setCheckable(true);
+    follow->setChecked(true);
 
     for (const auto& [name, twinName] : kContextTwins) {
         QAction* twin = get(twinName);
@@ -127,7 +134,8 @@ QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
             {"N_undo", "-", "N_cut", "N_copy", "N_paste", "N_pastebbcode", "-", "N_clear", "-",
              "N_selectall", "-", "N_find", "N_replace", "N_findnext", "N_findprev"});
     addMenu("optio", u"&Опции"_qs,
-            {"Font", "Color", "Browser", "N_spelling", "N_highlight", "N_taghints", "N_limit"});
+            {"Font", "Color", "Browser", "N_spelling", "N_highlight", "N_taghints", "N_limit", "-",
+             "N_sidebyside", "N_followcaret"});
     addMenu("N_help", u"&Справка"_qs, {"N_content", "N_about"});
     return bar;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr quint32 kSystemColorFlag = 0xFF000000u;
@@ -66,6 +69,16 @@ WritingSettings ReadWritingSettings(const Settings& ini) {
     s.highlighting = ini.readBool(SettingKey::Highlighting, true);
     s.messageLimit = std::max(0, ini.readInteger(SettingKey::MessageLimit, 0));
     s.tagHints = ini.readBool(SettingKey::TagHints, true);
+    constexpr int kNone = std::numeric_limits<int>::min();
+    const int left = ini.readInteger(SettingKey::PreviewLeft, kNone);
+    const int top = ini.readInteger(SettingKey::PreviewTop, kNone);
+    if (left != kNone && top != kNone)
+        s.previewPosition = QPoint(left, top);
+    s.sideBySide = ini.readBool(SettingKey::SideBySide, false);
+    s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider, 0));
+    s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
+                       ini.readInteger(SettingKey::SideHeight, 0));
+    s.followCaret = ini.readBool(SettingKey::FollowCaret, true);
     return s;
 }
 
@@ -101,5 +114,17 @@ void WriteExitSettings(Settings& ini, const ExitSettings& s) {
     ini.writeBool(SettingKey::Highlighting, s.writing.highlighting);
     ini.writeInteger(SettingKey::MessageLimit, s.writing.messageLimit);
     ini.writeBool(SettingKey::TagHints, s.writing.tagHints);
+    if (s.writing.previewPosition) {
+        ini.writeInteger(SettingKey::PreviewLeft, s.writing.previewPosition->x());
+        ini.writeInteger(SettingKey::PreviewTop, s.writing.previewPosition->y());
+    }
+    ini.writeBool(SettingKey::SideBySide, s.writing.sideBySide);
+    ini.writeInteger(SettingKey::SideDivider, s.writing.sideDivider);
+    if (s.writing.sideSize.isValid() && !s.writing.sideSize.isEmpty()) {
+        ini.writeInteger(SettingKey::SideWidth, s.writing.sideSize.width());
+        ini.writeInteger(SettingKey::SideHeight, s.writing.sideSize.height());
+    }
+    ini.writeBool(SettingKey::FollowCaret, s.writing.followCaret);
+    // A section of its own, after every key of [Writing].
     ini.writeList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -7,7 +7,11 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPoint>
+#include <QSize>
 #include <QStringList>
+
+#include <optional>
 
 class Settings;
 
@@ -41,12 +45,21 @@ bool ReadSpellChecking(const Settings& ini);
 
 // The writing comforts, in a section of their own written after every key
 // above, so that older files and the order of the first exit's keys stay as
-// they were: the preview refreshed while typing and the tag colouring.
+// they were: the preview refreshed while typing and the tag colouring; then
+// where the preview window was last put (none before it was ever shown),
+// the preview beside the text with the editor's share of the width in
+// thousandths (0 for half) and the window's size in that layout (empty until it was used), and
+// the preview following the caret.
 struct WritingSettings {
     bool livePreview = true;
     bool highlighting = true;
     int messageLimit = 0;  // characters; 0 = none
     bool tagHints = true;
+    std::optional<QPoint> previewPosition;
+    bool sideBySide = false;
+    int sideDivider = 0;
+    QSize sideSize;
+    bool followCaret = true;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);
 

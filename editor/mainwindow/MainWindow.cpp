@@ -11,11 +11,13 @@
 #include "help/HelpCommand.h"
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/BrowserCommand.h"
+#include "mainwindow/CaretLine.h"
 #include "mainwindow/EditorLook.h"
 #include "mainwindow/Hints.h"
 #include "mainwindow/InsertionRule.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainSettings.h"
+#include "mainwindow/SideBySide.h"
 #include "mainwindow/SmileyPanel.h"
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
@@ -25,6 +27,7 @@
 #include "platform/Settings.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
+#include "preview/PreviewPane.h"
 #include "recent/RecentFilesMenu.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
@@ -163,6 +166,13 @@ MainWindow::MainWindow(QWidget* parent)
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
     ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
 
+    sideBySide_ = new SideBySide(this, memo_, {coolBar2}, {allSmiles, bbHelp, previewButton_});
+    connect(actions_->get("N_sidebyside"), &QAction::toggled, sideBySide_, &SideBySide::setOn);
+    connect(sideBySide_, &SideBySide::toggled, this, &MainWindow::sideBySideToggled);
+    connect(actions_->get("N_followcaret"), &QAction::toggled, this,
+            &MainWindow::followCaretToggled);
+    connect(new CaretLine(memo_), &CaretLine::lineChanged, this, &MainWindow::caretLineChanged);
+
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar");
     status->setFixedHeight(kStatusBarHeight);
@@ -170,6 +180,12 @@ MainWindow::MainWindow(QWidget* parent)
     setStatusBar(status);
     counts_ = new CountsStatus(memo_, status);
     status->addPermanentWidget(counts_);
+    // A refresh of the pane that could not write the page says so here.
+    connect(sideBySide_->pane(), &PreviewPane::refreshError, status,
+            [status](const QString& message) {
+                if (!message.isEmpty())
+                    status->showMessage(message);
+            });
 
     buildTray();
 
@@ -307,6 +323,10 @@ void MainWindow::buildTray() {
 void MainWindow::applyCreationSettings() {
     const WritingSettings writing = ReadWritingSettings(*settings_);
     livePreview_ = writing.livePreview;
+    previewPosition_ = writing.previewPosition;
+    actions_->get("N_followcaret")->setChecked(writing.followCaret);
+    sideBySide_->setDivider(writing.sideDivider);
+    sideBySide_->setSize(writing.sideSize);
     highlighter_ = new TagHighlighter(memo_->document(), writing.highlighting);
     highlighter_->setLinesInView([this] {
         // The editor scrolls by blocks: its scroll bar counts them.
@@ -332,6 +352,8 @@ void MainWindow::applyCreationSettings() {
         screens << screen->availableGeometry();
     move(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens));
     look_->apply(s, highlighter_);
+    // From the place just taken, which switching back returns to.
+    actions_->get("N_sidebyside")->setChecked(writing.sideBySide);
 }
 
 void MainWindow::setHighlighting(bool on) {
@@ -383,6 +405,11 @@ void MainWindow::writeSettings() {
     s.writing.messageLimit = counts_->limit();
     s.writing.tagHints = actions_->get("N_taghints")->isChecked();
     s.recentFiles = recentFiles_->stored();
+    s.writing.previewPosition = previewPosition_;
+    s.writing.sideBySide = sideBySide_->isOn();
+    s.writing.sideDivider = sideBySide_->divider();
+    s.writing.sideSize = sideBySide_->size();
+    s.writing.followCaret = followCaret();
     try {
         WriteExitSettings(*settings_, s);
     } catch (const FileError& error) {
@@ -502,4 +529,20 @@ QString MainWindow::editorText() const {
 
 void MainWindow::setPreviewAvailable(bool available) {
     previewButton_->setEnabled(available);
+}
+
+bool MainWindow::followCaret() const {
+    return actions_->get("N_followcaret")->isChecked();
+}
+
+bool MainWindow::sideBySide() const {
+    return sideBySide_->isOn();
+}
+
+PreviewPane* MainWindow::sidePreview() const {
+    return sideBySide_->pane();
+}
+
+std::pair<QRect, QRect> MainWindow::frameAndText() const {
+    return {frameGeometry(), QRect(memo_->mapToGlobal(QPoint()), memo_->size())};
 }

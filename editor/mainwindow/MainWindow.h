@@ -13,8 +13,12 @@
 #include "widgets/TextInserter.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class CountsStatus;
 class DocumentSession;
@@ -24,6 +28,8 @@ class TagCompleter;
 class EditorLook;
 class MainActions;
 class MemoEdit;
+class PreviewPane;
+class SideBySide;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -55,6 +61,17 @@ public:
     QString editorText() const;
     // Whether the open preview follows the text, as the settings keep it.
     bool livePreview() const { return livePreview_; }
+    // Whether the preview shows the caret's line (Следовать за курсором).
+    bool followCaret() const;
+    // The preview beside the text (Просмотр рядом) and its pane.
+    bool sideBySide() const;
+    PreviewPane* sidePreview() const;
+    // The window's outer rectangle and the editor's, on the desktop: the
+    // preview window opens beside the one, never over the other.
+    std::pair<QRect, QRect> frameAndText() const;
+    // Where the user last put the preview window, kept in the settings.
+    std::optional<QPoint> previewPosition() const { return previewPosition_; }
+    void setPreviewPosition(std::optional<QPoint> position) { previewPosition_ = position; }
 
 public slots:
     // The preview button is off while the preview window is open.
@@ -72,6 +89,11 @@ signals:
     void previewRequested();
     // The editor's text changed (typing, insertion, undo, a file loaded).
     void editorTextChanged();
+    // The caret went to another line of the text (from 0), its top at
+    // heightFraction of the editor's height.
+    void caretLineChanged(int line, double heightFraction);
+    void followCaretToggled(bool on);
+    void sideBySideToggled(bool on);
     // The window closed with its text saved; the program ends.
     void closed();
 
@@ -120,5 +142,7 @@ private:
     CountsStatus* counts_ = nullptr;
     RecentFilesMenu* recentFiles_ = nullptr;
     TagCompleter* completer_ = nullptr;
+    SideBySide* sideBySide_ = nullptr;
     bool livePreview_ = true;
+    std::optional<QPoint> previewPosition_;
 };

@@ -34,6 +34,13 @@ constexpr Spelling kSpellings[] = {
     {SettingKey::MessageLimit, "Writing", "MessageLimit"},
     {SettingKey::TagHints, "Writing", "TagHints"},
     {SettingKey::RecentFile, "Recent", "File"},
+    {SettingKey::PreviewLeft, "Writing", "PreviewLeft"},
+    {SettingKey::PreviewTop, "Writing", "PreviewTop"},
+    {SettingKey::SideBySide, "Writing", "SideBySide"},
+    {SettingKey::SideDivider, "Writing", "SideDivider"},
+    {SettingKey::SideWidth, "Writing", "SideWidth"},
+    {SettingKey::SideHeight, "Writing", "SideHeight"},
+    {SettingKey::FollowCaret, "Writing", "FollowCaret"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {

@@ -37,6 +37,15 @@ enum class SettingKey {
     TagHints,
     // The recent files, a numbered list: File1 is the newest.
     RecentFile,
+    // Where the user last put the preview window; the preview beside the
+    // text, its divider and the main window's size then; following the caret.
+    PreviewLeft,
+    PreviewTop,
+    SideBySide,
+    SideDivider,
+    SideWidth,
+    SideHeight,
+    FollowCaret,
 };
 
 class Settings {

@@ -25,6 +25,13 @@ void WritePreviewPage(const QString& editorText, const QString& pagePath) {
                 });
         },
         wholefile::Durability::InPlace);
+    NotePreviewPageWritten();
+}
+
+int NotePreviewPageWritten(int by) {
+    static int writes = 0;
+    writes += by;
+    return writes;
 }
 
 QString PreviewPageFile() {

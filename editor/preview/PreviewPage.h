@@ -17,3 +17,9 @@ QString PreviewPageFile();
 // folder, beside its style sheet and under the smiley folders it names.
 // PreviewPageFile() is elsewhere when the program folder is not the user's.
 QString PreviewPageAddress();
+
+// Counts the writes of the page file in this run: a write adds one
+// (by = 1) and the count is returned; by = 0 only reads it. A view that
+// refreshes the page by lines knows by it whether the file it loads is the
+// one it wrote.
+int NotePreviewPageWritten(int by = 1);

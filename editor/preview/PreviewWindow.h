@@ -1,13 +1,11 @@
 // The preview window: the preview command's whole work (the page written
-// from the editor's text, shown a moment later), the open preview kept up
-// with the text, and any file dropped on it shown in the same embedded web
-// view. Created once, hidden until the first preview; closing it only hides
-// it. Every write of the preview page is made here.
+// from the editor's text, shown a moment later) around a preview pane, which
+// keeps the open preview up with the text and shows any file dropped on it.
+// Created once, hidden until the first preview; closing it only hides it.
 #pragma once
 
-#include "preview/RefreshSchedule.h"
-
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -17,11 +15,8 @@
 class QCheckBox;
 class QLabel;
 class QWebEngineView;
-class QMimeData;
-class QTemporaryDir;
 class QTimer;
-class LocalFileGuard;
-class PreviewWebPage;
+class PreviewPane;
 
 class PreviewWindow : public QWidget {
     Q_OBJECT
@@ -31,7 +26,8 @@ public:
 
     // The view; null until the window is first shown (the web engine's
     // processes start with it).
-    QWebEngineView* view() const { return view_; }
+    QWebEngineView* view() const;
+    PreviewPane* pane() const { return pane_; }
 
     // Shows a file in the view as a Windows-1251 HTML document, whatever its
     // extension, with its folder as the base of relative references. A file
@@ -39,9 +35,19 @@ public:
     void loadDroppedFile(const QString& path);
 
     // Where the page's text comes from: the editor's whole text.
-    void setTextSource(std::function<QString()> source) { textSource_ = std::move(source); }
+    void setTextSource(std::function<QString()> source);
     // The window whose command the preview is: its error boxes sit over it.
-    void setCommandWindow(QWidget* window) { commandWindow_ = window; }
+    void setCommandWindow(QWidget* window);
+    // Where the window shows first in this run: beside this window's frame
+    // and away from the text in its global rectangle, where the screen has
+    // room (and the live preview is on).
+    void setPlaceBeside(std::function<std::pair<QRect, QRect>()> frameAndText) {
+        placeBeside_ = std::move(frameAndText);
+    }
+    // Where the user last put the window (its frame's top left), from the
+    // settings; brought back on screen when shown.
+    void setRememberedPosition(std::optional<QPoint> position) { lastPosition_ = position; }
+    std::optional<QPoint> rememberedPosition() const;
     // Whether the open preview follows the text as it is typed (the check
     // box "Обновлять при наборе").
     void setLivePreview(bool on);
@@ -73,6 +79,8 @@ signals:
     // The view finished loading a document (the preview page or a dropped
     // file); ok is false when the web engine could not show it.
     void documentLoaded(bool ok);
+    // A live refresh by lines is on screen.
+    void linesRefreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,7 +90,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Where the window is in its showing; a dropped file changes none of it.
@@ -95,48 +102,19 @@ private:
         Shown
     };
 
-    // Writes the page from the editor's text; the reason when it cannot.
-    std::optional<QString> writePage();
     void placeWindow();
-    // False (after the error) when the page file cannot be read.
-    bool loadPreviewPage();
     void showWhenLoaded();
-    void reportRendererEnd(int status);
-    void focusViewUnderPointer();
-    void createView();
-    void watchViewChild(QObject* child);
-    // True when the event was a drag or drop over the view, now handled.
-    bool handleDragEvent(QEvent* event);
-    void showLoadError(const QString& message);
-    // Shows a document's bytes as if they were the file asIfAt: relative
-    // references are resolved from that file's folder. file is where the
-    // bytes were read from.
-    void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
-    void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
-    void refreshPage();
-    void loadKeepingPlace();
-    void replaceScript(const QString& name, const QString& source);
     void updateSchedule();
 
-    QWidget* viewerHost_;
+    PreviewPane* pane_;
     QWidget* commandWindow_ = nullptr;
     QTimer* openDelay_;
-    QWebEngineView* view_ = nullptr;
-    PreviewWebPage* page_ = nullptr;
     QCheckBox* liveBox_ = nullptr;
     QLabel* refreshError_ = nullptr;
-    RefreshSchedule schedule_;
-    std::function<QString()> textSource_;
-    // Brings the reader back to their place after a refresh; empty otherwise.
-    QString placeScript_;
-    // Holds the copy of a large dropped document while it is on view.
-    std::unique_ptr<QTemporaryDir> largeCopy_;
-    LocalFileGuard* fileGuard_ = nullptr;  // owned by the profile
+    std::function<std::pair<QRect, QRect>()> placeBeside_;
 
-    // Where the window was when it was last hidden; none before the first show.
+    // Where the window was when it was last hidden, or as the settings keep
+    // it; none before the first show.
     std::optional<QPoint> lastPosition_;
     Showing showing_ = Showing::Hidden;
-    // The renderer ended abnormally; the next refresh loads without asking
-    // the page for the reader's place.
-    bool rendererGone_ = false;
 };

@@ -14,8 +14,10 @@ class RefreshSchedule : public QObject {
     Q_OBJECT
 
 public:
-    // After the last change the text must stay quiet this long.
-    static constexpr std::chrono::milliseconds kQuietSpell{300};
+    // After the last change the text must stay quiet this long. Short: a
+    // refresh replaces only the changed lines on screen, so it costs little
+    // whatever the size of the text.
+    static constexpr std::chrono::milliseconds kQuietSpell{100};
 
     explicit RefreshSchedule(std::chrono::milliseconds quietSpell = kQuietSpell,
                              QObject* parent = nullptr);

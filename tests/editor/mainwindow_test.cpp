@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -195,7 +196,9 @@ private slots:
                             "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
                             "[Spelling]\r\nCheck=1\r\n"
                             "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
-                            "MessageLimit=0\r\nTagHints=1\r\n"));
+                            // Added later: after every key above.
+                            "MessageLimit=0\r\nTagHints=1\r\n"
+                            "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -262,7 +265,102 @@ private slots:
         QCOMPARE(readBytes(Path("BBcode.ini")),
                  before +
                      "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
-                     "MessageLimit=0\r\nTagHints=1\r\n");
+                     "MessageLimit=0\r\nTagHints=1\r\n"
+                     "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n");
+    }
+
+    // Every control of the window where it is, and the window's own frame.
+    static QList<QPair<QString, QRect>> Geometry(MainWindow& form) {
+        QList<QPair<QString, QRect>> all{{"window", form.geometry()},
+                                         {"minimum", QRect(QPoint(), form.minimumSize())},
+                                         {"maximum", QRect(QPoint(), form.maximumSize())}};
+        for (QWidget* child : form.findChildren<QWidget*>())
+            if (child->isVisibleTo(&form) && !child->objectName().isEmpty())
+                all.append({child->objectName(), child->geometry()});
+        // And the keyboard's way through the editor.
+        MemoEdit* memo = Memo(form);
+        all.append({"before the editor " + memo->previousInFocusChain()->objectName(), QRect()});
+        all.append({"after the editor " + memo->nextInFocusChain()->objectName(), QRect()});
+        return all;
+    }
+
+    void sideBySideAndBackRestoresTheClassicWindowExactly() {
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const auto classic = Geometry(*form);
+        MemoEdit* memo = Memo(*form);
+        QWidget* classicParent = memo->parentWidget();
+        QAction* side = Find<QAction>(*form, "N_sidebyside");
+        QCOMPARE(side->text(), u"Просмотр &рядом"_qs);
+        QCOMPARE(side->shortcut(), QKeySequence(Qt::Key_F6));
+        QVERIFY(Find<QMenu>(*form, "optio")->actions().contains(side));
+        QVERIFY(!side->isChecked());
+
+        side->trigger();
+        QVERIFY(form->sideBySide());
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        form->resize(1500, 900);
+        QTRY_COMPARE(form->size(), QSize(1500, 900));
+        // The editor and the preview share the space in a splitter, editor
+        // first; the smiley panel and the tool bars stay where they were.
+        auto* splitter = Find<QSplitter>(*form, "SideBySideSplitter");
+        QCOMPARE(splitter->widget(0), memo);
+        QCOMPARE(splitter->widget(1)->objectName(), QString("SidePreview"));
+        QVERIFY(memo->width() > 548);
+        QVERIFY(splitter->geometry().bottom() > 800);
+        QCOMPARE(Find<QWidget>(*form, "SmailViewer")->geometry(), [&] {
+            for (const auto& [name, rect] : classic)
+                if (name == "SmailViewer")
+                    return rect;
+            return QRect();
+        }());
+        // The controls under the editor follow the window's bottom edge.
+        QVERIFY(Find<QPushButton>(*form, "PreviewBtn")->geometry().top() > 800);
+
+        side->trigger();
+        QVERIFY(!form->sideBySide());
+        QCOMPARE(memo->parentWidget(), classicParent);
+        QTRY_COMPARE(Geometry(*form), classic);
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void sideBySideIsRememberedWithItsDividerAndSize() {
+        {
+            auto form = Start();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            Find<QAction>(*form, "N_sidebyside")->trigger();
+            form->resize(1400, 800);
+            QTRY_COMPARE(form->size(), QSize(1400, 800));
+            auto* splitter = Find<QSplitter>(*form, "SideBySideSplitter");
+            const int width = splitter->width() - splitter->handleWidth();
+            splitter->setSizes({width * 4 / 10, width - width * 4 / 10});
+            Find<QAction>(*form, "N_followcaret")->trigger();
+            form->setPreviewPosition(QPoint(1010, 120));
+        }
+        const QByteArray ini = readBytes(Path("BBcode.ini"));
+        // After the keys that were there, in their order.
+        QVERIFY2(ini.contains("[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+                              "MessageLimit=0\r\nTagHints=1\r\n"
+                              "PreviewLeft=1010\r\nPreviewTop=120\r\nSideBySide=1\r\n"
+                              "SideDivider="),
+                 ini.constData());
+        QVERIFY2(ini.endsWith("\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\n"),
+                 ini.constData());
+        QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <=
+                2);
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->sideBySide());
+        QVERIFY(Find<QAction>(*form, "N_sidebyside")->isChecked());
+        QVERIFY(!form->followCaret());
+        QCOMPARE(form->previewPosition(), std::optional(QPoint(1010, 120)));
+        QTRY_COMPARE(form->size(), QSize(1400, 800));
+        // The editor keeps its share of the width.
+        const QList<int> sizes = Find<QSplitter>(*form, "SideBySideSplitter")->sizes();
+        QVERIFY(qAbs(sizes[0] * 1000 / (sizes[0] + sizes[1]) - 400) <= 2);
     }
 
     void settingsAreReadBackAtStart() {

@@ -6,6 +6,7 @@
 #include "preview/LocalFileGuard.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
+#include "preview/RefreshSchedule.h"
 #include "preview/WebEngineEnvironment.h"
 
 #include "TestFiles.h"

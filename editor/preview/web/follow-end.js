@@ -1,3 +1,3 @@
-// A reader at the end of the page follows the text as it grows there: %1 is
-// the horizontal scroll position.
-window.scrollTo(%1, document.body.scrollHeight);
+// A reader at the end of the page follows the text as it grows there, at the
+// page's left edge.
+window.scrollTo(0, document.body.scrollHeight);

@@ -1,0 +1,162 @@
+#include "mainwindow/SideBySide.h"
+
+#include "preview/PreviewPane.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QSplitter>
+
+namespace {
+
+// Between the splitter and the window's right edge, as on the left of the
+// smiley panel.
+constexpr int kRightMargin = 6;
+// The divider is kept as the editor's share of the width in thousandths,
+// so that it holds at any size of the window.
+constexpr int kWhole = 1000;
+
+}  // namespace
+
+SideBySide::SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top,
+                       QList<QWidget*> bottom)
+    : QObject(window),
+      window_(window),
+      central_(window->centralWidget()),
+      editor_(editor),
+      top_(std::move(top)),
+      bottom_(std::move(bottom)) {
+    splitter_ = new QSplitter(Qt::Horizontal, central_);
+    splitter_->setObjectName(QStringLiteral("SideBySideSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->hide();
+    pane_ = new PreviewPane(splitter_);
+    pane_->setObjectName(QStringLiteral("SidePreview"));
+    splitter_->addWidget(pane_);
+    central_->installEventFilter(this);
+}
+
+void SideBySide::setOn(bool on) {
+    if (on == on_)
+        return;
+    const bool visible = window_->isVisible();
+    if (on) {
+        // Before the first show the central widget has not been laid out.
+        if (QLayout* layout = window_->layout())
+            layout->activate();
+        classic_.position = window_->pos();
+        classic_.size = window_->size();
+        classic_.minimum = window_->minimumSize();
+        classic_.maximum = window_->maximumSize();
+        classic_.editor = editor_->geometry();
+        classic_.top.clear();
+        for (QWidget* w : top_)
+            classic_.top << w->geometry();
+        classic_.bottom.clear();
+        for (QWidget* w : bottom_)
+            classic_.bottom << w->geometry();
+        classic_.centralHeight = central_->height();
+        // Where the editor stands among its siblings and in the focus chain.
+        classic_.nextSibling = nullptr;
+        const QObjectList& siblings = central_->children();
+        for (qsizetype i = siblings.indexOf(editor_) + 1; i < siblings.size(); ++i)
+            if (siblings[i]->isWidgetType()) {
+                classic_.nextSibling = static_cast<QWidget*>(siblings[i]);
+                break;
+            }
+        classic_.focusBefore = editor_->previousInFocusChain();
+        on_ = true;
+        setResizable(true);
+        splitter_->insertWidget(0, editor_);
+        splitter_->setStretchFactor(0, 1);
+        splitter_->setStretchFactor(1, 1);
+        if (size_.isValid() && !size_.isEmpty())
+            window_->resize(size_.expandedTo(classic_.size));
+        if (QLayout* layout = window_->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        layOut();
+        const int width = splitter_->width() - splitter_->handleWidth();
+        const int editorWidth =
+            divider_ > 0 ? width * std::min(divider_, kWhole) / kWhole : width / 2;
+        splitter_->setSizes({editorWidth, width - editorWidth});
+        splitter_->show();
+        editor_->show();
+        pane_->show();
+    } else {
+        size_ = window_->isMaximized() || window_->isFullScreen() ? window_->normalGeometry().size()
+                                                                  : window_->size();
+        divider_ = divider();
+        on_ = false;
+        if (window_->isMaximized() || window_->isFullScreen())
+            window_->showNormal();
+        editor_->setParent(central_);
+        if (classic_.nextSibling != nullptr)
+            editor_->stackUnder(classic_.nextSibling);
+        if (classic_.focusBefore != nullptr)
+            QWidget::setTabOrder(classic_.focusBefore, editor_);
+        editor_->setGeometry(classic_.editor);
+        editor_->show();
+        splitter_->hide();
+        for (int i = 0; i < top_.size(); ++i)
+            top_[i]->setGeometry(classic_.top[i]);
+        for (int i = 0; i < bottom_.size(); ++i)
+            bottom_[i]->setGeometry(classic_.bottom[i]);
+        setResizable(false);
+        window_->move(classic_.position);
+    }
+    if (visible)
+        window_->show();
+    emit toggled(on);
+}
+
+void SideBySide::setResizable(bool on) {
+    // Changing the window's buttons hides it; setOn shows it again.
+    window_->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+    if (on) {
+        window_->setMinimumSize(classic_.size);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        window_->setMinimumSize(classic_.minimum);
+        window_->setMaximumSize(classic_.maximum);
+        window_->resize(classic_.size);
+    }
+}
+
+int SideBySide::divider() const {
+    if (!on_)
+        return divider_;
+    const QList<int> sizes = splitter_->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    return total > 0 ? int(qint64(sizes[0]) * kWhole / total) : divider_;
+}
+
+QSize SideBySide::size() const {
+    if (!on_)
+        return size_;
+    return window_->isMaximized() || window_->isFullScreen() ? window_->normalGeometry().size()
+                                                             : window_->size();
+}
+
+void SideBySide::layOut() {
+    const int grown = central_->height() - classic_.centralHeight;
+    const int wider = central_->width();
+    for (int i = 0; i < top_.size(); ++i) {
+        QRect r = classic_.top[i];
+        r.setWidth(wider - r.left());
+        top_[i]->setGeometry(r);
+    }
+    for (int i = 0; i < bottom_.size(); ++i)
+        bottom_[i]->setGeometry(classic_.bottom[i].translated(0, grown));
+    QRect area = classic_.editor;
+    area.setRight(wider - 1 - kRightMargin);
+    area.setBottom(classic_.editor.bottom() + grown);
+    splitter_->setGeometry(area);
+}
+
+bool SideBySide::eventFilter(QObject* watched, QEvent* event) {
+    if (on_ && watched == central_ && event->type() == QEvent::Resize)
+        layOut();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,75 @@
+// The preview beside the text: the main window, fixed in size by default,
+// becomes resizable and maximisable; the editor and a preview pane share the
+// space below the tool bars in a splitter (editor left), the smiley panel
+// stays on the left and the controls under it follow the window's bottom
+// edge. Switching back puts every control, the window's size and its place
+// back exactly as they were.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class PreviewPane;
+class QMainWindow;
+class QSplitter;
+class QWidget;
+
+class SideBySide : public QObject {
+    Q_OBJECT
+public:
+    // editor is the control the splitter takes; top are the controls that
+    // widen with the window, bottom those that keep their distance from its
+    // bottom edge. All are children of window's central widget.
+    SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top, QList<QWidget*> bottom);
+
+    PreviewPane* pane() const { return pane_; }
+    bool isOn() const { return on_; }
+
+    void setOn(bool on);
+
+    // The editor's share of the splitter's width in thousandths (0 when the
+    // layout was never shown) and the window's size in this layout, for the
+    // settings.
+    int divider() const;
+    void setDivider(int editorShare) { divider_ = editorShare; }
+    QSize size() const;
+    void setSize(QSize size) { size_ = size; }
+
+signals:
+    void toggled(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Saved {
+        QPoint position;
+        QSize size;
+        QSize minimum;
+        QSize maximum;
+        QRect editor;
+        QList<QRect> top;
+        QList<QRect> bottom;
+        int centralHeight = 0;
+        QWidget* nextSibling = nullptr;
+        QWidget* focusBefore = nullptr;
+    };
+
+    void layOut();
+    void setResizable(bool on);
+
+    QMainWindow* window_;
+    QWidget* central_;
+    QWidget* editor_;
+    QList<QWidget*> top_;
+    QList<QWidget*> bottom_;
+    QSplitter* splitter_;
+    PreviewPane* pane_;
+    Saved classic_;
+    int divider_ = 0;
+    QSize size_;
+    bool on_ = false;
+};

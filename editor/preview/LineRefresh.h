@@ -1,0 +1,53 @@
+// Refreshing the shown page by the lines that changed. Each hard line of the
+// text is one converted line of the page, so an edit touches only its own
+// lines' part of the page; the page file is made of the same pieces, so it
+// can be written later from what is on screen, byte for byte what the
+// preview command writes.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The page as pieces: the text's hard lines (Windows-1251, without their
+// breaks) and each one converted, between the page's head and tail.
+struct PageLines {
+    QByteArray head;
+    QByteArray tail;
+    std::vector<QByteArray> source;
+    std::vector<QByteArray> html;
+};
+
+// The page of text (the editor's text as the converter takes it) written
+// through write, piece by piece, as the preview command writes it; returns
+// the pieces, or nothing when write refused a piece. Throws std::bad_alloc
+// when memory runs out.
+std::optional<PageLines> WritePageLines(QByteArrayView text,
+                                        const std::function<bool(QByteArrayView)>& write);
+
+// The page file's bytes made from the pieces.
+bool WritePageFromLines(const PageLines& page, const std::function<bool(QByteArrayView)>& write);
+
+// Lines [first, first + oldCount) of the shown page become newHtml.
+struct LineUpdate {
+    int first = 0;
+    int oldCount = 0;
+    QStringList newHtml;  // decoded from Windows-1251 for the web engine
+};
+
+// Whether a converted line can be put into the shown page on its own and
+// parse as it would in the whole page: every tag it opens it closes, in
+// order, and it has none whose parsing depends on what is around it (lists,
+// tables, paragraphs, comments, raw text).
+bool SelfContained(QByteArrayView html);
+
+// The change from the shown page to text: the update that brings the page
+// on view to it, with page updated to match; nothing when a whole load is
+// the better way (no page yet, most of it changed, a changed line that is
+// not self-contained), page then left as it was.
+std::optional<LineUpdate> PlanLineUpdate(PageLines& page, QByteArrayView text);

@@ -1,0 +1,499 @@
+#include "preview/PreviewPane.h"
+
+#include "preview/LocalFileGuard.h"
+#include "preview/PreviewDocument.h"
+#include "preview/PreviewPage.h"
+#include "preview/PreviewWebPage.h"
+
+#include "platform/FileError.h"
+#include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+#include "widgets/ErrorBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <new>
+
+namespace {
+
+const QString kKeepPlace = QStringLiteral("keep-place");
+// After a refresh by lines the page file is written once the text has been
+// quiet this long: the screen needs no file, the external browser and the
+// next start do.
+constexpr int kPageFileDelayMs = 1000;
+
+QString JsonArgument(const QJsonArray& values) {
+    const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    return json.mid(1, json.size() - 2);
+}
+
+}  // namespace
+
+PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("HTMLpreviewFrame"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAcceptDrops(true);
+    auto* layout = new QVBoxLayout(this);
+    const int border = frameWidth();
+    layout->setContentsMargins(border, border, border, border);
+    connect(&schedule_, &RefreshSchedule::refresh, this, &PreviewPane::refreshPage);
+    pageFileDue_.setSingleShot(true);
+    pageFileDue_.setInterval(kPageFileDelayMs);
+    connect(&pageFileDue_, &QTimer::timeout, this, &PreviewPane::writePendingPage);
+}
+
+PreviewPane::~PreviewPane() {
+    // The page file is never left behind what was shown.
+    writePendingPage();
+}
+
+void PreviewPane::setRefreshing(bool on) {
+    schedule_.setRunning(on);
+}
+
+void PreviewPane::editorTextChanged() {
+    schedule_.textChanged();
+    if (pageFileDue_.isActive())
+        pageFileDue_.start();  // written once the typing pauses for longer
+}
+
+void PreviewPane::refreshNow() {
+    // Asked for by the writer: the page written and loaded whole.
+    wholeWanted_ = true;
+    schedule_.refreshNow();
+}
+
+void PreviewPane::showPage() {
+    if (const std::optional<QString> error = writePage()) {
+        emit refreshError(*error);
+        ShowErrorBox(commandWindow_ != nullptr ? commandWindow_ : window(), *error);
+        return;
+    }
+    loadPreviewPage();
+}
+
+std::optional<QString> PreviewPane::writePage() {
+    pageFileDue_.stop();
+    try {
+        const QByteArray text = textfile::ToConverterBytes(textSource_ ? textSource_() : QString());
+        std::optional<PageLines> page;
+        // Written line by line as it is converted; the viewer reads the file
+        // right after this, and a page replaced at once means it never sees
+        // half of one. Every preview makes the page afresh, so the write
+        // does not wait for the disk.
+        wholefile::Write(
+            PreviewPageFile(),
+            [&](QIODevice& file) {
+                page = WritePageLines(text, [&file](QByteArrayView piece) {
+                    return file.write(piece.data(), piece.size()) == piece.size();
+                });
+                return page.has_value();
+            },
+            wholefile::Durability::InPlace);
+        shown_ = std::move(*page);
+        pageWrite_ = NotePreviewPageWritten();
+    } catch (const FileError& error) {
+        shown_ = {};
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        shown_ = {};
+        // A text too large to convert in the memory there is: the program
+        // and its text stay.
+        return u"Недостаточно памяти, чтобы построить просмотр. Текст не изменён."_qs;
+    }
+    return std::nullopt;
+}
+
+void PreviewPane::writePendingPage() {
+    if (!pageFileDue_.isActive() || shown_.head.isEmpty())
+        return;
+    pageFileDue_.stop();
+    try {
+        // The same safe write as the preview command's: a crash leaves the
+        // old page or the new one, never a cut-short one.
+        wholefile::Write(
+            PreviewPageFile(),
+            [this](QIODevice& file) {
+                return WritePageFromLines(shown_, [&file](QByteArrayView piece) {
+                    return file.write(piece.data(), piece.size()) == piece.size();
+                });
+            },
+            wholefile::Durability::InPlace);
+        pageWrite_ = NotePreviewPageWritten();
+        emit refreshError(QString());
+    } catch (const FileError& error) {
+        emit refreshError(error.message());
+    }
+}
+
+void PreviewPane::refreshPage() {
+    if (view_ == nullptr || !textSource_) {
+        schedule_.loadFinished();
+        return;
+    }
+    if (!pageOnView_ || rendererGone_ || wholeWanted_) {
+        wholeWanted_ = false;
+        refreshWhole();
+        return;
+    }
+    std::optional<LineUpdate> update;
+    const int shownLines = int(shown_.html.size());
+    try {
+        update = PlanLineUpdate(shown_, textfile::ToConverterBytes(textSource_()));
+    } catch (const std::bad_alloc&) {
+        update.reset();
+    }
+    if (!update) {
+        refreshWhole();
+        return;
+    }
+    if (update->oldCount == 0 && update->newHtml.isEmpty()) {
+        schedule_.loadFinished();  // nothing the page shows has changed
+        emit linesRefreshed();
+        return;
+    }
+    // Only the changed lines' part of the shown page is replaced, from the
+    // application's side of the engine: the page's own scripts stay off.
+    const QString call =
+        QStringLiteral("quillmarkLines.replace(%1, %2, %3, %4)")
+            .arg(update->first)
+            .arg(update->oldCount)
+            .arg(shownLines)
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(update->newHtml))
+                                       .toJson(QJsonDocument::Compact)));
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) + call,
+                         QWebEngineScript::ApplicationWorld, [this](const QVariant& done) {
+                             if (!done.toBool()) {
+                                 refreshWhole();  // the page's structure did not allow it
+                                 return;
+                             }
+                             pageFileDue_.start();
+                             schedule_.loadFinished();
+                             applyFollow();
+                             emit linesRefreshed();
+                         });
+}
+
+void PreviewPane::refreshWhole() {
+    if (const std::optional<QString> error = writePage()) {
+        emit refreshError(*error);
+        schedule_.loadFinished();
+        return;
+    }
+    emit refreshError(QString());
+    // Loaded as the preview command's page is, not reloaded: a reload would
+    // fetch the style sheet and every smiley picture again. The engine keeps
+    // the old page painted until the new one is ready; a dropped file on
+    // view is replaced by the page.
+    loadKeepingPlace();
+}
+
+bool PreviewPane::loadPreviewPage() {
+    if (view_ == nullptr)
+        createView();
+    const QString pagePath = PreviewPageFile();
+    const QString address = PreviewPageAddress();
+    if (pagePath == address) {
+        try {
+            previewdoc::CheckReadable(pagePath);
+        } catch (const FileError& error) {
+            showLoadError(error.message());
+            return false;
+        }
+        pageOnView_ = pageWrite_ == NotePreviewPageWritten(0);
+        fileGuard_->setDocumentFolders({});
+        page_->load(QUrl::fromLocalFile(pagePath));
+        return true;
+    }
+    // The page was written to the user's own folder; its style sheet and
+    // smiley pictures stay in the program folder, where the page is shown as
+    // if it lay. Its bytes are shown as written.
+    QByteArray bytes;
+    try {
+        bytes = wholefile::Read(pagePath);
+    } catch (const FileError& error) {
+        showLoadError(error.message());
+        return false;
+    }
+    showDocument(bytes, address, pagePath);
+    // Refreshed by lines only when the page on view is the one this pane
+    // wrote last.
+    pageOnView_ = pageWrite_ == NotePreviewPageWritten(0);
+    return true;
+}
+
+void PreviewPane::reportRendererEnd(int status) {
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // The view stays blank until it loads again; the next preview or refresh
+    // does, and the engine starts a new renderer for it. The dead renderer
+    // answers no question about the reader's place.
+    rendererGone_ = true;
+    showLoadError(
+        u"Просмотр страницы прервался: процесс отображения завершился аварийно. "
+        u"Нажмите «Просмотр» (F5) ещё раз, чтобы показать страницу заново."_qs);
+}
+
+void PreviewPane::loadKeepingPlace() {
+    if (rendererGone_) {
+        // Nothing on view to keep a place in: a plain load brings a new
+        // renderer and the page.
+        rendererGone_ = false;
+        if (!loadPreviewPage())
+            schedule_.loadFinished();
+        return;
+    }
+    // The place is read and set from the application's side of the engine,
+    // as the viewer's look is: the page's own scripts stay off. The view's
+    // own scroll position lags behind the wheel, so the page is asked. Only
+    // the height is kept: the new page starts at its left edge.
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("read-place.js")),
+                         QWebEngineScript::ApplicationWorld, [this](const QVariant& answer) {
+                             const QVariantList place = answer.toList();
+                             const double y = place.value(0).toDouble();
+                             // A reader at the end of the page follows the text as it grows there.
+                             if (place.value(1).toBool() && y > 0)
+                                 placeScript_ = PreviewWebFile(QStringLiteral("follow-end.js"));
+                             else if (y != 0)
+                                 placeScript_ =
+                                     PreviewWebFile(QStringLiteral("restore-place.js")).arg(y);
+                             else
+                                 placeScript_.clear();  // at the top a new page starts there anyway
+                             // Set as soon as the document is parsed, before it is first drawn.
+                             replaceScript(kKeepPlace, placeScript_);
+                             if (!loadPreviewPage()) {
+                                 placeScript_.clear();
+                                 replaceScript(kKeepPlace, QString());
+                                 schedule_.loadFinished();
+                             }
+                         });
+}
+
+void PreviewPane::replaceScript(const QString& name, const QString& source) {
+    QWebEngineScriptCollection& scripts = page_->scripts();
+    for (const QWebEngineScript& old : scripts.find(name))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    scripts.insert(
+        ApplicationScript(name, QWebEngineScript::DocumentReady, source, /*inSubFrames=*/false));
+}
+
+void PreviewPane::setFollowCaret(bool on) {
+    followCaret_ = on;
+    if (!on)
+        follow_.reset();
+}
+
+void PreviewPane::caretLineChanged(int line, double heightFraction) {
+    if (!followCaret_)
+        return;
+    follow_ = std::pair{line, heightFraction};
+    applyFollow();
+}
+
+void PreviewPane::applyFollow() {
+    // A hidden pane shows the line when it next loads.
+    if (!follow_ || view_ == nullptr || !pageOnView_ || schedule_.loadInFlight() || !isVisible())
+        return;
+    const auto [line, fraction] = *follow_;
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) +
+                             QStringLiteral("quillmarkLines.show(%1, %2)").arg(line).arg(fraction),
+                         QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
+                             // A line the page does not hold yet is shown
+                             // again once a refresh brings it.
+                             if (!there.toBool())
+                                 return;
+                             if (follow_ && follow_->first == line)
+                                 follow_.reset();
+                             emit caretLineShown(line);
+                         });
+}
+
+void PreviewPane::focusViewUnderPointer() {
+    if (view_->hasFocus())
+        return;
+    window()->activateWindow();
+    view_->setFocus(Qt::MouseFocusReason);
+}
+
+void PreviewPane::createView() {
+    // A profile of its own that keeps nothing on disk: the preview has no
+    // cookies, cache or history worth keeping.
+    auto* profile = new QWebEngineProfile(this);
+    fileGuard_ = new LocalFileGuard(profile);
+    profile->setUrlRequestInterceptor(fileGuard_);
+    view_ = new QWebEngineView(this);
+    view_->setObjectName(QStringLiteral("HTMLpreview"));
+    view_->setAccessibleName(u"Предварительный просмотр"_qs);
+    page_ = new PreviewWebPage(profile, view_);
+    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    layout()->addWidget(view_);
+
+    // The viewer's own look over whatever the page asks for. It runs in the
+    // application's world, where the page's own scripts (which stay off)
+    // cannot reach it.
+    page_->scripts().insert(ApplicationScript(
+        QStringLiteral("viewer-look"), QWebEngineScript::DocumentReady,
+        PreviewWebFile(QStringLiteral("viewer-look.js"))
+            .replace(QStringLiteral("VIEWER_LOOK"),
+                     JsonArgument(QJsonArray{PreviewWebFile(QStringLiteral("viewer-look.css"))})),
+        /*inSubFrames=*/true));
+
+    // The view takes drops and mouse moves in a child widget of its own.
+    view_->installEventFilter(this);
+    for (QObject* child : view_->children())
+        watchViewChild(child);
+
+    connect(page_, &QWebEnginePage::loadFinished, this, &PreviewPane::loaded);
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                reportRendererEnd(status);
+            });
+}
+
+void PreviewPane::loaded(bool ok) {
+    page_->history()->clear();  // the preview has no way back
+    if (!placeScript_.isEmpty()) {
+        // Once more now that the pictures are in and the page has its height.
+        if (ok)
+            page_->runJavaScript(placeScript_, QWebEngineScript::ApplicationWorld);
+        placeScript_.clear();
+        replaceScript(kKeepPlace, QString());
+    }
+    schedule_.loadFinished();
+    if (ok)
+        applyFollow();
+    emit documentLoaded(ok);
+}
+
+void PreviewPane::watchViewChild(QObject* child) {
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == view_)
+                watchViewChild(static_cast<QChildEvent*>(event)->child());
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            // The view would open a dropped file itself, as a page of its own
+            // type; the pane decides what a drop shows.
+            return handleDragEvent(event);
+        case QEvent::MouseMove:
+            focusViewUnderPointer();
+            break;
+        default:
+            break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void PreviewPane::dragEnterEvent(QDragEnterEvent* event) {
+    handleDragEvent(event);
+}
+
+void PreviewPane::dragMoveEvent(QDragMoveEvent* event) {
+    handleDragEvent(event);
+}
+
+void PreviewPane::dropEvent(QDropEvent* event) {
+    handleDragEvent(event);
+}
+
+bool PreviewPane::handleDragEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (previewdoc::FirstDroppedFile(drag->mimeData()).isEmpty())
+                drag->ignore();
+            else
+                drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = previewdoc::FirstDroppedFile(drop->mimeData());
+            if (path.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            loadDroppedFile(path);
+            return true;
+        }
+        case QEvent::DragLeave:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PreviewPane::loadDroppedFile(const QString& path) {
+    if (view_ == nullptr)
+        createView();
+    QByteArray bytes;
+    try {
+        bytes = wholefile::Read(path);
+    } catch (const FileError& error) {
+        showLoadError(error.message());
+        return;
+    }
+    writePendingPage();
+    pageOnView_ = false;
+    showDocument(bytes, path, path);
+}
+
+void PreviewPane::showDocument(const QByteArray& bytes, const QString& asIfAt,
+                               const QString& file) {
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath()});
+    if (previewdoc::FitsAsContent(bytes))
+        page_->setContent(bytes, QString::fromLatin1(previewdoc::kDroppedMimeType),
+                          previewdoc::BaseUrl(asIfAt));
+    else
+        loadLargeDocument(bytes, asIfAt, file);
+}
+
+void PreviewPane::loadLargeDocument(const QByteArray& bytes, const QString& asIfAt,
+                                    const QString& file) {
+    auto copyDir = std::make_unique<QTemporaryDir>();
+    const QString copyPath = copyDir->filePath(QStringLiteral("dropped.html"));
+    QFile copy(copyPath);
+    if (!copyDir->isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(previewdoc::AsCopyFrom(bytes, previewdoc::BaseUrl(asIfAt))) < bytes.size()) {
+        // Shown as the web engine takes the file by itself.
+        fileGuard_->setDocumentFolders(
+            {QFileInfo(asIfAt).absolutePath(), QFileInfo(file).absolutePath()});
+        page_->load(QUrl::fromLocalFile(file));
+        return;
+    }
+    copy.close();
+    fileGuard_->setDocumentFolders({QFileInfo(asIfAt).absolutePath(), copyDir->path()});
+    page_->load(QUrl::fromLocalFile(copyPath));
+    largeCopy_ = std::move(copyDir);
+}
+
+void PreviewPane::showLoadError(const QString& message) {
+    // Reported once the window is up and the drop is over, not from inside
+    // the show or the drag.
+    QTimer::singleShot(0, this, [this, message] { ShowErrorBox(window(), message); });
+}

@@ -1,0 +1,134 @@
+// The preview itself: the embedded web view that shows the preview page, the
+// page written from the editor's text, the live refresh while the writer
+// types (by changed lines where it can), the reader's place kept across
+// refreshes, the caret's line followed, and files dropped on it. The
+// separate preview window and the pane beside the editor are both one of
+// these; every write of the preview page is made here.
+#pragma once
+
+#include "preview/LineRefresh.h"
+#include "preview/RefreshSchedule.h"
+
+#include <QFrame>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LocalFileGuard;
+class QTemporaryDir;
+class QWebEngineView;
+class PreviewWebPage;
+
+class PreviewPane : public QFrame {
+    Q_OBJECT
+public:
+    explicit PreviewPane(QWidget* parent = nullptr);
+    ~PreviewPane() override;
+
+    // The view; null until the pane first loads (the web engine's processes
+    // start with it).
+    QWebEngineView* view() const { return view_; }
+
+    // Where the page's text comes from: the editor's whole text.
+    void setTextSource(std::function<QString()> source) { textSource_ = std::move(source); }
+    // The window whose command the preview is: its error boxes sit over it.
+    void setCommandWindow(QWidget* window) { commandWindow_ = window; }
+    // Whether changes of the text are refreshed after the quiet spell.
+    void setRefreshing(bool on);
+
+    // Writes the page from the editor's text now; the reason when it cannot.
+    std::optional<QString> writePage();
+    // Loads the page file as it is; false (after the error) when it cannot
+    // be read.
+    bool loadPreviewPage();
+    // Shows a file in the view as a Windows-1251 HTML document, whatever its
+    // extension, with its folder as the base of relative references. A file
+    // that cannot be read is reported and the view keeps its document.
+    void loadDroppedFile(const QString& path);
+
+    // A drag or drop over the pane or its window: a file dropped is shown.
+    // True when the event was one of them, now handled.
+    bool handleDragEvent(QEvent* event);
+
+    // Whether the view follows the line under the editor's caret.
+    void setFollowCaret(bool on);
+    bool followCaret() const { return followCaret_; }
+
+    // Whether the page file is behind the shown page (refreshed by lines,
+    // not written yet).
+    bool pageFileBehind() const { return pageFileDue_.isActive(); }
+
+public slots:
+    // The editor's text changed; refreshed after the quiet spell while the
+    // pane refreshes.
+    void editorTextChanged();
+    // Refreshes at once: the page written and shown afresh.
+    void refreshNow();
+    // Writes the page and loads it, as when the pane first shows.
+    void showPage();
+    // The caret is on this line of the text (0 for the first), its top at
+    // heightFraction of the editor's height.
+    void caretLineChanged(int line, double heightFraction);
+    // Writes the page file now if a refresh by lines left it behind.
+    void writePendingPage();
+
+signals:
+    // The view finished loading a document (the preview page or a dropped
+    // file); ok is false when the web engine could not show it.
+    void documentLoaded(bool ok);
+    // A refresh could not write the page: the reason, or empty once it can.
+    void refreshError(const QString& message);
+    // A refresh by lines is on screen (the page file follows later).
+    void linesRefreshed();
+    // The caret's line is in view.
+    void caretLineShown(int line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createView();
+    void watchViewChild(QObject* child);
+    void focusViewUnderPointer();
+    void showLoadError(const QString& message);
+    void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
+    void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
+    void reportRendererEnd(int status);
+    void refreshPage();
+    void refreshWhole();
+    void loadKeepingPlace();
+    void replaceScript(const QString& name, const QString& source);
+    void applyFollow();
+    void loaded(bool ok);
+
+    QWidget* commandWindow_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    PreviewWebPage* page_ = nullptr;
+    LocalFileGuard* fileGuard_ = nullptr;  // owned by the profile
+    RefreshSchedule schedule_;
+    std::function<QString()> textSource_;
+    // Brings the reader back to their place after a refresh; empty otherwise.
+    QString placeScript_;
+    // Holds the copy of a large dropped document while it is on view.
+    std::unique_ptr<QTemporaryDir> largeCopy_;
+    // The lines of the page on view, for the next refresh by lines; empty
+    // when a dropped file or nothing is on view.
+    PageLines shown_;
+    bool pageOnView_ = false;
+    // The page file is written this long after a refresh by lines.
+    QTimer pageFileDue_;
+    // The renderer ended abnormally; the next refresh loads without asking
+    // the page for the reader's place.
+    bool rendererGone_ = false;
+    bool followCaret_ = true;
+    bool wholeWanted_ = false;
+    // Which write of the page file was this pane's last.
+    int pageWrite_ = -1;
+    // The caret's line still to be shown once the page holds it.
+    std::optional<std::pair<int, double>> follow_;
+};

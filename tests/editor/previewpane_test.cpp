@@ -1,0 +1,333 @@
+// The preview pane in its web engine: the page's lines found by its
+// structure, the caret's line followed, never a sideways scroll kept, and a
+// refresh by changed lines that shows what a whole load of the text shows.
+#include "preview/PreviewPane.h"
+
+#include "TestFiles.h"
+#include "platform/ProgramFolder.h"
+#include "preview/PreviewPage.h"
+#include "preview/PreviewWebPage.h"
+#include "preview/WebEngineEnvironment.h"
+#include "widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+QVariant Evaluate(QWebEnginePage* page, const QString& script) {
+    QVariant value;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
+        value = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kTimeoutMs))
+        qWarning("the web engine did not answer");
+    return value;
+}
+
+QVariant OnLines(QWebEnginePage* page, const QString& call) {
+    return Evaluate(page, PreviewWebFile(QStringLiteral("page-lines.js")) + call);
+}
+
+// What the message cell of a page holds, as the engine parsed it.
+const QString kCellHtml = QStringLiteral("document.querySelector('.postcolor td').innerHTML");
+
+}  // namespace
+
+class PreviewPaneTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir programDir_;
+    QStringList errors_;
+    QWidget* host_ = nullptr;
+    PreviewPane* pane_ = nullptr;
+    QString text_;
+
+    QWebEnginePage* Page() const { return pane_->view()->page(); }
+
+    bool Show(const QString& text) {
+        text_ = text;
+        QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+        pane_->showPage();
+        return (loaded.wait(kTimeoutMs) || !loaded.isEmpty()) && loaded.first().first().toBool();
+    }
+
+    // Waits for the refresh that follows a change: by lines or whole.
+    bool Refreshed(const QString& text) {
+        text_ = text;
+        QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+        QSignalSpy lines(pane_, &PreviewPane::linesRefreshed);
+        pane_->editorTextChanged();
+        return QTest::qWaitFor([&] { return !loaded.isEmpty() || !lines.isEmpty(); }, kTimeoutMs);
+    }
+
+    // The message cell as a whole load of the text shows it, in a page of
+    // its own kept for the test's run.
+    QString FreshCell(const QString& text) {
+        const QString path = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
+        WritePreviewPage(text, path);
+        if (freshPage_ == nullptr) {
+            freshProfile_ = new QWebEngineProfile(this);
+            freshPage_ = new PreviewWebPage(freshProfile_, freshProfile_);
+        }
+        QSignalSpy loaded(freshPage_, &QWebEnginePage::loadFinished);
+        freshPage_->load(QUrl::fromLocalFile(path));
+        if (!loaded.wait(kTimeoutMs) && loaded.isEmpty())
+            return QStringLiteral("(no load)");
+        return Evaluate(freshPage_, kCellHtml).toString();
+    }
+
+    QWebEngineProfile* freshProfile_ = nullptr;
+    PreviewWebPage* freshPage_ = nullptr;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(programDir_.isValid());
+        QDir root(programDir_.path());
+        QVERIFY(root.mkpath(QStringLiteral("Program")));
+        const QString css = programDir_.filePath(QStringLiteral("Program/css_2.css"));
+        QFile::remove(css);
+        QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/Program/css_2.css"), css));
+        programfolder::OverrideForTesting(programDir_.path());
+        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+    }
+
+    void init() {
+        errors_.clear();
+        host_ = new QWidget;
+        host_->resize(700, 500);
+        auto* layout = new QVBoxLayout(host_);
+        pane_ = new PreviewPane(host_);
+        layout->addWidget(pane_);
+        pane_->setTextSource([this] { return text_; });
+        pane_->setRefreshing(true);
+        host_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host_));
+    }
+
+    void cleanup() {
+        delete host_;
+        host_ = nullptr;
+        pane_ = nullptr;
+    }
+
+    void cleanupTestCase() {
+        delete freshPage_;
+        delete freshProfile_;
+        SetErrorBoxHandlerForTesting({});
+        programfolder::OverrideForTesting({});
+    }
+
+    // Each line of the text is one line of the page, whatever its tags do:
+    // quotes and code boxes open on one line and close on another, lists,
+    // empty lines, a line the viewer wraps, a break typed in the text.
+    void eachLineOfTheTextIsFoundInThePage() {
+        const QStringList lines = {
+            QStringLiteral("L0 plain"),
+            QStringLiteral("[quote]L1 quoted"),
+            QStringLiteral("L2 [b]inside[/b] the quote"),
+            QStringLiteral("[/quote]L3 after"),
+            QString(),
+            QStringLiteral("[list]L5"),
+            QStringLiteral("[*]L6 item"),
+            QStringLiteral("[/list]L7"),
+            QStringLiteral("[code]L8 code"),
+            QStringLiteral("L9 [/code]"),
+            QStringLiteral("L10 ") + QStringLiteral("long words ").repeated(60),
+            QStringLiteral("L11 typed<br>break"),
+            QStringLiteral("L12 :) [url=http://example.org]link[/url]"),
+        };
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(OnLines(Page(), QStringLiteral("quillmarkLines.count()")).toInt(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString shown =
+                OnLines(Page(), QStringLiteral("quillmarkLines.text(%1)").arg(i)).toString();
+            if (lines[i].isEmpty()) {
+                QVERIFY2(shown.trimmed().isEmpty(), qPrintable(shown));
+                continue;
+            }
+            QVERIFY2(shown.contains(QStringLiteral("L%1 ").arg(i)) ||
+                         shown.endsWith(QStringLiteral("L%1").arg(i)),
+                     qPrintable(QStringLiteral("line %1: %2").arg(i).arg(shown)));
+            QVERIFY2(!shown.contains(QStringLiteral("L%1 ").arg(i + 1)), qPrintable(shown));
+        }
+    }
+
+    void theCaretsLineIsShownAtTheCaretsHeight() {
+        QString text;
+        for (int i = 0; i < 600; ++i)
+            text += QStringLiteral("line %1 [b]of[/b] the text\n").arg(i);
+        QVERIFY(Show(text));
+        QTRY_VERIFY(Evaluate(Page(), QStringLiteral("document.readyState")).toString() ==
+                    QStringLiteral("complete"));
+        for (const auto& [line, fraction] : {std::pair{400, 0.0}, {250, 0.5}, {30, 0.25}}) {
+            pane_->caretLineChanged(line, fraction);
+            // The line's top stands where the caret stands in the editor.
+            const QString where =
+                PreviewWebFile(QStringLiteral("page-lines.js")) +
+                QStringLiteral(
+                    "(function(){var r=document.createRange();"
+                    "var w=document.createTreeWalker(document.body,4);"
+                    "while(w.nextNode()){var i=w.currentNode.data.indexOf('line %1 ');"
+                    "if(i>=0){r.setStart(w.currentNode,i);r.setEnd(w.currentNode,i+1);"
+                    "return [r.getBoundingClientRect().top,window.innerHeight,"
+                    "window.scrollX];}}return null;})()")
+                    .arg(line);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const QVariantList at = Evaluate(Page(), where).toList();
+                    return at.size() == 3 &&
+                           qAbs(at[0].toDouble() - fraction * at[1].toDouble()) < 30 &&
+                           at[2].toDouble() == 0;
+                }(),
+                kTimeoutMs);
+        }
+        // Turned off, the caret's line no longer moves the page.
+        pane_->setFollowCaret(false);
+        const QVariant before = Evaluate(Page(), QStringLiteral("window.scrollY"));
+        pane_->caretLineChanged(5, 0.0);
+        QTest::qWait(200);
+        QCOMPARE(Evaluate(Page(), QStringLiteral("window.scrollY")), before);
+    }
+
+    // A page wider than the view (a long word, a wide code line) scrolled
+    // sideways once kept that sideways place through every refresh after,
+    // its left part cut off. The height is kept, the side is not.
+    void aRefreshNeverKeepsASidewaysScroll() {
+        QString text;
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("line %1\n").arg(i);
+        text += QStringLiteral("x").repeated(5000) + QLatin1Char('\n');
+        QVERIFY(Show(text));
+        Evaluate(Page(), QStringLiteral("window.scrollTo(900, 2000)"));
+        QTRY_VERIFY(Evaluate(Page(), QStringLiteral("window.scrollX")).toDouble() > 800);
+        QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+        text_ = QStringLiteral("[b]new first line\n") + text;  // a whole load
+        pane_->refreshNow();
+        QVERIFY(loaded.wait(kTimeoutMs) || !loaded.isEmpty());
+        QTRY_VERIFY(Evaluate(Page(), QStringLiteral("window.scrollY")).toDouble() > 1800);
+        QCOMPARE(Evaluate(Page(), QStringLiteral("window.scrollX")).toDouble(), 0.0);
+    }
+
+    // Over random edits (typing, deleting lines, pasting, undo across many
+    // lines, list items turned plain and back) the page refreshed by lines
+    // shows what a whole load of the same text shows, and the page file is
+    // the preview command's.
+    void refreshByLinesEqualsAWholeLoad() {
+        // Mostly lines of prose, as a post is, and now and then one that
+        // opens or closes a block, a list or a tag over several lines.
+        const QStringList prose = {QStringLiteral("plain words"),
+                                   QStringLiteral("[b]bold[/b] and [i]it[/i]"),
+                                   QStringLiteral(":) smile :D"),
+                                   QStringLiteral("[url=http://example.org]x[/url]"),
+                                   QString(),
+                                   QStringLiteral("Привет, мир"),
+                                   QStringLiteral("[color=red]red[/color] 1 < 2")};
+        const QStringList blocks = {QStringLiteral("[quote]"), QStringLiteral("[/quote]"),
+                                    QStringLiteral("[*]item"), QStringLiteral("[list]"),
+                                    QStringLiteral("[/list]"), QStringLiteral("<b>raw html"),
+                                    QStringLiteral("[code]"),  QStringLiteral("[/code]")};
+        const auto piece = [&](QRandomGenerator& random) {
+            const QStringList& from = random.bounded(5) == 0 ? blocks : prose;
+            return from[random.bounded(from.size())];
+        };
+        int byLines = 0;
+        int edits = 0;
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            QRandomGenerator random(seed);
+            QStringList lines;
+            for (int i = 0; i < 40; ++i)
+                lines << piece(random);
+            QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            QStringList undo = lines;
+            for (int edit = 0; edit < 12; ++edit) {
+                const int at = lines.isEmpty() ? 0 : random.bounded(lines.size());
+                switch (random.bounded(6)) {
+                    case 0:
+                    case 1:  // typing
+                        if (lines.isEmpty())
+                            lines << QStringLiteral("x");
+                        else
+                            lines[at] += QChar(u'a' + random.bounded(26));
+                        break;
+                    case 2:  // deleting lines
+                        lines.remove(at,
+                                     std::min<qsizetype>(lines.size() - at, 1 + random.bounded(3)));
+                        break;
+                    case 3:  // pasting lines
+                        for (int k = 0; k < 1 + random.bounded(4); ++k)
+                            lines.insert(at, piece(random));
+                        break;
+                    case 4:  // undo across many lines
+                        std::swap(lines, undo);
+                        break;
+                    default:  // a list item becomes plain, or plain an item
+                        if (!lines.isEmpty())
+                            lines[at] = lines[at].startsWith(QStringLiteral("[*]"))
+                                            ? lines[at].mid(3)
+                                            : QStringLiteral("[*]") + lines[at];
+                        break;
+                }
+                const QString text = lines.join(QLatin1Char('\n'));
+                QSignalSpy lineRefreshes(pane_, &PreviewPane::linesRefreshed);
+                QVERIFY(Refreshed(text));
+                byLines += int(lineRefreshes.size());
+                ++edits;
+                if (edit % 3 != 2)
+                    continue;
+                QCOMPARE(Evaluate(Page(), kCellHtml).toString(), FreshCell(text));
+            }
+            pane_->writePendingPage();
+            const QString fresh = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
+            WritePreviewPage(lines.join(QLatin1Char('\n')), fresh);
+            QCOMPARE(readBytes(PreviewPageFile()), readBytes(fresh));
+        }
+        QVERIFY2(byLines > 0, qPrintable(QStringLiteral("%1 of %2").arg(byLines).arg(edits)));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Typing in prose, also inside a quote or after an unclosed tag, changes
+    // only its line on screen: no load, and the page file follows later.
+    void typingInProseRefreshesOnlyItsLine() {
+        const QStringList lines = {QStringLiteral("first"),
+                                   QStringLiteral("[quote]"),
+                                   QStringLiteral("quoted prose"),
+                                   QStringLiteral("[/quote]"),
+                                   QStringLiteral("<b>bold from here"),
+                                   QStringLiteral("last")};
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        for (const int line : {0, 2, 5}) {
+            QStringList typed = lines;
+            typed[line] += QStringLiteral(" typed");
+            const QString text = typed.join(QLatin1Char('\n'));
+            QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+            QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+            QVERIFY(Refreshed(text));
+            QCOMPARE(byLines.size(), 1);
+            QCOMPARE(loaded.size(), 0);
+            QVERIFY(pane_->pageFileBehind());
+            QCOMPARE(Evaluate(Page(), kCellHtml).toString(), FreshCell(text));
+            Show(lines.join(QLatin1Char('\n')));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    PrepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    PreviewPaneTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "previewpane_test.moc"
