@@ -149,12 +149,16 @@ MainWindow::MainWindow(QWidget* parent)
     auto* allSmiles = new ClickableLabel(u"Показать все смайлы"_qs, central);
     allSmiles->setObjectName("AllSmailesLabel");
     allSmiles->move(52, 516);
+    // Sized now, as a first show would: a start beside the preview takes the
+    // controls' places before the window is shown.
+    allSmiles->adjustSize();
     SetHint(allSmiles, u"Показать все смайлы форума"_qs);
     connect(allSmiles, &ClickableLabel::clicked, this, &MainWindow::allSmileysRequested);
 
     auto* bbHelp = new ClickableLabel(u"BB коды форума"_qs, central);
     bbHelp->setObjectName("BBcodeHelpLabel");
     bbHelp->move(68, 532);
+    bbHelp->adjustSize();
     SetHint(bbHelp, u"Информация по BB-кодам форума"_qs);
     connect(bbHelp, &ClickableLabel::clicked, this, &MainWindow::bbcodeHelpRequested);
 
