@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -111,8 +112,16 @@ QByteArray Read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Operation::Read, path, file.errorString());
     // Read to one byte past the limit: a file that grew since the check is
-    // refused all the same.
-    QByteArray bytes = file.read(kMaxReadSize + 1);
+    // refused all the same. Asked for by its size, not the limit: a read
+    // of the limit takes that much memory for a file of a few bytes.
+    const qint64 limit = kMaxReadSize + 1;
+    QByteArray bytes = file.read(std::min<qint64>(limit, file.size() + 1));
+    while (file.error() == QFileDevice::NoError && bytes.size() < limit && !file.atEnd()) {
+        const QByteArray more = file.read(std::min<qint64>(limit - bytes.size(), 1 << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Operation::Read, path, file.errorString());
     if (bytes.size() > kMaxReadSize)
