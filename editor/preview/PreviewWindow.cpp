@@ -108,10 +108,13 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     refreshError_->setObjectName(QStringLiteral("RefreshError"));
     stripLayout->addWidget(refreshError_);
     refreshError_->hide();  // shown with a message only
-    connect(pane_, &PreviewPane::refreshError, refreshError_, [this](const QString& message) {
-        refreshError_->setText(message);
-        refreshError_->setVisible(!message.isEmpty());
-    });
+    // The label itself, not the window: the pane still reports while the
+    // window is being destroyed.
+    connect(pane_, &PreviewPane::refreshError, refreshError_,
+            [label = refreshError_](const QString& message) {
+                label->setText(message);
+                label->setVisible(!message.isEmpty());
+            });
 
     layout->addWidget(coolBar);
     layout->addWidget(pane_, 1);
