@@ -22,6 +22,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BUILD_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
+# A sanitized test function runs several times slower than the 5 minutes
+# QtTest allows by default.
+QTEST_FUNCTION_TIMEOUT=1200000 \
 ASAN_OPTIONS=new_delete_type_mismatch=0 \
 LSAN_OPTIONS=suppressions="$root/tools/sanitizers/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" \
