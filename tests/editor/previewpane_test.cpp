@@ -4,6 +4,7 @@
 #include "preview/PreviewPane.h"
 
 #include "TestFiles.h"
+#include "TestWebPage.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 60000;
-
-QVariant Evaluate(QWebEnginePage* page, const QString& script) {
-    QVariant value;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kTimeoutMs))
-        qWarning("the web engine did not answer");
-    return value;
-}
 
 QVariant OnLines(QWebEnginePage* page, const QString& call) {
     return Evaluate(page, PreviewWebFile(QStringLiteral("page-lines.js")) + call);

@@ -3,6 +3,7 @@
 // its style sheet and smileys, dropped files) and what the viewer refuses.
 #include "preview/PreviewWindow.h"
 #include "TestFiles.h"
+#include "TestWebPage.h"
 #include "preview/LocalFileGuard.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
@@ -54,20 +55,6 @@ QString PlainText(QWebEnginePage* page) {
     if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs))
         qWarning("the web engine did not answer");
     return text;
-}
-
-// Runs a script beside the page's own scripts (which are off in the preview),
-// so the test can look at the laid-out document.
-QVariant Evaluate(QWebEnginePage* page, const QString& script) {
-    QVariant value;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs))
-        qWarning("the web engine did not answer");
-    return value;
 }
 
 // The page's quote took the program folder's style sheet, and its one smiley
