@@ -39,17 +39,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -106,9 +103,6 @@ MainWindow::MainWindow(QWidget* parent)
     memo_->setObjectName("Memo");
     memo_->setAccessibleName(u"Текст сообщения"_qs);
     memo_->setGeometry(240, 125, 548, 385);
-    QFont memoFont("Tahoma");
-    memoFont.setPointSize(10);
-    memo_->setFont(memoFont);
     look_ = std::make_unique<EditorLook>(memo_, this);
     memo_->setWordWrap(true);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -251,12 +245,7 @@ void MainWindow::applyCreationSettings() {
     sideBySide_->setDivider(writing.sideDivider);
     sideBySide_->setSize(writing.sideSize);
     highlighter_ = new TagHighlighter(memo_->document(), writing.highlighting);
-    highlighter_->setLinesInView([this] {
-        // The editor scrolls by blocks: its scroll bar counts them.
-        const int first = memo_->verticalScrollBar()->value();
-        const int lines = memo_->viewport()->height() / std::max(1, memo_->fontMetrics().height());
-        return std::pair{first, first + lines};
-    });
+    highlighter_->setLinesInView([memo = memo_] { return memo->linesInView(); });
     connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
             &TagHighlighter::colourLinesInView);
     actions_->get("N_highlight")->setChecked(writing.highlighting);
@@ -292,18 +281,7 @@ void MainWindow::restoreLastSession() {
     setAcceptDrops(true);
 
     document_->restore();
-    if (document_->copyNumber() > 1) {
-        // Another copy of the program keeps the usual file; say where this
-        // one's text goes.
-        const QString file = document_->autosaveFile();
-        auto* note = new QLabel(u"Программа уже запущена: текст этого окна сохраняется в %1"_qs.arg(
-                                    QFileInfo(file).fileName()),
-                                statusBar());
-        note->setObjectName("SessionNote");
-        note->setToolTip(QDir::toNativeSeparators(file));
-        statusBar()->addPermanentWidget(note);
-        Announce(statusBar(), note->text());
-    }
+    document_->showCopyNote(statusBar());
 
     tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
     applyWordWrap();
@@ -378,16 +356,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::wrapSelection(const QString& opening, const QString& closing) {
-    const QTextCursor cursor = memo_->textCursor();
-    EditorState state;
-    state.text = memo_->text();
-    state.selectionStart = cursor.selectionStart();
-    state.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
-    const InsertionResult result = ApplyInsertion(state, opening, closing);
-    memo_->setSelText(result.inserted);
-    QTextCursor caret = memo_->textCursor();
-    caret.setPosition(result.caret);
-    memo_->setTextCursor(caret);
+    WrapSelection(memo_, opening, closing);
     // The insertion may come from the palette or the smileys window.
     activateWindow();
     memo_->setFocus();
