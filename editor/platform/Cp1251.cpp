@@ -1,18 +1,24 @@
 #include "platform/Cp1251.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace cp1251 {
 namespace {
 
 struct Table {
     std::array<char16_t, 256> toUnicode{};
-    QHash<char16_t, char> fromUnicode;
+    // Encoding is on the way of every preview refresh: a character's byte in
+    // two steps, by the high byte's page (0: none of its characters has one)
+    // and the low byte; -1 for a character the code page lacks.
+    std::array<std::uint8_t, 256> pageOf{};
+    std::vector<std::array<std::int16_t, 256>> pages;
 
     Table() {
+        pages.emplace_back().fill(-1);
         QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
@@ -25,8 +31,16 @@ struct Table {
                 decoder.resetState();
             }
             toUnicode[b] = ch;
-            if (b >= 0x80 && !fromUnicode.contains(ch))
-                fromUnicode.insert(ch, byte);
+            if (b < 0x80)
+                continue;
+            std::uint8_t& page = pageOf[ch >> 8];
+            if (page == 0) {
+                page = std::uint8_t(pages.size());
+                pages.emplace_back().fill(-1);
+            }
+            std::int16_t& entry = pages[page][ch & 0xFF];
+            if (entry < 0)  // the first byte for a character wins
+                entry = std::int16_t(b);
         }
     }
 };
@@ -45,11 +59,25 @@ QChar ToUnicode(unsigned char byte) {
 std::optional<char> FromUnicode(QChar ch) {
     if (ch.unicode() < 0x80)
         return static_cast<char>(ch.unicode());
-    const auto& map = table().fromUnicode;
-    const auto it = map.constFind(ch.unicode());
-    if (it == map.constEnd())
+    const Table& t = table();
+    const std::int16_t byte = t.pages[t.pageOf[ch.unicode() >> 8]][ch.unicode() & 0xFF];
+    if (byte < 0)
         return std::nullopt;
-    return *it;
+    return static_cast<char>(byte);
+}
+
+qsizetype EncodePrefix(QStringView text, char* out) {
+    const Table& t = table();
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = in[i];
+        const std::int16_t byte =
+            ch < 0x80 ? std::int16_t(ch) : t.pages[t.pageOf[ch >> 8]][ch & 0xFF];
+        if (byte < 0)
+            return i;
+        out[i] = static_cast<char>(byte);
+    }
+    return text.size();
 }
 
 QString Decode(QByteArrayView bytes) {

@@ -17,6 +17,9 @@ QChar ToUnicode(unsigned char byte);
 
 // The byte for a character, if the code page has one.
 std::optional<char> FromUnicode(QChar ch);
+// Encodes text from its start into out, which has room for text.size()
+// bytes, up to the first character without a byte; how many it encoded.
+qsizetype EncodePrefix(QStringView text, char* out);
 
 QString Decode(QByteArrayView bytes);
 

@@ -6,7 +6,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace textfile {
 namespace {
@@ -116,26 +119,51 @@ void forEachLine(QStringView text, Line emitLine, Break emitBreak) {
     emitLine(text.sliced(start));
 }
 
+// Bytes written at a running end, the room grown as needed.
+class ByteWriter {
+public:
+    explicit ByteWriter(qsizetype expected) : bytes_(expected, Qt::Uninitialized) {}
+    char* room(qsizetype size) {
+        if (end_ + size > bytes_.size())
+            bytes_.resize(std::max(end_ + size, bytes_.size() * 2));
+        return bytes_.data() + end_;
+    }
+    void advance(qsizetype size) { end_ += size; }
+    void append(QByteArrayView piece) {
+        std::memcpy(room(piece.size()), piece.data(), size_t(piece.size()));
+        advance(piece.size());
+    }
+    QByteArray take() {
+        bytes_.truncate(end_);
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype end_ = 0;
+};
+
+// Encodes a line's characters that have a byte; the rest of the line, from
+// the first that has none.
+QStringView encodeLineStart(QStringView line, ByteWriter& out) {
+    const qsizetype done = cp1251::EncodePrefix(line, out.room(line.size()));
+    out.advance(done);
+    return line.sliced(done);
+}
+
 std::optional<QByteArray> encodeCp1251(QStringView text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() + text.count(u'\n'));
+    ByteWriter out(text.size() + text.count(u'\n'));
     bool complete = true;
     forEachLine(
         text,
         [&](QStringView line) {
-            for (QChar ch : line) {
-                const auto byte = cp1251::FromUnicode(ch);
-                if (!byte) {
-                    complete = false;
-                    return;
-                }
-                bytes += *byte;
-            }
+            if (complete && !encodeLineStart(line, out).isEmpty())
+                complete = false;
         },
-        [&] { bytes += "\r\n"; });
+        [&] { out.append("\r\n"); });
     if (!complete)
         return std::nullopt;
-    return bytes;
+    return out.take();
 }
 
 QByteArray encodeUnicode(QStringView text, QStringConverter::Encoding encoding) {
@@ -230,25 +258,23 @@ Encoding Write(const QString& path, const QString& text) {
 }
 
 QByteArray ToConverterBytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() + text.count(u'\n'));
+    ByteWriter out(text.size() + text.count(u'\n'));
     forEachLine(
         text,
         [&](QStringView line) {
-            for (qsizetype i = 0; i < line.size(); ++i) {
-                const QChar ch = line[i];
-                if (const auto byte = cp1251::FromUnicode(ch)) {
-                    bytes += *byte;
-                    continue;
+            while (!(line = encodeLineStart(line, out)).isEmpty()) {
+                char32_t codePoint = line[0].unicode();
+                qsizetype used = 1;
+                if (line[0].isHighSurrogate() && line.size() > 1 && line[1].isLowSurrogate()) {
+                    codePoint = QChar::surrogateToUcs4(line[0], line[1]);
+                    used = 2;
                 }
-                char32_t codePoint = ch.unicode();
-                if (ch.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-                    codePoint = QChar::surrogateToUcs4(ch, line[++i]);
-                bytes += "&#" + QByteArray::number(static_cast<uint>(codePoint)) + ';';
+                out.append("&#" + QByteArray::number(static_cast<uint>(codePoint)) + ';');
+                line = line.sliced(used);
             }
         },
-        [&] { bytes += "\r\n"; });
-    return bytes;
+        [&] { out.append("\r\n"); });
+    return out.take();
 }
 
 }  // namespace textfile

@@ -276,6 +276,9 @@ void TextFileTest::converterBytes_data() {
     QTest::newRow("check mark") << u"ok ✓!"_qs << QByteArray("ok &#10003;!");
     QTest::newRow("emoji is one reference") << u"a😀b"_qs << QByteArray("a&#128512;b");
     QTest::newRow("Latin letter outside Windows-1251") << u"café"_qs << QByteArray("caf&#233;");
+    QTest::newRow("references longer than the text")
+        << u"ж😀"_qs.repeated(3000) + u"\nя"_qs
+        << QByteArray("\xe6&#128512;").repeated(3000) + "\r\n\xff";
     QTest::newRow("line breaks") << "a\nb\n" << QByteArray("a\r\nb\r\n");
 }
 
