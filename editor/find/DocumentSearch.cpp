@@ -226,15 +226,16 @@ void DocumentSearch::startReplaceAll(const QString& replacement, bool regularExp
 }
 
 void DocumentSearch::finishReplacing() {
-    if (!replacing_)
-        return;
-    if (editorAlive_)
+    if (replacing_)
         replaceSlice(true);
-    else
-        endReplacing();
 }
 
 void DocumentSearch::replaceSlice(bool toTheEnd) {
+    // The lines to do went with the editor.
+    if (!editorAlive_) {
+        endReplacing();
+        return;
+    }
     Replacing& r = *replacing_;
     QElapsedTimer clock;
     clock.start();

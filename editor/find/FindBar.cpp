@@ -38,6 +38,7 @@ QCheckBox* Check(const QString& caption, const QString& name, QWidget* parent) {
 FindBar::FindBar(QPlainTextEdit* editor)
     : QFrame(editor->parentWidget()),
       editor_(editor),
+      editorAlive_(editor),
       search_(new DocumentSearch(editor, this)),
       highlights_(new MatchHighlights(editor)) {
     setObjectName("FindBar");
@@ -327,5 +328,8 @@ void FindBar::replacingEnded(qsizetype replaced) {
     replacingFromBar_ = false;
     replace_->setEnabled(true);
     replaceAll_->setEnabled(true);
+    // Taken down with the editor gone first: there is no place to show it.
+    if (!editorAlive_)
+        return;
     showMessage(u"Заменено: %1"_qs.arg(replaced), false);
 }

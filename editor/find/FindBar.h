@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 
 class DocumentSearch;
@@ -54,6 +55,8 @@ private:
     void place();
 
     QPlainTextEdit* editor_;
+    // A window's children go in order, the editor before the bar.
+    QPointer<QPlainTextEdit> editorAlive_;
     DocumentSearch* search_;
     MatchHighlights* highlights_;
     QLineEdit* findText_;
