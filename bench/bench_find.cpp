@@ -43,7 +43,6 @@ protected:
     }
 };
 
-
 // Runs the event loop for ms, printing nothing.
 void WaitFor(int ms) {
     QElapsedTimer clock;

@@ -2,10 +2,10 @@
 
 #include "widgets/BlockScan.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 

@@ -163,21 +163,30 @@ private slots:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("count");
-        QTest::newRow("words, empty lines between")
-            << "cat a\nno\ncat cat\n\ncat" << "cat" << false << "dog"
-            << "dog a\nno\ndog dog\n\ndog" << 4;
-        QTest::newRow("groups put back in another order")
-            << "ab-12\n\nx cd-3 ef-45\n" << "(\\w+)-(\\d+)" << true << "\\2:\\1"
-            << "12:ab\n\nx 3:cd 45:ef\n" << 3;
-        QTest::newRow("at line ends") << "end\nthe end\nend end\n" << "end$" << true << "END"
-                                      << "END\nthe END\nend END\n" << 3;
-        QTest::newRow("empty matches left out")
-            << "\n\na\n\n" << "a*" << true << "b" << "\n\nb\n\n" << 1;
-        QTest::newRow("line breaks put in")
-            << "a,b\n,\n" << "," << true << "\\n" << "a\nb\n\n\n" << 2;
+        QTest::newRow("words, empty lines between") << "cat a\nno\ncat cat\n\ncat"
+                                                    << "cat" << false << "dog"
+                                                    << "dog a\nno\ndog dog\n\ndog" << 4;
+        QTest::newRow("groups put back in another order") << "ab-12\n\nx cd-3 ef-45\n"
+                                                          << "(\\w+)-(\\d+)" << true << "\\2:\\1"
+                                                          << "12:ab\n\nx 3:cd 45:ef\n"
+                                                          << 3;
+        QTest::newRow("at line ends") << "end\nthe end\nend end\n"
+                                      << "end$" << true << "END"
+                                      << "END\nthe END\nend END\n"
+                                      << 3;
+        QTest::newRow("empty matches left out") << "\n\na\n\n"
+                                                << "a*" << true << "b"
+                                                << "\n\nb\n\n"
+                                                << 1;
+        QTest::newRow("line breaks put in") << "a,b\n,\n"
+                                            << "," << true << "\\n"
+                                            << "a\nb\n\n\n"
+                                            << 2;
         QTest::newRow("any case, Cyrillic")
             << u"Кот КОТ\nкот"_qs << u"кот"_qs << false << u"пёс"_qs << u"пёс пёс\nпёс"_qs << 3;
-        QTest::newRow("nothing found") << "abc\ndef" << "x" << false << "y" << "abc\ndef" << 0;
+        QTest::newRow("nothing found") << "abc\ndef"
+                                       << "x" << false << "y"
+                                       << "abc\ndef" << 0;
     }
     void replaceAllInSlicesIsOneUndoStepAndAsAtOnce() {
         QFETCH(QString, text);
@@ -186,7 +195,8 @@ private slots:
         QFETCH(QString, replacement);
         QFETCH(QString, expected);
         QFETCH(int, count);
-        const QRegularExpression expression = CompileSearch(pattern, {false, false, regex}).expression;
+        const QRegularExpression expression =
+            CompileSearch(pattern, {false, false, regex}).expression;
 
         QPlainTextEdit once;
         once.setPlainText(text);
