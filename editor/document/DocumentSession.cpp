@@ -6,15 +6,19 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/UserFiles.h"
+#include "widgets/AccessibleControls.h"
 #include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -109,6 +113,19 @@ QString DocumentSession::autosaveFile() const {
 
 int DocumentSession::copyNumber() const {
     return file_ ? file_->number() : 1;
+}
+
+void DocumentSession::showCopyNote(QStatusBar* status) const {
+    if (copyNumber() <= 1)
+        return;
+    const QString file = autosaveFile();
+    auto* note = new QLabel(u"Программа уже запущена: текст этого окна сохраняется в %1"_qs.arg(
+                                QFileInfo(file).fileName()),
+                            status);
+    note->setObjectName("SessionNote");
+    note->setToolTip(QDir::toNativeSeparators(file));
+    status->addPermanentWidget(note);
+    Announce(status, note->text());
 }
 
 void DocumentSession::setTitle(const QString& title, const QString& pathForSave) {

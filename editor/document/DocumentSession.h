@@ -16,6 +16,7 @@
 #include <optional>
 
 class MemoEdit;
+class QStatusBar;
 class QTimer;
 class QWidget;
 class SessionFile;
@@ -40,6 +41,9 @@ public:
     QString autosaveFile() const;
     // 1 for the usual autosave file, 2 and up for the files of further copies.
     int copyNumber() const;
+    // When another copy of the program keeps the usual file, a note in the
+    // status bar ("SessionNote") says where this one's text goes.
+    void showCopyNote(QStatusBar* status) const;
 
     QString title() const { return title_; }
 

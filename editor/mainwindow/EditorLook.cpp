@@ -9,6 +9,7 @@
 EditorLook::EditorLook(MemoEdit* editor, QWidget* dialogWindow)
     : editor_(editor), dialogWindow_(dialogWindow), fontDialogFont_("Tahoma") {
     fontDialogFont_.setPointSize(10);
+    editor_->setFont(fontDialogFont_);
 }
 
 void EditorLook::apply(const CreationSettings& s, TagHighlighter* highlighter) {

@@ -16,7 +16,8 @@ class TagHighlighter;
 
 class EditorLook {
 public:
-    // dialogWindow: the window the choosers belong to.
+    // Gives editor its first font, Tahoma 10. dialogWindow: the window the
+    // choosers belong to.
     EditorLook(MemoEdit* editor, QWidget* dialogWindow);
 
     // The look read from the settings file at start. highlighter: the tag

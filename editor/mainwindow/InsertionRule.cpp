@@ -1,5 +1,9 @@
 #include "mainwindow/InsertionRule.h"
 
+#include "widgets/MemoEdit.h"
+
+#include <QTextCursor>
+
 #include <algorithm>
 
 InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
@@ -11,4 +15,17 @@ InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
     result.inserted = opening + state.text.mid(start, length) + closing;
     result.caret = start + static_cast<int>(result.inserted.size());
     return result;
+}
+
+void WrapSelection(MemoEdit* editor, const QString& opening, const QString& closing) {
+    QTextCursor cursor = editor->textCursor();
+    EditorState state;
+    state.text = editor->selText();
+    state.selectionLength = int(state.text.size());
+    const int start = cursor.selectionStart();
+    const InsertionResult result = ApplyInsertion(state, opening, closing);
+    editor->setSelText(result.inserted);
+    cursor = editor->textCursor();
+    cursor.setPosition(start + result.caret);
+    editor->setTextCursor(cursor);
 }

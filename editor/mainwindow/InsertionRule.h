@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class MemoEdit;
+
 struct EditorState {
     QString text;
     int selectionStart = 0;   // in characters
@@ -18,3 +20,7 @@ struct InsertionResult {
 
 InsertionResult ApplyInsertion(const EditorState& state, const QString& opening,
                                const QString& closing);
+
+// The rule applied to the editor's selection, as one undo step. Only the
+// selected text is taken, however long the whole text is.
+void WrapSelection(MemoEdit* editor, const QString& opening, const QString& closing);

@@ -1,11 +1,13 @@
 #include "mainwindow/MainActions.h"
 
+#include "mainwindow/BarLayout.h"
 #include "mainwindow/Hints.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -177,4 +179,30 @@ bool MainActions::runShortcut(QObject* watched, QEvent* event) const {
         return true;
     }
     return false;
+}
+
+void MainActions::makeSpeedBar(QWidget* coolBar, const QRect& place,
+                               const std::function<void()>& startBrowser) const {
+    QWidget* bar = MakeBar("SpeedBtnBar", coolBar, place);
+    auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
+        QToolButton* button = MakeBarButton(name, icon, bar);
+        QAction* bound = get(action);
+        bound->setIcon(QIcon(":/icons/" + icon));
+        button->setDefaultAction(bound);
+        AddToBar(bar, button);
+    };
+    actionButton("ToolButton27", "N_open", "open.png");
+    actionButton("ToolButton28", "N_saveas", "save.png");
+    AddGap(bar, 8);
+    actionButton("ToolButton30", "N_cut", "cut.png");
+    actionButton("ToolButton31", "N_copy", "copy.png");
+    actionButton("ToolButton32", "N_paste", "paste.png");
+    AddGap(bar, 8);
+    QToolButton* browser = MakeBarButton("ToolButton36", "browser.png", bar);
+    SetHint(browser, u"Запустить браузер"_qs);
+    get("Browser")->setIcon(QIcon(":/icons/browser.png"));
+    QObject::connect(browser, &QToolButton::clicked, browser, startBrowser);
+    AddToBar(bar, browser);
+    EndBar(bar);
+    actionButton("ToolButton38", "N_exit", "exit.png");
 }

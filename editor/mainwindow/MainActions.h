@@ -6,7 +6,10 @@
 
 #include <QHash>
 #include <QKeySequence>
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QEvent;
@@ -29,6 +32,11 @@ public:
     // editor's context menu ("PopupMenu1"), made of these actions.
     QMenuBar* makeMainMenu(QWidget* parent) const;
     QMenu* makeEditorMenu(QWidget* parent) const;
+    // The speed bar ("SpeedBtnBar") at place in coolBar: Открыть, Сохранить,
+    // Вырезать, Копировать, Вставить, the browser button, which runs
+    // startBrowser, and Выход.
+    void makeSpeedBar(QWidget* coolBar, const QRect& place,
+                      const std::function<void()>& startBrowser) const;
 
     // One more action of the window (the tag buttons' keys).
     QAction* add(const QString& name, const QString& caption, const QString& hint,

@@ -3,11 +3,8 @@
 // editor look's and the browser command's).
 #include "mainwindow/MainWindow.h"
 
-#include "completion/TagCompleter.h"
-#include "counts/CountsStatus.h"
-#include "counts/MessageLimit.h"
 #include "document/DocumentSession.h"
-#include "find/FindBar.h"
+#include "document/FileDrops.h"
 #include "help/HelpCommand.h"
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/BrowserCommand.h"
@@ -21,14 +18,13 @@
 #include "mainwindow/SmileyPanel.h"
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
-#include "paste/BBCodePaste.h"
+#include "mainwindow/WriterTools.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
 #include "platform/Settings.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
 #include "preview/PreviewPane.h"
-#include "recent/RecentFilesMenu.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
 #include "widgets/AccessibleControls.h"
@@ -39,23 +35,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -93,31 +84,25 @@ MainWindow::MainWindow(QWidget* parent)
     auto* menuBand = MakeBar("MenulBar", coolBar2, QRect(2, 2, kClientWidth - 4, 27));
     AddToBar(menuBand, mainMenu_);
     EndBar(menuBand);
-    buildSpeedBar(coolBar2);
+    actions_->makeSpeedBar(coolBar2, QRect(2, 31, kClientWidth - 4, kBarButtonSize + 2),
+                           [this] { StartBrowser(*settings_); });
 
     tagBars_ = new TagBars(central);
     connect(tagBars_, &TagBars::wrapRequested, this, &MainWindow::wrapSelection);
     connect(tagBars_, &TagBars::paletteRequested, this, &MainWindow::paletteRequested);
     connect(tagBars_, &TagBars::wordWrapClicked, this, &MainWindow::applyWordWrap);
-    for (const TagCommand& command : TagCommands()) {
-        if (command.shortcut.isEmpty())
-            continue;
-        // The key does what the button does; no menu shows it, the hint does.
-        QToolButton* button = tagBars_->button(command.button);
-        QAction* key =
-            actions_->add(command.objectName + "Key", command.hint, command.hint, command.shortcut);
-        connect(key, &QAction::triggered, button, &QToolButton::click);
-        ShowShortcutInHint(button, command.shortcut);
-    }
-    buildSmileyPanel(central);
+    tagBars_->bindKeys(*actions_);
+    smileyPanel_ = new SmileyPanel(central);
+    connect(smileyPanel_, &SmileyPanel::smileyChosen, this,
+            [this](const QString& code) { wrapSelection(" " + code + " ", QString()); });
+    connect(smileyPanel_, &SmileyPanel::codeShown, this,
+            [this](const QString& code) { statusBar()->showMessage(code); });
+    connect(smileyPanel_, &HtmlViewer::leaveRequested, this, [this] { memo_->setFocus(); });
 
     memo_ = new MemoEdit(central);
     memo_->setObjectName("Memo");
     memo_->setAccessibleName(u"Текст сообщения"_qs);
     memo_->setGeometry(240, 125, 548, 385);
-    QFont memoFont("Tahoma");
-    memoFont.setPointSize(10);
-    memo_->setFont(memoFont);
     look_ = std::make_unique<EditorLook>(memo_, this);
     memo_->setWordWrap(true);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -131,7 +116,6 @@ MainWindow::MainWindow(QWidget* parent)
     spelling_ = new SpellChecking(memo_, spellingPlaces, ReadSpellChecking(*settings_), this);
     spelling_->bindToggle(actions_->get("N_spelling"));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
-    memo_->viewport()->installEventFilter(this);
     // The selection stays in sight while the font box, the size box or the
     // palette has the focus: that is the text they will wrap.
     memo_->setHideSelection(false);
@@ -141,25 +125,22 @@ MainWindow::MainWindow(QWidget* parent)
             emit editorTextChanged();
     });
 
-    findBar_ = new FindBar(memo_);
-    completer_ = new TagCompleter(memo_);
-    completer_->setHints(&TagHint);
-    connect(actions_->get("N_taghints"), &QAction::toggled, completer_, &TagCompleter::setEnabled);
-
-    auto* allSmiles = new ClickableLabel(u"Показать все смайлы"_qs, central);
-    allSmiles->setObjectName("AllSmailesLabel");
-    allSmiles->move(52, 516);
-    // Sized now, as a first show would: a start beside the preview takes the
-    // controls' places before the window is shown.
-    allSmiles->adjustSize();
-    SetHint(allSmiles, u"Показать все смайлы форума"_qs);
+    const auto link = [central](const QString& caption, const char* name, QPoint at,
+                                const QString& hint) {
+        auto* label = new ClickableLabel(caption, central);
+        label->setObjectName(name);
+        label->move(at);
+        // Sized now, as a first show would: a start beside the preview takes
+        // the controls' places before the window is shown.
+        label->adjustSize();
+        SetHint(label, hint);
+        return label;
+    };
+    auto* allSmiles = link(u"Показать все смайлы"_qs, "AllSmailesLabel", QPoint(52, 516),
+                           u"Показать все смайлы форума"_qs);
     connect(allSmiles, &ClickableLabel::clicked, this, &MainWindow::allSmileysRequested);
-
-    auto* bbHelp = new ClickableLabel(u"BB коды форума"_qs, central);
-    bbHelp->setObjectName("BBcodeHelpLabel");
-    bbHelp->move(68, 532);
-    bbHelp->adjustSize();
-    SetHint(bbHelp, u"Информация по BB-кодам форума"_qs);
+    auto* bbHelp = link(u"BB коды форума"_qs, "BBcodeHelpLabel", QPoint(68, 532),
+                        u"Информация по BB-кодам форума"_qs);
     connect(bbHelp, &ClickableLabel::clicked, this, &MainWindow::bbcodeHelpRequested);
 
     previewButton_ = new QPushButton(u"   Просмотр   "_qs, central);
@@ -182,8 +163,7 @@ MainWindow::MainWindow(QWidget* parent)
     status->setFixedHeight(kStatusBarHeight);
     status->setSizeGripEnabled(false);
     setStatusBar(status);
-    counts_ = new CountsStatus(memo_, status);
-    status->addPermanentWidget(counts_);
+    tools_ = new WriterTools(memo_, *actions_, status, this);
     // A refresh of the pane that could not write the page says so here.
     connect(sideBySide_->pane(), &PreviewPane::refreshError, status,
             [status](const QString& message) {
@@ -191,7 +171,7 @@ MainWindow::MainWindow(QWidget* parent)
                     status->showMessage(message);
             });
 
-    buildTray();
+    trayIcon_ = CreateProgramTrayIcon(this, [this] { emit aboutRequested(); });
 
     // Main-menu keys work whichever control of this window has the focus:
     // the controls with key bindings of their own ask this window first.
@@ -205,10 +185,9 @@ MainWindow::MainWindow(QWidget* parent)
         status->showMessage(message);
         Announce(status, message);
     });
-    recentFiles_ = new RecentFilesMenu(mainMenu_->findChild<QMenu*>("N_recent"),
-                                       ReadRecentFiles(*settings_), this);
-    connect(document_, &DocumentSession::fileUsed, recentFiles_, &RecentFilesMenu::add);
-    connect(recentFiles_, &RecentFilesMenu::openRequested, document_, &DocumentSession::openFile);
+    tools_->attachRecentFiles(mainMenu_->findChild<QMenu*>("N_recent"), ReadRecentFiles(*settings_),
+                              document_);
+    new FileDrops(this, memo_->viewport(), document_);
 
     applyCreationSettings();
     restoreLastSession();
@@ -247,11 +226,6 @@ void MainWindow::buildActions() {
     on("N_cut", [this] { memo_->cut(); });
     on("N_copy", [this] { memo_->copy(); });
     on("N_paste", [this] { memo_->paste(); });
-    on("N_pastebbcode", [this] {
-        const QString text = BBCodeFromClipboard(QGuiApplication::clipboard()->mimeData());
-        if (!text.isEmpty())
-            memo_->setSelText(text);
-    });
     on("N_clear", &MainWindow::deleteSelection);
     on("N_selectall", [this] { memo_->selectAll(); });
     on("Font", [this] { look_->chooseFont(); });
@@ -259,69 +233,8 @@ void MainWindow::buildActions() {
     on("N_preview", &MainWindow::previewRequested);
     on("Color", [this] { look_->chooseColour(); });
     on("Browser", [this] { ChooseBrowser(this, *settings_); });
-    on("N_content", &MainWindow::showHelp);
+    on("N_content", [this] { OpenHelpFile(this); });
     on("N_about", &MainWindow::aboutRequested);
-    on("N_find", [this] { findBar_->openFind(); });
-    on("N_replace", [this] { findBar_->openReplace(); });
-    on("N_findnext", [this] { findBar_->findNext(); });
-    on("N_findprev", [this] { findBar_->findPrevious(); });
-    on("N_limit", &MainWindow::askMessageLimit);
-}
-
-void MainWindow::buildSpeedBar(QWidget* coolBar) {
-    QWidget* bar =
-        MakeBar("SpeedBtnBar", coolBar, QRect(2, 31, kClientWidth - 4, kBarButtonSize + 2));
-    auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
-        QToolButton* button = MakeBarButton(name, icon, bar);
-        QAction* bound = actions_->get(action);
-        bound->setIcon(QIcon(":/icons/" + icon));
-        button->setDefaultAction(bound);
-        AddToBar(bar, button);
-    };
-    actionButton("ToolButton27", "N_open", "open.png");
-    actionButton("ToolButton28", "N_saveas", "save.png");
-    AddGap(bar, 8);
-    actionButton("ToolButton30", "N_cut", "cut.png");
-    actionButton("ToolButton31", "N_copy", "copy.png");
-    actionButton("ToolButton32", "N_paste", "paste.png");
-    AddGap(bar, 8);
-    QToolButton* browser = MakeBarButton("ToolButton36", "browser.png", bar);
-    SetHint(browser, u"Запустить браузер"_qs);
-    actions_->get("Browser")->setIcon(QIcon(":/icons/browser.png"));
-    connect(browser, &QToolButton::clicked, this, [this] { StartBrowser(*settings_); });
-    AddToBar(bar, browser);
-    EndBar(bar);
-    actionButton("ToolButton38", "N_exit", "exit.png");
-}
-
-void MainWindow::buildSmileyPanel(QWidget* central) {
-    auto* label = new ClickableLabel(u"Смайлы"_qs, central);
-    label->setObjectName("SmailLabel");
-    label->move(92, 68);
-    SetHint(label, u"Основные смайлы"_qs);
-    smileyPanel_ = new SmileyPanel(central);
-    connect(label, &ClickableLabel::clicked, smileyPanel_, &SmileyPanel::load);
-    connect(smileyPanel_, &SmileyPanel::smileyChosen, this,
-            [this](const QString& code) { wrapSelection(" " + code + " ", QString()); });
-    connect(smileyPanel_, &SmileyPanel::codeShown, this,
-            [this](const QString& code) { statusBar()->showMessage(code); });
-    connect(smileyPanel_, &HtmlViewer::leaveRequested, this, [this] { memo_->setFocus(); });
-}
-
-void MainWindow::buildTray() {
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName("PopupMenu2");
-    auto* restore = trayMenu_->addAction(u"Восстановить"_qs);
-    restore->setObjectName("N9");
-    connect(restore, &QAction::triggered, this, &MainWindow::restoreFromTray);
-    auto* about = trayMenu_->addAction(u"О программе"_qs);
-    about->setObjectName("N11");
-    connect(about, &QAction::triggered, this, &MainWindow::aboutRequested);
-    auto* exit = trayMenu_->addAction(u"Выход"_qs);
-    exit->setObjectName("N10");
-    connect(exit, &QAction::triggered, this, &MainWindow::close);
-
-    trayIcon_ = CreateProgramTrayIcon(this, trayMenu_);
 }
 
 void MainWindow::applyCreationSettings() {
@@ -332,18 +245,11 @@ void MainWindow::applyCreationSettings() {
     sideBySide_->setDivider(writing.sideDivider);
     sideBySide_->setSize(writing.sideSize);
     highlighter_ = new TagHighlighter(memo_->document(), writing.highlighting);
-    highlighter_->setLinesInView([this] {
-        // The editor scrolls by blocks: its scroll bar counts them.
-        const int first = memo_->verticalScrollBar()->value();
-        const int lines = memo_->viewport()->height() / std::max(1, memo_->fontMetrics().height());
-        return std::pair{first, first + lines};
-    });
+    highlighter_->setLinesInView([memo = memo_] { return memo->linesInView(); });
     connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
             &TagHighlighter::colourLinesInView);
     actions_->get("N_highlight")->setChecked(writing.highlighting);
-    actions_->get("N_taghints")->setChecked(writing.tagHints);
-    completer_->setEnabled(writing.tagHints);
-    counts_->setLimit(writing.messageLimit);
+    tools_->apply(writing);
 
     CreationSettings defaults;
     defaults.left = 200;
@@ -375,18 +281,7 @@ void MainWindow::restoreLastSession() {
     setAcceptDrops(true);
 
     document_->restore();
-    if (document_->copyNumber() > 1) {
-        // Another copy of the program keeps the usual file; say where this
-        // one's text goes.
-        const QString file = document_->autosaveFile();
-        auto* note = new QLabel(u"Программа уже запущена: текст этого окна сохраняется в %1"_qs.arg(
-                                    QFileInfo(file).fileName()),
-                                statusBar());
-        note->setObjectName("SessionNote");
-        note->setToolTip(QDir::toNativeSeparators(file));
-        statusBar()->addPermanentWidget(note);
-        Announce(statusBar(), note->text());
-    }
+    document_->showCopyNote(statusBar());
 
     tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
     applyWordWrap();
@@ -406,9 +301,7 @@ void MainWindow::writeSettings() {
     s.spellChecking = spelling_->wanted();
     s.writing.livePreview = livePreview_;
     s.writing.highlighting = highlighter_->enabled();
-    s.writing.messageLimit = counts_->limit();
-    s.writing.tagHints = actions_->get("N_taghints")->isChecked();
-    s.recentFiles = recentFiles_->stored();
+    tools_->fillExitSettings(s);
     s.writing.previewPosition = previewPosition_;
     s.writing.sideBySide = sideBySide_->isOn();
     s.writing.sideDivider = sideBySide_->divider();
@@ -445,21 +338,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     setWindowState(windowstate::ApplySetting(windowState(), ReadWindowState(*settings_)));
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptDrops() && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            event->acceptProposedAction();
-            document_->loadDroppedFile(url.toLocalFile());
-            return;  // the first file only
-        }
-    }
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseMove:
@@ -467,20 +345,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             // shows its selection also without the focus.
             if (watched == centralWidget())
                 memo_->setHideSelection(false);
-            break;
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            // A file dropped on the editor is a file dropped on the window.
-            if (watched == memo_->viewport() && acceptDrops()) {
-                auto* drop = static_cast<QDropEvent*>(event);
-                if (drop->mimeData()->hasUrls()) {
-                    drop->acceptProposedAction();
-                    if (event->type() == QEvent::Drop)
-                        dropEvent(drop);
-                    return true;
-                }
-            }
             break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
@@ -494,16 +358,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::wrapSelection(const QString& opening, const QString& closing) {
-    const QTextCursor cursor = memo_->textCursor();
-    EditorState state;
-    state.text = memo_->text();
-    state.selectionStart = cursor.selectionStart();
-    state.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
-    const InsertionResult result = ApplyInsertion(state, opening, closing);
-    memo_->setSelText(result.inserted);
-    QTextCursor caret = memo_->textCursor();
-    caret.setPosition(result.caret);
-    memo_->setTextCursor(caret);
+    WrapSelection(memo_, opening, closing);
     // The insertion may come from the palette or the smileys window.
     activateWindow();
     memo_->setFocus();
@@ -513,20 +368,6 @@ void MainWindow::deleteSelection() {
     QTextCursor cursor = memo_->textCursor();
     cursor.removeSelectedText();
     memo_->setTextCursor(cursor);
-}
-
-void MainWindow::askMessageLimit() {
-    if (const std::optional<int> limit = AskMessageLimit(this, counts_->limit()))
-        counts_->setLimit(*limit);
-}
-
-void MainWindow::showHelp() {
-    OpenHelpFile(this);
-}
-
-void MainWindow::restoreFromTray() {
-    if (trayIcon_ != nullptr)
-        trayIcon_->setVisible(false);
 }
 
 QString MainWindow::editorText() const {

@@ -20,11 +20,7 @@
 #include <optional>
 #include <utility>
 
-class CountsStatus;
 class DocumentSession;
-class FindBar;
-class RecentFilesMenu;
-class TagCompleter;
 class EditorLook;
 class MainActions;
 class MemoEdit;
@@ -41,6 +37,7 @@ class SpellChecking;
 class TagBars;
 class TagHighlighter;
 class TrayIcon;
+class WriterTools;
 
 class MainWindow : public QMainWindow, public TextInserter {
     Q_OBJECT
@@ -100,28 +97,17 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
-    void buildSpeedBar(QWidget* coolBar);
-    void buildSmileyPanel(QWidget* central);
-    void buildTray();
     void applyCreationSettings();
     void restoreLastSession();
     void writeSettings();
     void applyWordWrap();
     void setHighlighting(bool on);
 
-    // Edit commands.
     void deleteSelection();
-    void askMessageLimit();
-
-    // Help, tray.
-    void showHelp();
-    void restoreFromTray();
 
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<MainActions> actions_;
@@ -133,16 +119,12 @@ private:
     TagBars* tagBars_ = nullptr;
     QMenuBar* mainMenu_ = nullptr;
     QMenu* editorMenu_ = nullptr;
-    QMenu* trayMenu_ = nullptr;
     TrayIcon* trayIcon_ = nullptr;
     DocumentSession* document_ = nullptr;
     SpellChecking* spelling_ = nullptr;
     TagHighlighter* highlighter_ = nullptr;
-    FindBar* findBar_ = nullptr;
-    CountsStatus* counts_ = nullptr;
-    RecentFilesMenu* recentFiles_ = nullptr;
-    TagCompleter* completer_ = nullptr;
     SideBySide* sideBySide_ = nullptr;
+    WriterTools* tools_ = nullptr;
     bool livePreview_ = true;
     std::optional<QPoint> previewPosition_;
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/Hints.h"
 #include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/ClickableLabel.h"
 #include "widgets/ErrorBox.h"
 
 SmileyPanel::SmileyPanel(QWidget* parent) : HtmlViewer(parent) {
@@ -11,6 +12,14 @@ SmileyPanel::SmileyPanel(QWidget* parent) : HtmlViewer(parent) {
     setAccessibleName(u"Смайлы"_qs);
     setKeyboardItems(ViewerItemKind::Links);
     setFocusPolicy(Qt::StrongFocus);
+    auto* caption = new ClickableLabel(u"Смайлы"_qs, parent);
+    caption->setObjectName("SmailLabel");
+    caption->move(92, 68);
+    SetHint(caption, u"Основные смайлы"_qs);
+    connect(caption, &ClickableLabel::clicked, this, &SmileyPanel::load);
+    // The caption comes before the panel, for the keyboard and screen readers.
+    caption->stackUnder(this);
+    setTabOrder(caption, this);
     // White on a light desktop as ever; the desktop's own base on a dark one.
     Settings look;
     look.followPalette = true;

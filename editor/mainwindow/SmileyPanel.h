@@ -10,6 +10,8 @@ class SmileyPanel : public HtmlViewer {
     Q_OBJECT
 
 public:
+    // With its caption "Смайлы" ("SmailLabel") above it in parent, which
+    // loads the panel anew when clicked.
     explicit SmileyPanel(QWidget* parent);
 
     // (Re)loads the panel's document; a missing or unreadable file is

@@ -2,7 +2,9 @@
 
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/Hints.h"
+#include "mainwindow/MainActions.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -90,4 +92,16 @@ void TagBars::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         RefreshBarIcons(this);
+}
+
+void TagBars::bindKeys(MainActions& actions) {
+    for (const TagCommand& command : TagCommands()) {
+        if (command.shortcut.isEmpty())
+            continue;
+        QToolButton* tagButton = button(command.button);
+        QAction* key =
+            actions.add(command.objectName + "Key", command.hint, command.hint, command.shortcut);
+        connect(key, &QAction::triggered, tagButton, &QToolButton::click);
+        ShowShortcutInHint(tagButton, command.shortcut);
+    }
 }

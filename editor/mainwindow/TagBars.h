@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QMap>
 
+class MainActions;
 class QComboBox;
 class QToolButton;
 
@@ -22,6 +23,9 @@ public:
     QComboBox* sizeBox() const { return sizeBox_; }
     QToolButton* wordWrapButton() const { return wordWrapButton_; }
     QToolButton* button(TagButton which) const { return tagButtons_.value(which); }
+    // The buttons' keys as window actions: the key does what the button
+    // does; no menu shows it, the button's hint does.
+    void bindKeys(MainActions& actions);
 
 signals:
     // A tag button or box: wrap the selection in these.

@@ -4,6 +4,7 @@
 
 #include "spell/SpellChecker.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -20,6 +21,9 @@ constexpr int kAfterScrollMs = 30;
 // Of a line longer than the screen (a whole file without line breaks) only
 // the part on screen and this much around it is checked.
 constexpr int kMarginChars = 200;
+// What a refresh may spend reading the lines above the screen before it lets
+// the event loop run (keys, paints) and goes on.
+constexpr int kLineStartsSliceMs = 5;
 
 QTextCharFormat UnderlineFormat(const QColor& background) {
     QTextCharFormat format;
@@ -100,18 +104,24 @@ void SpellUnderliner::forgetFrom(int position) {
         lineStarts_.resize(size_t(block + 1));
 }
 
-LineStart SpellUnderliner::lineStartOf(const QTextBlock& block) {
-    const int number = block.blockNumber();
+bool SpellUnderliner::learnLineStarts(int number, int budgetMs) {
     if (lineStarts_.empty())
         lineStarts_.push_back(LineStart::Prose);
-    if (int(lineStarts_.size()) <= number) {
-        QTextBlock line = editor_->document()->findBlockByNumber(int(lineStarts_.size()) - 1);
-        while (int(lineStarts_.size()) <= number && line.isValid()) {
-            lineStarts_.push_back(spelling::NextLineStart(line.text(), lineStarts_.back()));
-            line = line.next();
-        }
+    QElapsedTimer clock;
+    clock.start();
+    QTextBlock line = editor_->document()->findBlockByNumber(int(lineStarts_.size()) - 1);
+    for (int read = 1; int(lineStarts_.size()) <= number && line.isValid(); ++read) {
+        lineStarts_.push_back(spelling::NextLineStart(line.text(), lineStarts_.back()));
+        line = line.next();
+        if (budgetMs >= 0 && read % 256 == 0 && clock.elapsed() >= budgetMs)
+            break;
     }
-    return lineStarts_[size_t(number)];
+    return int(lineStarts_.size()) > number;
+}
+
+LineStart SpellUnderliner::lineStartOf(const QTextBlock& block) {
+    learnLineStarts(block.blockNumber(), -1);
+    return lineStarts_[size_t(block.blockNumber())];
 }
 
 void SpellUnderliner::refreshNow() {
@@ -127,6 +137,13 @@ void SpellUnderliner::refreshNow() {
         const int caret = editor_->textCursor().position();
         const QTextCharFormat format =
             UnderlineFormat(editor_->palette().color(QPalette::Active, QPalette::Base));
+        if (!learnLineStarts(editor_->document()->findBlock(bottom).blockNumber(),
+                             kLineStartsSliceMs)) {
+            // The underlines there are stay (they move with the text) until
+            // the lines above the screen have all been read.
+            schedule(0);
+            return;
+        }
         for (QTextBlock block = editor_->document()->findBlock(top);
              block.isValid() && block.position() <= bottom; block = block.next()) {
             const QString text = block.text();

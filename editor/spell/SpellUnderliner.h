@@ -5,7 +5,9 @@
 //
 // Whether a line starts inside a code block depends on every line above it;
 // those answers are kept and recomputed from the first changed line on, only
-// as far down as the screen reaches.
+// as far down as the screen reaches, a few milliseconds per turn of the event
+// loop: the end of a long text just loaded is underlined a moment later
+// instead of the editor stopping while every line above it is read.
 #pragma once
 
 #include "spell/ProseWords.h"
@@ -48,6 +50,9 @@ protected:
 private:
     void schedule(int delayMs);
     void forgetFrom(int position);
+    // Reads lines' starts on up to line `number` for at most budgetMs (none:
+    // as long as it takes); whether that line's start is known now.
+    bool learnLineStarts(int number, int budgetMs);
 
     QPlainTextEdit* editor_;
     SpellChecker* checker_ = nullptr;

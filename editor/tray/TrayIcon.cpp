@@ -2,6 +2,7 @@
 
 #include "widgets/Desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QStyle>
@@ -159,12 +160,23 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu) {
+TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, const std::function<void()>& about) {
     auto* trayIcon = new TrayIcon(mainWindow);
     trayIcon->setObjectName(QStringLiteral("TrayIcon"));
     trayIcon->setHint(QStringLiteral("Quillmark"));
     trayIcon->setIcon(QIcon(QStringLiteral(":/icons/quillmark.png")));
-    trayIcon->setPopupMenu(trayMenu);
     trayIcon->setActOnMinimize(true);
+
+    auto* menu = new QMenu(mainWindow);
+    menu->setObjectName(QStringLiteral("PopupMenu2"));
+    const auto item = [menu](const QString& caption, const char* name, auto run) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        QObject::connect(action, &QAction::triggered, menu, run);
+    };
+    item(u"Восстановить"_qs, "N9", [trayIcon] { trayIcon->setVisible(false); });
+    item(u"О программе"_qs, "N11", about);
+    item(u"Выход"_qs, "N10", [mainWindow] { mainWindow->close(); });
+    trayIcon->setPopupMenu(menu);
     return trayIcon;
 }

@@ -71,6 +71,7 @@ private:
     QPointer<QMenu> popupMenu_;
 };
 
-// The main window's TrayIcon: hint "Quillmark", the program's icon, the tray
-// menu, minimise to the tray on. A child of the window.
-TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, QMenu* trayMenu);
+// The main window's TrayIcon: hint "Quillmark", the program's icon, minimise
+// to the tray on, and its menu (Восстановить, О программе, Выход; about runs
+// the middle one). Both are children of the window.
+TrayIcon* CreateProgramTrayIcon(QWidget* mainWindow, const std::function<void()>& about);

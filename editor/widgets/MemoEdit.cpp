@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -33,6 +35,11 @@ void MemoEdit::setWordWrap(bool wrap) {
 
 bool MemoEdit::wordWrap() const {
     return lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+std::pair<int, int> MemoEdit::linesInView() const {
+    const int first = verticalScrollBar()->value();
+    return {first, first + viewport()->height() / std::max(1, fontMetrics().height())};
 }
 
 void MemoEdit::setHideSelection(bool hide) {

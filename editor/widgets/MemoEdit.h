@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <utility>
 
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     // Word wrap on: vertical scroll bar only. Off: both scroll bars.
     void setWordWrap(bool wrap);
     bool wordWrap() const;
+    // The first line in view and the one past the last, in blocks: the
+    // editor scrolls by blocks, so its scroll bar counts them.
+    std::pair<int, int> linesInView() const;
 
     // While on, the selection is not shown when the editor has no focus.
     void setHideSelection(bool hide);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -185,6 +186,39 @@ private slots:
         QVERIFY(form->acceptDrops());
         QVERIFY(form->close());
         QCOMPARE(readBytes(Path("Program/Temp.txt")), QByteArray("kept"));
+    }
+
+    void droppedFilesOpenFromTheWindowAndTheEditor_data() {
+        QTest::addColumn<bool>("onEditor");
+        QTest::newRow("window") << false;
+        QTest::newRow("editor") << true;
+    }
+    void droppedFilesOpenFromTheWindowAndTheEditor() {
+        QFETCH(bool, onEditor);
+        writeBytes(Path("dropped.txt"), "from the drop");
+        auto form = Start();
+        form->show();
+        Memo(*form)->setText("before");
+        QWidget* target = onEditor ? Memo(*form)->viewport() : form.get();
+        const auto drop = [target](const QList<QUrl>& urls) {
+            QMimeData mime;
+            mime.setUrls(urls);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton,
+                               Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &dropped);
+            return enter.isAccepted() && dropped.isAccepted();
+        };
+        // A remote address is no file: nothing opens and the text stays.
+        QVERIFY(!drop({QUrl("https://example.org/post.txt")}));
+        QCOMPARE(Memo(*form)->text(), QString("before"));
+        // The first local file of a drop opens.
+        QVERIFY(drop({QUrl("https://example.org/a"), QUrl::fromLocalFile(Path("dropped.txt")),
+                      QUrl::fromLocalFile(Path("Program/Proimg_default.mlt"))}));
+        QCOMPARE(Memo(*form)->text(), QString("from the drop"));
+        QVERIFY(errors_.isEmpty());
     }
 
     void firstExitWritesTheSettingsInOrder() {

@@ -179,6 +179,20 @@ private slots:
         QVERIFY(editor_->extraSelections().first().cursor.blockNumber() > 2900);
     }
 
+    void theEndOfALongTextIsUnderlinedOnceTheLinesAboveAreRead() {
+        // Far more lines above the screen than one turn of the event loop
+        // reads: whether the last line is code is known only after them all.
+        QStringList lines{"[code]"};
+        for (int i = 0; i < 300000; ++i)
+            lines << u"код ошипка"_qs;
+        lines << "[/code]" << u"после ошипка"_qs;
+        editor_->setPlainText(lines.join('\n'));
+        editor_->moveCursor(QTextCursor::End);
+        auto spelling = Start();
+        QTRY_COMPARE_WITH_TIMEOUT(Underlined(), QStringList{u"ошипка"_qs}, 30000);
+        QCOMPARE(editor_->extraSelections().first().cursor.blockNumber(), 300002);
+    }
+
     void suggestionsReplaceTheWordAsOneUndoStep() {
         editor_->setPlainText(u"[b]Это ошипка[/b] :)"_qs);
         auto spelling = Start();

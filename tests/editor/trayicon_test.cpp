@@ -1,6 +1,7 @@
 #include "tray/TrayIcon.h"
 #include "widgets/Desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -373,14 +374,27 @@ void TrayIconTest::desktopWithoutNotificationAreaKeepsTheWindowOnTheTaskbar() {
 
 void TrayIconTest::programInstanceIsSetUpAsTheMainWindowWantsIt() {
     QWidget window;
-    QMenu popupMenu2;
-    QPointer<TrayIcon> tray = CreateProgramTrayIcon(&window, &popupMenu2);
+    int abouts = 0;
+    QPointer<TrayIcon> tray = CreateProgramTrayIcon(&window, [&abouts] { ++abouts; });
     QCOMPARE(tray->parent(), &window);
     QCOMPARE(window.findChild<TrayIcon*>("TrayIcon"), tray.data());
     QCOMPARE(tray->hint(), QString("Quillmark"));
-    QCOMPARE(tray->popupMenu(), &popupMenu2);
     QVERIFY(tray->actOnMinimize());
     QVERIFY(!tray->visible());
+
+    QMenu* menu = window.findChild<QMenu*>("PopupMenu2");
+    QVERIFY(menu != nullptr);
+    QCOMPARE(tray->popupMenu(), menu);
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        items << action->objectName() + '=' + action->text();
+    QCOMPARE(items, QStringList({u"N9=Восстановить"_qs, u"N11=О программе"_qs, u"N10=Выход"_qs}));
+
+    menu->findChild<QAction*>("N11")->trigger();
+    QCOMPARE(abouts, 1);
+    window.show();
+    menu->findChild<QAction*>("N10")->trigger();
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TrayIconTest)

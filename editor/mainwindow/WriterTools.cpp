@@ -1,0 +1,72 @@
+#include "mainwindow/WriterTools.h"
+
+#include "completion/TagCompleter.h"
+#include "counts/CountsStatus.h"
+#include "counts/MessageLimit.h"
+#include "document/DocumentSession.h"
+#include "find/FindBar.h"
+#include "mainwindow/MainActions.h"
+#include "mainwindow/MainSettings.h"
+#include "mainwindow/TagCommands.h"
+#include "paste/BBCodePaste.h"
+#include "recent/RecentFilesMenu.h"
+#include "widgets/MemoEdit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStatusBar>
+
+WriterTools::WriterTools(MemoEdit* editor, MainActions& actions, QStatusBar* status,
+                         QWidget* window)
+    : QObject(window),
+      editor_(editor),
+      window_(window),
+      actions_(actions),
+      findBar_(new FindBar(editor)),
+      completer_(new TagCompleter(editor)),
+      counts_(new CountsStatus(editor, status)) {
+    status->addPermanentWidget(counts_);
+    completer_->setHints(&TagHint);
+    const auto on = [this](const char* name, auto slot) {
+        connect(actions_.get(name), &QAction::triggered, this, slot);
+    };
+    on("N_find", [this] { findBar_->openFind(); });
+    on("N_replace", [this] { findBar_->openReplace(); });
+    on("N_findnext", [this] { findBar_->findNext(); });
+    on("N_findprev", [this] { findBar_->findPrevious(); });
+    on("N_limit", &WriterTools::askMessageLimit);
+    on("N_pastebbcode", &WriterTools::pasteAsBBCode);
+    connect(actions_.get("N_taghints"), &QAction::toggled, completer_, &TagCompleter::setEnabled);
+}
+
+void WriterTools::attachRecentFiles(QMenu* menu, const QStringList& stored,
+                                    DocumentSession* document) {
+    recentFiles_ = new RecentFilesMenu(menu, stored, window_);
+    connect(document, &DocumentSession::fileUsed, recentFiles_, &RecentFilesMenu::add);
+    connect(recentFiles_, &RecentFilesMenu::openRequested, document, &DocumentSession::openFile);
+}
+
+void WriterTools::apply(const WritingSettings& writing) {
+    actions_.get("N_taghints")->setChecked(writing.tagHints);
+    completer_->setEnabled(writing.tagHints);
+    counts_->setLimit(writing.messageLimit);
+}
+
+void WriterTools::fillExitSettings(ExitSettings& settings) const {
+    settings.writing.messageLimit = counts_->limit();
+    settings.writing.tagHints = actions_.get("N_taghints")->isChecked();
+    if (recentFiles_ != nullptr)
+        settings.recentFiles = recentFiles_->stored();
+}
+
+void WriterTools::askMessageLimit() {
+    if (const std::optional<int> limit = AskMessageLimit(window_, counts_->limit()))
+        counts_->setLimit(*limit);
+}
+
+void WriterTools::pasteAsBBCode() {
+    const QString text = BBCodeFromClipboard(QGuiApplication::clipboard()->mimeData());
+    if (!text.isEmpty())
+        editor_->setSelText(text);
+}
