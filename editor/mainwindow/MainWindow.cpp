@@ -322,7 +322,7 @@ void MainWindow::applyWordWrap() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window stays open with its text until the text is safe, and a
     // Replace all still running is done first.
-    findBar_->finishReplacing();
+    tools_->finishReplacing();
     if (!document_->saveAutosave()) {
         event->ignore();
         return;
