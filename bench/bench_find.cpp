@@ -3,21 +3,29 @@
 // into it, as a writer does. Printed: the time to the first highlight (the
 // matches on view painted), to the whole count, the number of matches, and
 // the longest the event loop stood still meanwhile (target: under 50 ms),
-// measured by a 1 ms timer. Then Replace all of the same word. Needs a
-// display or QT_QPA_PLATFORM=offscreen.
+// measured by a 1 ms timer. Then Replace all of the same word, in a bare
+// editor and in the main window (whose tag colouring and text mirror follow
+// every edit): the matching alone, the replacement as one call on the UI
+// thread and its undo, and the replacement as the button makes it, in
+// slices; each with its total time and its longest stall. Needs a display
+// or QT_QPA_PLATFORM=offscreen.
 #include "BenchSupport.h"
 #include "find/DocumentSearch.h"
 #include "find/FindBar.h"
+#include "find/TextSearch.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/MemoEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,6 +42,118 @@ protected:
         return false;
     }
 };
+
+// Runs the event loop for ms, printing nothing.
+void WaitFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The gaps between the turns of the event loop, measured by a 1 ms timer.
+class StallWatch {
+public:
+    StallWatch() {
+        ticker_.setInterval(1);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            gaps_.push_back(double(stall_.nsecsElapsed()) / 1e6);
+            stall_.restart();
+        });
+    }
+    void start() {
+        gaps_.clear();
+        stall_.start();
+        ticker_.start();
+    }
+    // The longest gap, counting the one still open.
+    double stop() {
+        gaps_.push_back(double(stall_.nsecsElapsed()) / 1e6);
+        ticker_.stop();
+        return *std::max_element(gaps_.begin(), gaps_.end());
+    }
+    std::size_t turns() const { return gaps_.size(); }
+
+private:
+    QTimer ticker_;
+    QElapsedTimer stall_;
+    std::vector<double> gaps_;
+};
+
+// Replace all of `word` in the editor under `bar`: first the matching alone
+// over the text as plain lines, then the replacement as one call on the UI
+// thread, Undo, then as the button does it; each with its total time and the
+// longest the event loop stood still, the reactions to the edit included
+// (the loop runs on for a second after each).
+void ReplaceAllFigures(MemoEdit* editor, FindBar* bar, const QString& word,
+                       const QString& replacement, const char* label) {
+    std::printf("-- replace all, %s --\n", label);
+    bar->openReplace();
+    auto* field = bar->findChild<QLineEdit*>("FindText");
+    field->setText(word);
+    emit field->textEdited(word);
+    while (!bar->search()->complete())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QRegularExpression expression = bar->search()->expression();
+
+    QElapsedTimer clock;
+    {
+        const QString text = editor->text();
+        clock.start();
+        qsizetype count = 0;
+        qsizetype from = 0;
+        while (from <= text.size()) {
+            qsizetype end = text.indexOf(u'\n', from);
+            if (end < 0)
+                end = text.size();
+            const QString line = text.sliced(from, end - from);
+            if (expression.match(line).hasMatch())
+                count += ReplaceInLine(line, expression, replacement, false).count;
+            from = end + 1;
+        }
+        std::printf("matching alone (every line, the replaced lines made): %lld ms, %lld matches\n",
+                    static_cast<long long>(clock.elapsed()), static_cast<long long>(count));
+    }
+
+    StallWatch watch;
+    watch.start();
+    clock.restart();
+    const qsizetype replaced = bar->search()->replaceAll(replacement, false);
+    const qint64 call = clock.elapsed();
+    WaitFor(1000);
+    std::printf(
+        "one call on the UI thread: %lld matches in %lld ms; longest stall %.0f ms (with a second "
+        "after)\n",
+        static_cast<long long>(replaced), static_cast<long long>(call), watch.stop());
+
+    watch.start();
+    clock.restart();
+    editor->undo();
+    const qint64 undo = clock.elapsed();
+    WaitFor(1000);
+    std::printf("undo of it: %lld ms; longest stall %.0f ms\n", static_cast<long long>(undo),
+                watch.stop());
+
+    auto* message = bar->findChild<QLabel*>("FindMessage");
+    bar->findChild<QLineEdit*>("ReplaceText")->setText(replacement);
+    watch.start();
+    clock.restart();
+    bar->findChild<QPushButton*>("ReplaceAll")->click();
+    while (bar->search()->replacing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 sliced = clock.elapsed();
+    const std::size_t turns = watch.turns();
+    WaitFor(1000);
+    std::printf(
+        "the button, in slices: \"%s\" in %lld ms, %zu turns of the event loop meanwhile; "
+        "longest stall %.0f ms (target: under 50 ms; with a second after)\n",
+        qPrintable(message->text()), static_cast<long long>(sliced), turns, watch.stop());
+    clock.restart();
+    editor->undo();
+    std::printf("one undo takes it all back: %s (%lld ms)\n",
+                editor->document()->isUndoAvailable() ? "no" : "yes",
+                static_cast<long long>(clock.elapsed()));
+}
 
 }  // namespace
 
@@ -106,9 +226,24 @@ int main(int argc, char** argv) {
     clock.restart();
     bar->findNext();
     std::printf("F3 to the next match: %lld ms\n", static_cast<long long>(clock.elapsed()));
-    clock.restart();
-    const qsizetype replaced = bar->search()->replaceAll(u"Редактор"_qs, false);
-    std::printf("replace all (%lld matches, one undo step, on the UI thread): %lld ms\n",
-                static_cast<long long>(replaced), static_cast<long long>(clock.elapsed()));
+
+    ReplaceAllFigures(editor, bar, word, u"Редактор"_qs, "bare editor");
+    window.close();
+    delete bar;
+
+    // The same in the main window, with everything that follows an edit:
+    // the tag colouring, the text mirror, the counts, the live preview.
+    QTemporaryDir dir;
+    if (!bench::UseProgramFolderCopy(dir))
+        return 1;
+    auto form = std::make_unique<MainWindow>();
+    form->show();
+    auto* memo = form->findChild<MemoEdit*>("Memo");
+    memo->setText(bench::ForumMessage(1'000'000));
+    WaitFor(1000);
+    auto* formBar = form->findChild<FindBar*>("FindBar");
+    formBar->openReplace();
+    ReplaceAllFigures(memo, formBar, word, u"Редактор"_qs, "main window");
+    form->close();
     return 0;
 }

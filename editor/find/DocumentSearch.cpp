@@ -2,19 +2,36 @@
 
 #include "widgets/BlockScan.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 
+namespace {
+
+std::optional<int> replaceSliceLines;
+
+}  // namespace
+
+void DocumentSearch::OverrideReplaceSliceForTesting(std::optional<int> lines) {
+    replaceSliceLines = lines;
+}
+
 DocumentSearch::DocumentSearch(QPlainTextEdit* editor, QObject* parent)
     : QObject(parent),
       editor_(editor),
+      editorAlive_(editor),
       scan_(new BlockScan(
           editor->document(), [this](const QTextBlock& block) { visit(block); }, this)),
-      recountTimer_(new QTimer(this)) {
+      recountTimer_(new QTimer(this)),
+      replaceTimer_(new QTimer(this)) {
+    replaceTimer_->setSingleShot(true);
+    replaceTimer_->setInterval(0);
+    connect(replaceTimer_, &QTimer::timeout, this, [this] { replaceSlice(false); });
     connect(scan_, &BlockScan::finished, this, [this] {
         complete_ = true;
         emit matchesChanged();
@@ -25,15 +42,25 @@ DocumentSearch::DocumentSearch(QPlainTextEdit* editor, QObject* parent)
     // Colouring reports changes too; only a new revision is an edit.
     connect(editor_->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) {
+                const int revision = editor_->document()->revision();
+                // Another edit may have taken the lines a replacement has yet to do.
+                if (replacing_ && !applyingSlice_ &&
+                    BlockScan::TextChanged(removed, added, replacing_->revision, revision))
+                    endReplacing();
                 if (!expression_.isValid() || expression_.pattern().isEmpty())
                     return;
-                const int revision = editor_->document()->revision();
                 if (!BlockScan::TextChanged(removed, added, lastRevision_, revision))
                     return;
                 lastRevision_ = revision;
                 complete_ = false;
                 recountTimer_->start();
             });
+}
+
+DocumentSearch::~DocumentSearch() {
+    // Whoever listens may be going too.
+    const QSignalBlocker quiet(this);
+    finishReplacing();
 }
 
 void DocumentSearch::setExpression(const QRegularExpression& expression) {
@@ -143,7 +170,7 @@ DocumentSearch::Step DocumentSearch::findNext(bool backward) {
 
 bool DocumentSearch::replaceCurrent(const QString& replacement, bool regularExpression) {
     QTextCursor cursor = editor_->textCursor();
-    if (!cursor.hasSelection() || !expression_.isValid())
+    if (replacing_ || !cursor.hasSelection() || !expression_.isValid())
         return false;
     const QTextBlock block = editor_->document()->findBlock(cursor.selectionStart());
     const int inBlock = cursor.selectionStart() - block.position();
@@ -164,32 +191,106 @@ bool DocumentSearch::replaceCurrent(const QString& replacement, bool regularExpr
 }
 
 qsizetype DocumentSearch::replaceAll(const QString& replacement, bool regularExpression) {
-    if (!expression_.isValid() || expression_.pattern().isEmpty())
-        return 0;
-    QTextDocument* document = editor_->document();
-    QTextCursor cursor(document);
+    finishReplacing();
     qsizetype count = 0;
-    bool editing = false;
-    // Line by line from the end, so that positions ahead stay valid.
-    for (QTextBlock block = document->lastBlock(), previous; block.isValid(); block = previous) {
-        previous = block.previous();
+    const auto finished = connect(this, &DocumentSearch::replaceAllFinished, this,
+                                  [&count](qsizetype replaced) { count = replaced; });
+    startReplaceAll(replacement, regularExpression);
+    finishReplacing();
+    disconnect(finished);
+    return count;
+}
+
+void DocumentSearch::startReplaceAll(const QString& replacement, bool regularExpression) {
+    if (replacing_)
+        return;
+    if (!expression_.isValid() || expression_.pattern().isEmpty()) {
+        emit replaceAllFinished(0);
+        return;
+    }
+    Replacing r;
+    r.expression = expression_;
+    r.replacement = replacement;
+    r.regularExpression = regularExpression;
+    // Line by line from the end, so that the positions of the lines before
+    // stay as they are.
+    r.next = editor_->document()->lastBlock();
+    r.revision = editor_->document()->revision();
+    replacing_ = std::move(r);
+    replaceSlice(false);
+    if (replacing_ && !editor_->isReadOnly()) {
+        // The lines still to do must stay where they are.
+        editor_->setReadOnly(true);
+        replacing_->madeReadOnly = true;
+    }
+}
+
+void DocumentSearch::finishReplacing() {
+    if (replacing_)
+        replaceSlice(true);
+}
+
+void DocumentSearch::replaceSlice(bool toTheEnd) {
+    // The lines to do went with the editor.
+    if (!editorAlive_) {
+        endReplacing();
+        return;
+    }
+    Replacing& r = *replacing_;
+    QElapsedTimer clock;
+    clock.start();
+    QTextCursor cursor(editor_->document());
+    bool edited = false;
+    int lines = 0;
+    applyingSlice_ = true;
+    while (r.next.isValid()) {
+        if (!toTheEnd && (replaceSliceLines ? lines >= *replaceSliceLines
+                                            : clock.elapsed() >= kReplaceSliceMilliseconds))
+            break;
+        ++lines;
+        const QTextBlock block = r.next;
+        r.next = block.previous();
         const QString text = block.text();
-        if (!expression_.match(text).hasMatch())
-            continue;
         const LineReplacement replaced =
-            ReplaceInLine(text, expression_, replacement, regularExpression);
+            ReplaceInLine(text, r.expression, r.replacement, r.regularExpression);
         if (replaced.count == 0)
             continue;
-        if (!editing) {
-            cursor.beginEditBlock();
-            editing = true;
+        if (!edited) {
+            if (r.undoStepOpened)
+                cursor.joinPreviousEditBlock();
+            else
+                cursor.beginEditBlock();
+            r.undoStepOpened = edited = true;
         }
         cursor.setPosition(block.position());
         cursor.setPosition(block.position() + int(text.size()), QTextCursor::KeepAnchor);
         cursor.insertText(replaced.line);
-        count += replaced.count;
+        r.count += replaced.count;
     }
-    if (editing)
+    // The document tells of the slice's changes here, as one.
+    if (edited)
         cursor.endEditBlock();
-    return count;
+
+    applyingSlice_ = false;
+    // A listener to the change may have ended it.
+    if (!replacing_)
+        return;
+    replacing_->revision = editor_->document()->revision();
+    if (!replacing_->next.isValid()) {
+        endReplacing();
+        return;
+    }
+    emit replaceAllProgressed(replacing_->count);
+    replaceTimer_->start();
+}
+
+void DocumentSearch::endReplacing() {
+    if (!replacing_)
+        return;
+    const Replacing done = std::move(*replacing_);
+    replacing_.reset();
+    replaceTimer_->stop();
+    if (done.madeReadOnly && editorAlive_)
+        editor_->setReadOnly(false);
+    emit replaceAllFinished(done.count);
 }

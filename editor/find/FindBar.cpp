@@ -38,6 +38,7 @@ QCheckBox* Check(const QString& caption, const QString& name, QWidget* parent) {
 FindBar::FindBar(QPlainTextEdit* editor)
     : QFrame(editor->parentWidget()),
       editor_(editor),
+      editorAlive_(editor),
       search_(new DocumentSearch(editor, this)),
       highlights_(new MatchHighlights(editor)) {
     setObjectName("FindBar");
@@ -79,6 +80,8 @@ FindBar::FindBar(QPlainTextEdit* editor)
     replaceLabel->setBuddy(replaceText_);
     auto* replace = Button(u"Заменить"_qs, "Replace", replaceRow_);
     auto* replaceAll = Button(u"Заменить все"_qs, "ReplaceAll", replaceRow_);
+    replace_ = replace;
+    replaceAll_ = replaceAll;
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 2, 4, 2);
@@ -135,8 +138,28 @@ FindBar::FindBar(QPlainTextEdit* editor)
     for (QObject* watched : std::initializer_list<QObject*>{findText_, replaceText_, editor_})
         watched->installEventFilter(this);
     connect(search_, &DocumentSearch::matchesChanged, this, &FindBar::showCount);
+    connect(search_, &DocumentSearch::replaceAllProgressed, this, [this](qsizetype replaced) {
+        // Said once at the end; meanwhile only shown.
+        message_->setText(u"Заменено: %1…"_qs.arg(replaced));
+        message_->setToolTip(message_->text());
+        message_->setStyleSheet(QString());
+        if (message_->isHidden()) {
+            message_->show();
+            if (isVisible())
+                place();
+        }
+    });
+    connect(search_, &DocumentSearch::replaceAllFinished, this, &FindBar::replacingEnded);
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &FindBar::showCount);
     hide();
+}
+
+FindBar::~FindBar() {
+    finishReplacing();
+}
+
+void FindBar::finishReplacing() {
+    search_->finishReplacing();
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
@@ -281,17 +304,32 @@ void FindBar::showMessage(const QString& text, bool error) {
 }
 
 void FindBar::replaceOne() {
-    if (!search_->expression().isValid())
+    if (!search_->expression().isValid() || search_->replacing())
         return;
     search_->replaceCurrent(replaceText_->text(), regularExpression_->isChecked());
     step(false);
 }
 
 void FindBar::replaceEvery() {
-    // Every match of a long text takes a moment: the pointer says so.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const qsizetype replaced =
-        search_->replaceAll(replaceText_->text(), regularExpression_->isChecked());
-    QGuiApplication::restoreOverrideCursor();
+    if (search_->replacing())
+        return;
+    // Every match of a long text takes a moment: the pointer says so, and
+    // the replace buttons wait.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    replacingFromBar_ = true;
+    replace_->setEnabled(false);
+    replaceAll_->setEnabled(false);
+    search_->startReplaceAll(replaceText_->text(), regularExpression_->isChecked());
+}
+
+void FindBar::replacingEnded(qsizetype replaced) {
+    if (replacingFromBar_)
+        QGuiApplication::restoreOverrideCursor();
+    replacingFromBar_ = false;
+    replace_->setEnabled(true);
+    replaceAll_->setEnabled(true);
+    // Taken down with the editor gone first: there is no place to show it.
+    if (!editorAlive_)
+        return;
     showMessage(u"Заменено: %1"_qs.arg(replaced), false);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 
 class DocumentSearch;
@@ -23,6 +24,7 @@ class FindBar : public QFrame {
 public:
     // Placed under `editor`, in the editor's parent.
     explicit FindBar(QPlainTextEdit* editor);
+    ~FindBar() override;
 
     void openFind();
     void openReplace();
@@ -30,7 +32,10 @@ public:
     // nothing to find yet the bar opens.
     void findNext();
     void findPrevious();
+    // Closing leaves a Replace all running to its end.
     void close();
+    // A Replace all still running is done at once (the window closing).
+    void finishReplacing();
 
     DocumentSearch* search() const { return search_; }
 
@@ -46,9 +51,12 @@ private:
     void showMessage(const QString& text, bool error);
     void replaceOne();
     void replaceEvery();
+    void replacingEnded(qsizetype replaced);
     void place();
 
     QPlainTextEdit* editor_;
+    // A window's children go in order, the editor before the bar.
+    QPointer<QPlainTextEdit> editorAlive_;
     DocumentSearch* search_;
     MatchHighlights* highlights_;
     QLineEdit* findText_;
@@ -59,6 +67,9 @@ private:
     QLabel* count_;
     QLabel* message_;
     QWidget* replaceRow_;
+    QPushButton* replace_;
+    QPushButton* replaceAll_;
+    bool replacingFromBar_ = false;  // the pointer shows it
     // The editor's place before the bar took its bottom.
     QRect editorPlace_;
     // Where typing in the field searches from.

@@ -83,6 +83,10 @@ LineReplacement ReplaceInLine(const QString& line, const QRegularExpression& exp
         copied = match.capturedEnd();
         ++result.count;
     }
+    if (result.count == 0) {
+        result.line = line;  // shared, not copied: most lines of a long text have no match
+        return result;
+    }
     result.line += QStringView(line).sliced(copied);
     return result;
 }

@@ -320,7 +320,9 @@ void MainWindow::applyWordWrap() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The window stays open with its text until the text is safe.
+    // The window stays open with its text until the text is safe, and a
+    // Replace all still running is done first.
+    tools_->finishReplacing();
     if (!document_->saveAutosave()) {
         event->ignore();
         return;

@@ -70,3 +70,7 @@ void WriterTools::pasteAsBBCode() {
     if (!text.isEmpty())
         editor_->setSelText(text);
 }
+
+void WriterTools::finishReplacing() {
+    findBar_->finishReplacing();
+}

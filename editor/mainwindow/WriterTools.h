@@ -31,6 +31,8 @@ public:
     void attachRecentFiles(QMenu* menu, const QStringList& stored, DocumentSession* document);
     void apply(const WritingSettings& writing);
     void fillExitSettings(ExitSettings& settings) const;
+    // A Replace all still running is done at once (the window closing).
+    void finishReplacing();
 
 private:
     void askMessageLimit();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 #include "widgets/Contrast.h"
 
@@ -150,6 +152,174 @@ private slots:
         editor.undo();
         QCOMPARE(editor.toPlainText(), text);
         QVERIFY(!editor.document()->isUndoAvailable());
+    }
+
+    // Replace all of a long text goes in slices from the event loop; here a
+    // slice is one line, so that every case takes many.
+    void replaceAllInSlicesIsOneUndoStepAndAsAtOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("count");
+        QTest::newRow("words, empty lines between") << "cat a\nno\ncat cat\n\ncat"
+                                                    << "cat" << false << "dog"
+                                                    << "dog a\nno\ndog dog\n\ndog" << 4;
+        QTest::newRow("groups put back in another order") << "ab-12\n\nx cd-3 ef-45\n"
+                                                          << "(\\w+)-(\\d+)" << true << "\\2:\\1"
+                                                          << "12:ab\n\nx 3:cd 45:ef\n"
+                                                          << 3;
+        QTest::newRow("at line ends") << "end\nthe end\nend end\n"
+                                      << "end$" << true << "END"
+                                      << "END\nthe END\nend END\n"
+                                      << 3;
+        QTest::newRow("empty matches left out") << "\n\na\n\n"
+                                                << "a*" << true << "b"
+                                                << "\n\nb\n\n"
+                                                << 1;
+        QTest::newRow("line breaks put in") << "a,b\n,\n"
+                                            << "," << true << "\\n"
+                                            << "a\nb\n\n\n"
+                                            << 2;
+        QTest::newRow("any case, Cyrillic")
+            << u"Кот КОТ\nкот"_qs << u"кот"_qs << false << u"пёс"_qs << u"пёс пёс\nпёс"_qs << 3;
+        QTest::newRow("nothing found") << "abc\ndef"
+                                       << "x" << false << "y"
+                                       << "abc\ndef" << 0;
+    }
+    void replaceAllInSlicesIsOneUndoStepAndAsAtOnce() {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, regex);
+        QFETCH(QString, replacement);
+        QFETCH(QString, expected);
+        QFETCH(int, count);
+        const QRegularExpression expression =
+            CompileSearch(pattern, {false, false, regex}).expression;
+
+        QPlainTextEdit once;
+        once.setPlainText(text);
+        DocumentSearch onceSearch(&once);
+        onceSearch.setExpression(expression);
+        QCOMPARE(onceSearch.replaceAll(replacement, regex), count);
+        QCOMPARE(once.toPlainText(), expected);
+
+        DocumentSearch::OverrideReplaceSliceForTesting(1);
+        const auto restore =
+            qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
+        QPlainTextEdit editor;
+        // An edit before it, which must stay a step of its own.
+        editor.setPlainText(text + "!");
+        QTextCursor end(editor.document());
+        end.movePosition(QTextCursor::End);
+        end.deletePreviousChar();
+        DocumentSearch search(&editor);
+        search.setExpression(expression);
+        QSignalSpy progressed(&search, &DocumentSearch::replaceAllProgressed);
+        QSignalSpy finished(&search, &DocumentSearch::replaceAllFinished);
+        search.startReplaceAll(replacement, regex);
+        QVERIFY(search.replacing());
+        QVERIFY(editor.isReadOnly());  // the lines still to do stay where they are
+        QCOMPARE(finished.count(), 0);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<qsizetype>(), qsizetype(count));
+        QCOMPARE(progressed.count(), text.count(u'\n'));  // one a line but the last
+        QCOMPARE(editor.toPlainText(), expected);
+        QVERIFY(!editor.isReadOnly());
+        if (count > 0) {
+            editor.undo();
+            QCOMPARE(editor.toPlainText(), text);
+        }
+        editor.undo();
+        QCOMPARE(editor.toPlainText(), text + "!");
+    }
+
+    void replaceAllStopsAtAnEditFromElsewhere() {
+        DocumentSearch::OverrideReplaceSliceForTesting(2);
+        const auto restore =
+            qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
+        QPlainTextEdit editor;
+        const QString text = "cat\ncat\ncat\ncat\ncat";
+        editor.setPlainText(text);
+        DocumentSearch search(&editor);
+        search.setExpression(CompileSearch("cat", {}).expression);
+        QSignalSpy finished(&search, &DocumentSearch::replaceAllFinished);
+        search.startReplaceAll("dog", false);
+        QVERIFY(search.replacing());
+        // A command writes into the read-only editor (it may, as the tag buttons do).
+        QTextCursor(editor.document()).insertText("x");
+        QVERIFY(!search.replacing());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<qsizetype>(), 2);
+        QVERIFY(!editor.isReadOnly());
+        QCOMPARE(editor.toPlainText(), QString("xcat\ncat\ncat\ndog\ndog"));
+        QTest::qWait(20);  // no slice comes after
+        QCOMPARE(editor.toPlainText(), QString("xcat\ncat\ncat\ndog\ndog"));
+        editor.undo();
+        editor.undo();
+        QCOMPARE(editor.toPlainText(), text);
+        QVERIFY(!editor.document()->isUndoAvailable());
+    }
+
+    void closingOrTakingDownTheFindBarMidwayIsSafe() {
+        DocumentSearch::OverrideReplaceSliceForTesting(1);
+        const auto restore =
+            qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
+        const QString text = "cat\ncat\ncat\ncat\ncat\ncat";
+        const QString replaced = "dog\ndog\ndog\ndog\ndog\ndog";
+        QWidget window;
+        window.resize(600, 400);
+        auto* editor = new QPlainTextEdit(&window);
+        editor->setGeometry(0, 0, 600, 300);
+        editor->setPlainText(text);
+        auto* bar = new FindBar(editor);
+        window.show();
+        bar->openReplace();
+        auto* field = bar->findChild<QLineEdit*>("FindText");
+        field->setText("cat");
+        emit field->textEdited(field->text());
+        bar->findChild<QLineEdit*>("ReplaceText")->setText("dog");
+        auto* replaceAll = bar->findChild<QPushButton*>("ReplaceAll");
+        auto* message = bar->findChild<QLabel*>("FindMessage");
+
+        // Closed: the replacement goes on to its end, and says so.
+        replaceAll->click();
+        QVERIFY(bar->search()->replacing());
+        QVERIFY(!replaceAll->isEnabled());
+        QCOMPARE(message->text(), u"Заменено: 1…"_qs);
+        QVERIFY(editor->isReadOnly());
+        bar->close();
+        QTRY_VERIFY(!bar->search()->replacing());
+        QCOMPARE(editor->toPlainText(), replaced);
+        QCOMPARE(message->text(), u"Заменено: 6"_qs);
+        QVERIFY(replaceAll->isEnabled());
+        QVERIFY(!editor->isReadOnly());
+        editor->undo();
+        QCOMPARE(editor->toPlainText(), text);
+
+        // Taken down with its window while the editor stays: done at once.
+        bar->openReplace();
+        replaceAll->click();
+        QVERIFY(bar->search()->replacing());
+        delete bar;
+        QCOMPARE(editor->toPlainText(), replaced);
+        QVERIFY(!editor->isReadOnly());
+        editor->undo();
+        QCOMPARE(editor->toPlainText(), text);
+        QVERIFY(!editor->document()->isUndoAvailable());
+
+        // The editor goes first: the rest is dropped with it, nothing crashes.
+        bar = new FindBar(editor);
+        bar->openReplace();
+        bar->findChild<QLineEdit*>("FindText")->setText("cat");
+        emit bar->findChild<QLineEdit*>("FindText")->textEdited("cat");
+        bar->findChild<QLineEdit*>("ReplaceText")->setText("dog");
+        bar->findChild<QPushButton*>("ReplaceAll")->click();
+        QVERIFY(bar->search()->replacing());
+        delete editor;
+        QTRY_VERIFY(!bar->search()->replacing());
+        QVERIFY(bar->findChild<QPushButton*>("ReplaceAll")->isEnabled());
     }
 
     void replaceChangesOnlyAMatchThatIsSelected() {

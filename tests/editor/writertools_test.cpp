@@ -3,6 +3,8 @@
 // as BBCode and the tag completion switch, each as a writer reaches it and
 // each remembered where it should be.
 #include "TestFiles.h"
+#include "find/DocumentSearch.h"
+#include "find/FindBar.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/ProgramFolder.h"
 #include "spell/Dictionaries.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -116,6 +119,32 @@ private slots:
         Find<QAction>(*form, "N_undo")->trigger();
         QCOMPARE(memo->text(), u"раз кот\nдва кот\nкот"_qs);
         QVERIFY(form->close());
+    }
+
+    void closingTheWindowMidwayThroughReplaceAllKeepsItWhole() {
+        // A slice a line: the replacement is still running when the window closes.
+        DocumentSearch::OverrideReplaceSliceForTesting(1);
+        const auto restore =
+            qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
+        auto form = Start();
+        form->show();
+        auto* memo = Find<MemoEdit>(*form, "Memo");
+        memo->setText("cat\ncat\ncat\ncat");
+        Find<QAction>(*form, "N_replace")->trigger();
+        auto* field = Find<QLineEdit>(*form, "FindText");
+        field->setText("cat");
+        emit field->textEdited(field->text());
+        Find<QLineEdit>(*form, "ReplaceText")->setText("dog");
+        Find<QPushButton>(*form, "ReplaceAll")->click();
+        QVERIFY(Find<FindBar>(*form, "FindBar")->search()->replacing());
+        QVERIFY(memo->isReadOnly());
+        QVERIFY(form->close());
+        // The text kept at exit is the whole replacement, not a part of it.
+        QFile saved(Path("Program/Temp.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("dog\r\ndog\r\ndog\r\ndog"));
+        QCOMPARE(memo->text(), u"dog\ndog\ndog\ndog"_qs);
+        QVERIFY(!memo->isReadOnly());
     }
 
     void countsShowAndTheLimitIsAskedAndKept() {
