@@ -151,7 +151,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
     ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
 
-    sideBySide_ = new SideBySide(this, memo_, {coolBar2}, {allSmiles, bbHelp, previewButton_});
+    sideBySide_ = new SideBySide(this, memo_, {coolBar2}, {allSmiles, bbHelp, previewButton_},
+                                 {smileyPanel_});
     connect(actions_->get("N_sidebyside"), &QAction::toggled, sideBySide_, &SideBySide::setOn);
     connect(sideBySide_, &SideBySide::toggled, this, &MainWindow::sideBySideToggled);
     connect(actions_->get("N_followcaret"), &QAction::toggled, this,

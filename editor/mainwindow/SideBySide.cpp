@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,13 +22,14 @@ constexpr int kWhole = 1000;
 }  // namespace
 
 SideBySide::SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top,
-                       QList<QWidget*> bottom)
+                       QList<QWidget*> bottom, QList<QWidget*> tall)
     : QObject(window),
       window_(window),
       central_(window->centralWidget()),
       editor_(editor),
       top_(std::move(top)),
-      bottom_(std::move(bottom)) {
+      bottom_(std::move(bottom)),
+      tall_(std::move(tall)) {
     splitter_ = new QSplitter(Qt::Horizontal, central_);
     splitter_->setObjectName(QStringLiteral("SideBySideSplitter"));
     splitter_->setChildrenCollapsible(false);
@@ -34,6 +38,7 @@ SideBySide::SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top
     pane_->setObjectName(QStringLiteral("SidePreview"));
     splitter_->addWidget(pane_);
     central_->installEventFilter(this);
+    window_->installEventFilter(this);
 }
 
 void SideBySide::setOn(bool on) {
@@ -55,6 +60,9 @@ void SideBySide::setOn(bool on) {
         classic_.bottom.clear();
         for (QWidget* w : bottom_)
             classic_.bottom << w->geometry();
+        classic_.tall.clear();
+        for (QWidget* w : tall_)
+            classic_.tall << w->geometry();
         classic_.centralHeight = central_->height();
         // Where the editor stands among its siblings and in the focus chain.
         classic_.nextSibling = nullptr;
@@ -70,8 +78,7 @@ void SideBySide::setOn(bool on) {
         splitter_->insertWidget(0, editor_);
         splitter_->setStretchFactor(0, 1);
         splitter_->setStretchFactor(1, 1);
-        if (size_.isValid() && !size_.isEmpty())
-            window_->resize(size_.expandedTo(classic_.size));
+        fitOntoScreen(size_.isValid() && !size_.isEmpty() ? size_ : classic_.size);
         if (QLayout* layout = window_->layout()) {
             layout->invalidate();
             layout->activate();
@@ -103,6 +110,8 @@ void SideBySide::setOn(bool on) {
             top_[i]->setGeometry(classic_.top[i]);
         for (int i = 0; i < bottom_.size(); ++i)
             bottom_[i]->setGeometry(classic_.bottom[i]);
+        for (int i = 0; i < tall_.size(); ++i)
+            tall_[i]->setGeometry(classic_.tall[i]);
         setResizable(false);
         window_->move(classic_.position);
     }
@@ -115,13 +124,40 @@ void SideBySide::setResizable(bool on) {
     // Changing the window's buttons hides it; setOn shows it again.
     window_->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
     if (on) {
-        window_->setMinimumSize(classic_.size);
+        window_->setMinimumSize(
+            QSize(classic_.size.width(), classic_.size.height() - kSpareHeight));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         window_->setMinimumSize(classic_.minimum);
         window_->setMaximumSize(classic_.maximum);
         window_->resize(classic_.size);
     }
+}
+
+QRect SideBySide::FittedFrame(QRect frame, QSize wanted, QSize smallest, QRect available) {
+    frame.setSize(wanted.boundedTo(available.size()).expandedTo(smallest));
+    // Wholly on the area where it fits; else at its left or top edge.
+    frame.moveLeft(
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    return frame;
+}
+
+void SideBySide::fitOntoScreen(QSize wanted) {
+    const QScreen* screen = window_->screen();
+    if (screen == nullptr) {
+        window_->resize(wanted.expandedTo(window_->minimumSize()));
+        return;
+    }
+    // The frame's own margins around the client area (none known before
+    // the window is first shown).
+    const QRect frame = window_->frameGeometry();
+    const QSize margins = frame.size() - window_->size();
+    const QRect fitted = FittedFrame(frame, wanted + margins, window_->minimumSize() + margins,
+                                     screen->availableGeometry());
+    window_->resize(fitted.size() - margins);
+    window_->move(fitted.topLeft());
 }
 
 int SideBySide::divider() const {
@@ -149,6 +185,11 @@ void SideBySide::layOut() {
     }
     for (int i = 0; i < bottom_.size(); ++i)
         bottom_[i]->setGeometry(classic_.bottom[i].translated(0, grown));
+    for (int i = 0; i < tall_.size(); ++i) {
+        QRect r = classic_.tall[i];
+        r.setBottom(r.bottom() + grown);
+        tall_[i]->setGeometry(r);
+    }
     QRect area = classic_.editor;
     area.setRight(wider - 1 - kRightMargin);
     area.setBottom(classic_.editor.bottom() + grown);
@@ -158,5 +199,11 @@ void SideBySide::layOut() {
 bool SideBySide::eventFilter(QObject* watched, QEvent* event) {
     if (on_ && watched == central_ && event->type() == QEvent::Resize)
         layOut();
+    // Shown with its frame (placed before that at start, or from the tray):
+    // a window that does not fit its screen now is fitted.
+    if (on_ && watched == window_ && event->type() == QEvent::Show &&
+        window_->windowState() == Qt::WindowNoState && window_->screen() != nullptr &&
+        !window_->screen()->availableGeometry().contains(window_->frameGeometry()))
+        fitOntoScreen(window_->size());
     return QObject::eventFilter(watched, event);
 }

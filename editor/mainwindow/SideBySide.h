@@ -4,6 +4,10 @@
 // stays on the left and the controls under it follow the window's bottom
 // edge. Switching back puts every control, the window's size and its place
 // back exactly as they were.
+//
+// The window may be lower than the classic one by the editor's spare
+// height, so that it fits a small screen (or a large one at 2x scaling):
+// switching on brings it wholly onto its screen.
 #pragma once
 
 #include <QList>
@@ -22,8 +26,17 @@ class SideBySide : public QObject {
 public:
     // editor is the control the splitter takes; top are the controls that
     // widen with the window, bottom those that keep their distance from its
-    // bottom edge. All are children of window's central widget.
-    SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top, QList<QWidget*> bottom);
+    // bottom edge, tall those whose bottom edge keeps it. All are children of
+    // window's central widget.
+    SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top, QList<QWidget*> bottom,
+               QList<QWidget*> tall);
+
+    // How much lower than the classic window this layout may be.
+    static constexpr int kSpareHeight = 250;
+    // The window's outer rectangle when switched on: the size wanted (at
+    // least the smallest, at most the screen's available area), placed
+    // where it was and moved wholly onto that area where it fits.
+    static QRect FittedFrame(QRect frame, QSize wanted, QSize smallest, QRect available);
 
     PreviewPane* pane() const { return pane_; }
     bool isOn() const { return on_; }
@@ -53,6 +66,7 @@ private:
         QRect editor;
         QList<QRect> top;
         QList<QRect> bottom;
+        QList<QRect> tall;
         int centralHeight = 0;
         QWidget* nextSibling = nullptr;
         QWidget* focusBefore = nullptr;
@@ -60,12 +74,14 @@ private:
 
     void layOut();
     void setResizable(bool on);
+    void fitOntoScreen(QSize wanted);
 
     QMainWindow* window_;
     QWidget* central_;
     QWidget* editor_;
     QList<QWidget*> top_;
     QList<QWidget*> bottom_;
+    QList<QWidget*> tall_;
     QSplitter* splitter_;
     PreviewPane* pane_;
     Saved classic_;

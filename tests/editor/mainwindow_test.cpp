@@ -4,6 +4,7 @@
 // controls are found by their object names.
 #include "mainwindow/MainWindow.h"
 #include "TestFiles.h"
+#include "mainwindow/SideBySide.h"
 #include "platform/IniFile.h"
 #include "platform/OnScreen.h"
 #include "platform/ProgramFolder.h"
@@ -343,14 +344,19 @@ private slots:
         QCOMPARE(splitter->widget(1)->objectName(), QString("SidePreview"));
         QVERIFY(memo->width() > 548);
         QVERIFY(splitter->geometry().bottom() > 800);
-        QCOMPARE(Find<QWidget>(*form, "SmailViewer")->geometry(), [&] {
-            for (const auto& [name, rect] : classic)
-                if (name == "SmailViewer")
+        const auto classicOf = [&](const char* name) {
+            for (const auto& [control, rect] : classic)
+                if (control == name)
                     return rect;
             return QRect();
-        }());
-        // The controls under the editor follow the window's bottom edge.
-        QVERIFY(Find<QPushButton>(*form, "PreviewBtn")->geometry().top() > 800);
+        };
+        // The controls under the editor follow the window's bottom edge, and
+        // so does the smiley panel's.
+        const int grown = Find<QPushButton>(*form, "PreviewBtn")->geometry().top() -
+                          classicOf("PreviewBtn").top();
+        QVERIFY(grown > 250);
+        QCOMPARE(Find<QWidget>(*form, "SmailViewer")->geometry(),
+                 classicOf("SmailViewer").adjusted(0, 0, 0, grown));
 
         side->trigger();
         QVERIFY(!form->sideBySide());
@@ -391,10 +397,66 @@ private slots:
         QVERIFY(Find<QAction>(*form, "N_sidebyside")->isChecked());
         QVERIFY(!form->followCaret());
         QCOMPARE(form->previewPosition(), std::optional(QPoint(1010, 120)));
-        QTRY_COMPARE(form->size(), QSize(1400, 800));
+        // As large as it was, where the screen has room for that.
+        const QRect screen = form->screen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(form->frameGeometry()));
+        const QSize frame = form->frameGeometry().size() - form->size();
+        QCOMPARE(form->size(), QSize(1400, 800).boundedTo(screen.size() - frame));
         // The editor keeps its share of the width.
         const QList<int> sizes = Find<QSplitter>(*form, "SideBySideSplitter")->sizes();
         QVERIFY(qAbs(sizes[0] * 1000 / (sizes[0] + sizes[1]) - 400) <= 2);
+    }
+
+    void sideBySideFitsALowScreen() {
+        // Lower than the classic window, nothing overlaps or leaves the window.
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QSize classic = form->size();
+        Find<QAction>(*form, "N_sidebyside")->trigger();
+        QVERIFY(form->minimumHeight() < classic.height() - 200);
+        form->resize(form->minimumSize());
+        QTRY_COMPARE(form->size(), form->minimumSize());
+        QWidget* central = form->centralWidget();
+        QStringList names{"SideBySideSplitter", "SmailViewer",    "SmailLabel",
+                          "CoolBar1",           "CoolBar2",       "PreviewBtn",
+                          "AllSmailesLabel",    "BBcodeHelpLabel"};
+        for (const QString& name : names) {
+            const QRect place = Find<QWidget>(*form, qPrintable(name))->geometry();
+            QVERIFY2(central->rect().contains(place), qPrintable(name));
+            for (const QString& other : names) {
+                if (other == name || (name.startsWith("CoolBar") && other.startsWith("CoolBar")))
+                    continue;
+                QVERIFY2(!place.intersects(Find<QWidget>(*form, qPrintable(other))->geometry()),
+                         qPrintable(name + " over " + other));
+            }
+        }
+        QVERIFY(Find<QWidget>(*form, "SmailViewer")->height() > 100);
+        QVERIFY(Memo(*form)->height() > 100);
+    }
+
+    void sideBySideWindowIsFittedOntoItsScreen_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("fitted");
+        const QRect screen(0, 0, 960, 540);  // 1920 x 1080 at 2x, less nothing
+        QTest::newRow("fits where it is")
+            << QRect(10, 20, 800, 400) << QSize(900, 500) << QRect(10, 20, 900, 500);
+        QTest::newRow("moved back onto the screen")
+            << QRect(200, 112, 802, 606) << QSize(900, 500) << QRect(60, 40, 900, 500);
+        QTest::newRow("no larger than the screen")
+            << QRect(200, 112, 802, 606) << QSize(1600, 1000) << screen;
+        QTest::newRow("never below the smallest")
+            << QRect(0, 0, 802, 606) << QSize(300, 200) << QRect(0, 0, 802, 356);
+        QTest::newRow("left of the screen")
+            << QRect(-500, 600, 802, 606) << QSize(802, 606) << QRect(0, 0, 802, 540);
+    }
+    void sideBySideWindowIsFittedOntoItsScreen() {
+        QFETCH(QRect, frame);
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, fitted);
+        QCOMPARE(SideBySide::FittedFrame(frame, wanted, QSize(802, 356), QRect(0, 0, 960, 540)),
+                 fitted);
     }
 
     void settingsAreReadBackAtStart() {
