@@ -5,11 +5,77 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     applySelectionPalette();
+    recheckLongLines_.setSingleShot(true);
+    recheckLongLines_.setInterval(0);
+    connect(&recheckLongLines_, &QTimer::timeout, this, [this] {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            if (block.length() - 1 > kLongLine)
+                return;
+        setLongLines(false);
+    });
+    connect(document(), &QTextDocument::contentsChange, this, &MemoEdit::followChange);
+}
+
+bool MemoEdit::HasLongLine(QStringView text) {
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            if (i - lineStart > kLongLine)
+                return true;
+            lineStart = i + 1;
+        }
+    }
+    return text.size() - lineStart > kLongLine;
+}
+
+void MemoEdit::followChange(int position, int removed, int added) {
+    bool longSeen = false;
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = document()->findBlock(position); block.isValid();
+         block = block.next()) {
+        const bool isLong = block.length() - 1 > kLongLine;
+        // Kept glyphs cost memory (some 40 bytes a character): long lines only.
+        if (block.layout()->cacheEnabled() != isLong)
+            block.layout()->setCacheEnabled(isLong);
+        longSeen = longSeen || isLong;
+        if (block == last)
+            break;
+    }
+    if (longSeen)
+        setLongLines(true);
+    else if (longLines_ && removed > 0)
+        recheckLongLines_.start();
+}
+
+void MemoEdit::setLongLines(bool on) {
+    if (on == longLines_)
+        return;
+    longLines_ = on;
+    applyShaping();
+}
+
+void MemoEdit::applyShaping() {
+    // The document's font, not the widget's: whoever sets the editor's font
+    // keeps reading back the font they set.
+    QFont font = this->font();
+    if (longLines_)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    if (document()->defaultFont() != font)
+        document()->setDefaultFont(font);
+}
+
+void MemoEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // The base class gives the document the widget's font.
+    if (event->type() == QEvent::FontChange && longLines_)
+        applyShaping();
 }
 
 QString MemoEdit::selText() const {
@@ -75,6 +141,9 @@ QString MemoEdit::TextFromRaw(QString raw) {
 }
 
 void MemoEdit::setText(const QString& text) {
+    // Decided before the text goes in, so that it is laid out once.
+    if (HasLongLine(text))
+        setLongLines(true);
     setPlainText(text);
 }
 
@@ -82,6 +151,8 @@ void MemoEdit::replaceText(const QString& text,
                            const std::function<void(qsizetype, qsizetype)>& progress) {
     // Pieces of 1 MiB: each goes in quickly enough to report between them.
     constexpr qsizetype kPiece = qsizetype(1) << 20;
+    if (HasLongLine(text))
+        setLongLines(true);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
