@@ -1,5 +1,7 @@
 #include "widgets/MemoEdit.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -20,6 +22,11 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
         setLongLines(false);
     });
     connect(document(), &QTextDocument::contentsChange, this, &MemoEdit::followChange);
+}
+
+MemoEdit::~MemoEdit() {
+    if (longLines_)
+        largeallocations::Keep(false);
 }
 
 bool MemoEdit::HasLongLine(QStringView text) {
@@ -58,6 +65,7 @@ void MemoEdit::setLongLines(bool on) {
     if (on == longLines_)
         return;
     longLines_ = on;
+    largeallocations::Keep(on);
     applyShaping();
 }
 

@@ -27,6 +27,7 @@ public:
     bool longLines() const { return longLines_; }
 
     explicit MemoEdit(QWidget* parent = nullptr);
+    ~MemoEdit() override;
 
     // The selected text, empty when nothing is selected; line breaks as '\n'.
     QString selText() const;
