@@ -44,9 +44,9 @@ bool MemoEdit::HasLongLine(QStringView text) {
 
 void MemoEdit::followChange(int position, int removed, int added) {
     bool longSeen = false;
+    const QTextBlock first = document()->findBlock(position);
     const QTextBlock last = document()->findBlock(position + added);
-    for (QTextBlock block = document()->findBlock(position); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const bool isLong = block.length() - 1 > kLongLine;
         // Kept glyphs cost memory (some 40 bytes a character): long lines only.
         if (block.layout()->cacheEnabled() != isLong)
@@ -57,8 +57,8 @@ void MemoEdit::followChange(int position, int removed, int added) {
     }
     if (longSeen)
         setLongLines(true);
-    else if (longLines_ && removed > 0)
-        recheckLongLines_.start();
+    else if (longLines_ && (removed > 0 || first != last))
+        recheckLongLines_.start();  // a removal or a new line break may have ended the last
 }
 
 void MemoEdit::setLongLines(bool on) {

@@ -74,7 +74,8 @@ protected:
 private:
     void applySelectionPalette();
     // Notes the lines a change touched: a long one turns the long lines'
-    // layout on; a removal may have left none, checked once the change is over.
+    // layout on; a removal or a line break may have left none, which is
+    // checked once the change is over.
     void followChange(int position, int removed, int added);
     void setLongLines(bool on);
     void applyShaping();
