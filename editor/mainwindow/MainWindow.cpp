@@ -374,6 +374,11 @@ void MainWindow::restoreLastSession() {
 
     setAcceptDrops(true);
 
+    // Before the text comes in: switching afterwards lays the whole text out
+    // again (a second or more for a very long line).
+    tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
+    applyWordWrap();
+
     document_->restore();
     if (document_->copyNumber() > 1) {
         // Another copy of the program keeps the usual file; say where this
@@ -387,9 +392,6 @@ void MainWindow::restoreLastSession() {
         statusBar()->addPermanentWidget(note);
         Announce(statusBar(), note->text());
     }
-
-    tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
-    applyWordWrap();
 }
 
 void MainWindow::writeSettings() {
