@@ -48,8 +48,12 @@ void MemoEdit::followChange(int position, int removed, int added) {
     const QTextBlock last = document()->findBlock(position + added);
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const bool isLong = block.length() - 1 > kLongLine;
-        // Kept glyphs cost memory (some 40 bytes a character): long lines only.
-        if (block.layout()->cacheEnabled() != isLong)
+        // Kept glyphs cost memory (some 40 bytes a character): long lines
+        // only. A line that was long and is no longer is the first or the
+        // last one the change touched. Asking a block for its layout makes
+        // one, which the editor otherwise does only for the lines it shows.
+        const bool mayHaveBeenLong = longLines_ && (block == first || block == last);
+        if ((isLong || mayHaveBeenLong) && block.layout()->cacheEnabled() != isLong)
             block.layout()->setCacheEnabled(isLong);
         longSeen = longSeen || isLong;
         if (block == last)
