@@ -1,9 +1,13 @@
 // A text that is one very long line, printed, never asserted: the time from
 // creating the main window over a 2 MB one-line saved text to the window
 // painted with it (target: under 2 s), then keys typed into that line, each
-// key's time to its change painted (median and worst of 20), with word wrap
-// on and off. Runs the main window over a copy of the program folder; needs a
-// display or QT_QPA_PLATFORM=offscreen.
+// key's time to its change painted (median and worst of 20), then the
+// processor time the window spends once typing stops (spelling, counts,
+// preview: what waits for a pause), with word wrap on and off. Such a line is
+// laid out without text shaping and keeps its glyphs (MemoEdit::kLongLine);
+// what is left of a key is Qt laying the whole line out again. Runs the main
+// window over a copy of the program folder; needs a display or
+// QT_QPA_PLATFORM=offscreen.
 #include "BenchSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/MemoEdit.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -52,11 +57,15 @@ void OpenAndType(const char* label, bool wordWrap) {
         memo->viewport()->repaint();
         keys.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    const std::clock_t before = std::clock();
+    QTest::qWait(2000);
+    const double afterMs = double(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
     std::printf(
         "%-14s %d characters on one line: open %.0f ms (target < 2000 ms: %s); "
-        "a key typed into it: median %.1f ms, worst %.1f ms\n",
+        "a key typed into it: median %.1f ms, worst %.1f ms; "
+        "processor time in the 2 s after typing: %.0f ms\n",
         label, int(memo->document()->characterCount()), openMs, openMs < 2000 ? "met" : "missed",
-        bench::Median(keys), *std::max_element(keys.begin(), keys.end()));
+        bench::Median(keys), *std::max_element(keys.begin(), keys.end()), afterMs);
     window->close();
 }
 

@@ -281,11 +281,13 @@ void MainWindow::restoreLastSession() {
 
     setAcceptDrops(true);
 
-    document_->restore();
-    document_->showCopyNote(statusBar());
-
+    // Before the text comes in: switching afterwards lays the whole text out
+    // again (a second or more for a very long line).
     tagBars_->wordWrapButton()->setChecked(ReadWordWrap(*settings_));
     applyWordWrap();
+
+    document_->restore();
+    document_->showCopyNote(statusBar());
 }
 
 void MainWindow::writeSettings() {

@@ -1,10 +1,13 @@
 #include "widgets/MemoEdit.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -12,6 +15,81 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     applySelectionPalette();
+    recheckLongLines_.setSingleShot(true);
+    recheckLongLines_.setInterval(0);
+    connect(&recheckLongLines_, &QTimer::timeout, this, [this] {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            if (block.length() - 1 > kLongLine)
+                return;
+        setLongLines(false);
+    });
+    connect(document(), &QTextDocument::contentsChange, this, &MemoEdit::followChange);
+}
+
+MemoEdit::~MemoEdit() {
+    if (longLines_)
+        largeallocations::Keep(false);
+}
+
+bool MemoEdit::HasLongLine(QStringView text) {
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            if (i - lineStart > kLongLine)
+                return true;
+            lineStart = i + 1;
+        }
+    }
+    return text.size() - lineStart > kLongLine;
+}
+
+void MemoEdit::followChange(int position, int removed, int added) {
+    bool longSeen = false;
+    const QTextBlock first = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const bool isLong = block.length() - 1 > kLongLine;
+        // Kept glyphs cost memory (some 40 bytes a character): long lines
+        // only. A line that was long and is no longer is the first or the
+        // last one the change touched. Asking a block for its layout makes
+        // one, which the editor otherwise does only for the lines it shows.
+        const bool mayHaveBeenLong = longLines_ && (block == first || block == last);
+        if ((isLong || mayHaveBeenLong) && block.layout()->cacheEnabled() != isLong)
+            block.layout()->setCacheEnabled(isLong);
+        longSeen = longSeen || isLong;
+        if (block == last)
+            break;
+    }
+    if (longSeen)
+        setLongLines(true);
+    else if (longLines_ && (removed > 0 || first != last))
+        recheckLongLines_.start();  // a removal or a new line break may have ended the last
+}
+
+void MemoEdit::setLongLines(bool on) {
+    if (on == longLines_)
+        return;
+    longLines_ = on;
+    largeallocations::Keep(on);
+    applyShaping();
+}
+
+void MemoEdit::applyShaping() {
+    // The document's font, not the widget's: whoever sets the editor's font
+    // keeps reading back the font they set.
+    QFont font = this->font();
+    if (longLines_)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    if (document()->defaultFont() != font)
+        document()->setDefaultFont(font);
+}
+
+void MemoEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // The base class gives the document the widget's font.
+    if (event->type() == QEvent::FontChange && longLines_)
+        applyShaping();
 }
 
 QString MemoEdit::selText() const {
@@ -82,6 +160,9 @@ QString MemoEdit::TextFromRaw(QString raw) {
 }
 
 void MemoEdit::setText(const QString& text) {
+    // Decided before the text goes in, so that it is laid out once.
+    if (HasLongLine(text))
+        setLongLines(true);
     setPlainText(text);
 }
 
@@ -89,6 +170,8 @@ void MemoEdit::replaceText(const QString& text,
                            const std::function<void(qsizetype, qsizetype)>& progress) {
     // Pieces of 1 MiB: each goes in quickly enough to report between them.
     constexpr qsizetype kPiece = qsizetype(1) << 20;
+    if (HasLongLine(text))
+        setLongLines(true);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);

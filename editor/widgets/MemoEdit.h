@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringView>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -11,7 +13,22 @@ class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
+    // Qt lays a line out whole at each change of it; past this length that
+    // costs a key tens of milliseconds and more (a 2 MB line: seconds). While
+    // the text holds a longer line, it is laid out without text shaping
+    // (kerning and ligatures, where the script does not need them: a third
+    // of the cost), and each such line keeps its laid-out glyphs, which the
+    // caret and the painting would otherwise shape again after every change.
+    // Texts without such a line look exactly as ever.
+    static constexpr int kLongLine = 20000;
+    // Whether a line of `text` ('\n' or U+2029 between lines) is longer than
+    // kLongLine characters.
+    static bool HasLongLine(QStringView text);
+    // Whether the text is laid out the long lines' way now.
+    bool longLines() const { return longLines_; }
+
     explicit MemoEdit(QWidget* parent = nullptr);
+    ~MemoEdit() override;
 
     // The selected text, empty when nothing is selected; line breaks as '\n'.
     QString selText() const;
@@ -51,6 +68,7 @@ protected:
     // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and
     // back, as in Qt's other text edits.
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // The clipboard gets the exact characters: the standard plain text turns
     // no-break spaces into plain ones, and the converter needs the one
@@ -59,6 +77,14 @@ protected:
 
 private:
     void applySelectionPalette();
+    // Notes the lines a change touched: a long one turns the long lines'
+    // layout on; a removal or a line break may have left none, which is
+    // checked once the change is over.
+    void followChange(int position, int removed, int added);
+    void setLongLines(bool on);
+    void applyShaping();
 
     bool hideSelection_ = true;
+    bool longLines_ = false;
+    QTimer recheckLongLines_;
 };

@@ -7,10 +7,12 @@
 // A big text stays cheap: given the lines on view, only they and a margin
 // round them are coloured when the text changes; the others are coloured as
 // they come into view (colourLinesInView). A line longer than
-// kLongestColouredLine stays plain: laying out one line with thousands of
-// coloured pieces costs the text engine time that grows with their square (a
-// 2 MB line would never open).
+// kLongestColouredLine (the editor's long line) stays plain: laying out one
+// line with thousands of coloured pieces costs the text engine time that
+// grows with their square (a 2 MB line would never open).
 #pragma once
+
+#include "widgets/MemoEdit.h"
 
 #include <QColor>
 #include <QSyntaxHighlighter>
@@ -24,7 +26,7 @@ class TagHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 
 public:
-    static constexpr int kLongestColouredLine = 20000;
+    static constexpr int kLongestColouredLine = MemoEdit::kLongLine;
 
     // What is coloured, one colour each.
     enum class Part { OpeningTag, ClosingTag, Parameter, Smiley, ListItem };
