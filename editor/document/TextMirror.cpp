@@ -68,7 +68,11 @@ void TextMirror::follow(int position, int removed, int added) {
         const int newEnd = int(document_->characterCount() - (size_ - end));
         const bool wholeText =
             position == 0 && (added >= document_->characterCount() || removed >= size_);
-        if (wholeText || newEnd < position) {
+        // Most of the text changed at once (undoing a replacement of every
+        // match): reading it whole is far cheaper than through a cursor.
+        const bool mostOfIt =
+            newEnd - position > document_->characterCount() / 2 && newEnd - position > 4 * kPiece;
+        if (wholeText || mostOfIt || newEnd < position) {
             // The whole text replaced (setPlainText) is reported in two
             // steps that do not follow one another: it is read whole once
             // the replacement is over, beside the cost of replacing it, not
