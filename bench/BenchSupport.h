@@ -1,12 +1,14 @@
 // What the editor's benchmarks share: memory of this process and of the web
 // engine's processes, the program folder copied, forum-like text, medians,
-// the time a preview takes to load.
+// the time a preview takes to load, the parts asked for on the command line,
+// a window shown and an event loop let run.
 #pragma once
 
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewWindow.h"
 #include "widgets/ErrorBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +31,28 @@
 #include <unistd.h>
 
 namespace bench {
+
+// Lets the event loop run for ms: refreshes due, the engine's answers.
+inline void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Whether a part named on the command line is wanted: all when none is named.
+inline std::function<bool(const char*)> PartsWanted(const QStringList& arguments) {
+    const QStringList parts = arguments.mid(1);
+    return [parts](const char* part) {
+        return parts.isEmpty() || parts.contains(QLatin1String(part));
+    };
+}
+
+// Shows window and waits until the display has it on screen.
+inline void ShowExposed(QWidget* window) {
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 inline long RssKb(const QString& pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

@@ -46,12 +46,6 @@ namespace {
 
 constexpr int kKeystrokes = 20;
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Runs action, then waits for the pane's next refresh (by lines or whole)
 // and then for the page's second animation frame after it: the frame with
 // the change has been produced. The milliseconds it took.
@@ -127,7 +121,7 @@ struct Program {
             side->trigger();
         if (on)
             main->showMaximized();
-        Settle(300);
+        bench::Settle(300);
     }
 
     // The pane beside the text showing the text afresh.
@@ -137,7 +131,7 @@ struct Program {
             memo->setText(text);
             pane->refreshNow();
         });
-        Settle(300);
+        bench::Settle(300);
     }
 };
 
@@ -155,7 +149,7 @@ std::vector<double> Keystrokes(Program& p, PreviewPane& pane) {
     std::vector<double> times;
     for (int i = 0; i < kKeystrokes; ++i) {
         times.push_back(TimeToShown(pane, [&] { p.typeInMiddle(QStringLiteral("x")); }));
-        Settle(50);
+        bench::Settle(50);
     }
     return times;
 }
@@ -168,7 +162,7 @@ void PreviewWindowAndPane(Program& p) {
     p.preview->close();
     p.memo->setText(post);
     bench::TimeToLoaded(*p.preview, [&] { p.previewButton->click(); });
-    Settle(500);
+    bench::Settle(500);
     const std::vector<double> window = Keystrokes(p, *p.preview->pane());
     Report("keystroke to shown, 5 KB, preview window:", window, kSpell + 30);
     p.preview->close();
@@ -207,7 +201,7 @@ void CaretFollowing(Program& p) {
         loop.exec();
         times.push_back(timer.nsecsElapsed() / 1e6);
         QObject::disconnect(shown);
-        Settle(100);
+        bench::Settle(100);
     }
     Report("caret 10,000 lines away to its line shown:", times, 100);
 }
@@ -254,7 +248,7 @@ double TotalMb() {
 
 void MemoryOverRefreshes(Program& p) {
     p.sideOn(bench::ForumMessage(20000));
-    Settle(1000);
+    bench::Settle(1000);
     const double first = TotalMb();
     std::printf("memory   after the first preview of 1 MB: %8.1f MB\n", first);
     for (int i = 1; i <= 1000; ++i) {
@@ -262,7 +256,7 @@ void MemoryOverRefreshes(Program& p) {
         if (i % 250 == 0)
             std::printf("memory   after %4d refreshes by lines:   %8.1f MB\n", i, TotalMb());
     }
-    Settle(1500);
+    bench::Settle(1500);
     const double last = TotalMb();
     std::printf("target   after 1,000 <= 1.25 x after the first: %.2f x -> %s\n", last / first,
                 last <= 1.25 * first ? "met" : "missed");
@@ -271,7 +265,7 @@ void MemoryOverRefreshes(Program& p) {
 void TenMegabytes(Program& p) {
     p.setSideBySide(true);
     p.memo->setText(bench::ForumMessage(200000));  // about 10 MB
-    Settle(500);
+    bench::Settle(500);
     double peak = 0;
     QTimer sample;
     sample.setInterval(100);
@@ -283,7 +277,7 @@ void TenMegabytes(Program& p) {
     const double load = TimeToShown(*p.pane, [&] { p.pane->refreshNow(); });
     std::printf("10 MB    whole load %8.1f ms, web engine peak %8.1f MB\n", load, peak);
     peak = 0;
-    Settle(500);
+    bench::Settle(500);
     const double byLines = TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("w")); });
     std::printf(
         "10 MB    a keystroke by lines %8.1f ms (quiet spell included), web engine peak "
@@ -299,10 +293,7 @@ int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    const QStringList parts = QApplication::arguments().mid(1);
-    const auto wanted = [&parts](const char* part) {
-        return parts.isEmpty() || parts.contains(QLatin1String(part));
-    };
+    const auto wanted = bench::PartsWanted(QApplication::arguments());
     QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir programDir;
@@ -310,9 +301,7 @@ int main(int argc, char** argv) {
         return 1;
     {
         Program p;
-        p.main->show();
-        while (!p.main->windowHandle() || !p.main->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench::ShowExposed(p.main);
         std::printf("quiet spell %.0f ms\n", kSpell);
         if (wanted("window") || wanted("side"))
             PreviewWindowAndPane(p);

@@ -55,12 +55,6 @@ void PrintMemory(const char* when, const Memory& m) {
                 when, m.selfMb, m.engineProcesses, m.engineMb, m.selfMb + m.engineMb);
 }
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct Program {
     ProgramWindows windows;
     MainWindow* main = windows.main.get();
@@ -81,7 +75,7 @@ struct Program {
         preview->close();
         memo->setText(text);
         bench::TimeToLoaded(*preview, [&] { previewButton->click(); });
-        Settle(2 * int(RefreshSchedule::kQuietSpell.count()));
+        bench::Settle(2 * int(RefreshSchedule::kQuietSpell.count()));
     }
 };
 
@@ -115,7 +109,7 @@ void KeystrokeToRefreshed(Program& p, const char* name, int lines) {
     std::vector<double> times;
     for (int i = 0; i < kRefreshes; ++i) {
         times.push_back(bench::TimeToLoaded(*p.preview, [&] { p.typeAtEnd(QStringLiteral("x")); }));
-        Settle(50);
+        bench::Settle(50);
     }
     std::vector<double> engine;
     const QUrl page = QUrl::fromLocalFile(programfolder::File(QStringLiteral("Program/Temp.html")));
@@ -137,7 +131,7 @@ void KeystrokeToRefreshed(Program& p, const char* name, int lines) {
 
 void MemoryOverRefreshes(Program& p) {
     p.openPreviewOn(bench::ForumMessage(1000));  // about 50 KB
-    Settle(1000);
+    bench::Settle(1000);
     const Memory first = MeasureMemory();
     PrintMemory("after the first preview:", first);
     for (int i = 1; i <= kMemoryRefreshes; ++i) {
@@ -147,12 +141,12 @@ void MemoryOverRefreshes(Program& p) {
             p.refresh->trigger();
         });
         if (i % 250 == 0) {
-            Settle(300);
+            bench::Settle(300);
             const QByteArray when = QByteArray::number(i) + " refreshes:";
             PrintMemory(when.constData(), MeasureMemory());
         }
     }
-    Settle(1000);
+    bench::Settle(1000);
     const Memory last = MeasureMemory();
     PrintMemory("after 1,000 refreshes, settled:", last);
     const double ratio = (last.selfMb + last.engineMb) / (first.selfMb + first.engineMb);
@@ -168,10 +162,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     // Named parts only (opening, memory, 5kb, 1mb), or all of them.
-    const QStringList parts = QApplication::arguments().mid(1);
-    const auto wanted = [&parts](const char* part) {
-        return parts.isEmpty() || parts.contains(QLatin1String(part));
-    };
+    const auto wanted = bench::PartsWanted(QApplication::arguments());
     QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir programDir;
@@ -180,9 +171,7 @@ int main(int argc, char** argv) {
 
     {
         Program p;
-        p.main->show();
-        while (!p.main->windowHandle() || !p.main->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench::ShowExposed(p.main);
         std::printf("quiet spell %lld ms\n",
                     static_cast<long long>(RefreshSchedule::kQuietSpell.count()));
         if (wanted("opening"))

@@ -89,9 +89,7 @@ int main(int argc, char** argv) {
     PreviewWindow* form4 = windows->preview.get();
     auto* memo = form1->findChild<MemoEdit*>(QStringLiteral("Memo"));
     auto* previewButton = form1->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
-    form1->show();
-    while (!form1->windowHandle() || !form1->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench::ShowExposed(form1);
     const double shownAfterMain = sinceMain.nsecsElapsed() / 1e6;
     std::printf(
         "start-up   main() to main window shown %8.1f ms   process start to shown %8.1f ms\n",
