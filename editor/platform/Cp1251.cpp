@@ -17,6 +17,10 @@ struct Table {
     std::array<std::uint8_t, 256> pageOf{};
     std::vector<std::array<std::int16_t, 256>> pages;
 
+    std::int16_t byteFor(char16_t ch) const {
+        return ch < 0x80 ? std::int16_t(ch) : pages[pageOf[ch >> 8]][ch & 0xFF];
+    }
+
     Table() {
         pages.emplace_back().fill(-1);
         QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
@@ -57,10 +61,7 @@ QChar ToUnicode(unsigned char byte) {
 }
 
 std::optional<char> FromUnicode(QChar ch) {
-    if (ch.unicode() < 0x80)
-        return static_cast<char>(ch.unicode());
-    const Table& t = table();
-    const std::int16_t byte = t.pages[t.pageOf[ch.unicode() >> 8]][ch.unicode() & 0xFF];
+    const std::int16_t byte = table().byteFor(ch.unicode());
     if (byte < 0)
         return std::nullopt;
     return static_cast<char>(byte);
@@ -70,9 +71,7 @@ qsizetype EncodePrefix(QStringView text, char* out) {
     const Table& t = table();
     const char16_t* in = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = in[i];
-        const std::int16_t byte =
-            ch < 0x80 ? std::int16_t(ch) : t.pages[t.pageOf[ch >> 8]][ch & 0xFF];
+        const std::int16_t byte = t.byteFor(in[i]);
         if (byte < 0)
             return i;
         out[i] = static_cast<char>(byte);
