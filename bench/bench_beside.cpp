@@ -1,6 +1,7 @@
 // Writing beside the preview, printed, never asserted:
-//   - a keystroke to the preview showing the change (the refreshed lines in
-//     the page, then the view's next paint), median and worst of 20: the
+//   - a keystroke to the preview showing the change (the page's own word
+//     that the frame with the change is painted; the start of the frame
+//     after it beside), median and worst of 20: the
 //     preview window and the pane beside the text on a 5 KB post, the pane
 //     on a 1 MB text, beside the quiet spell;
 //   - the caret moved to a line 10,000 lines down a 1 MB text until the
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -46,58 +48,83 @@ namespace {
 
 constexpr int kKeystrokes = 20;
 
-// Runs action, then waits for the pane's next refresh (by lines or whole)
-// and then for the page's second animation frame after it: the frame with
-// the change has been produced. The milliseconds it took.
-double TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
-    QEventLoop loop;
-    bool refreshed = false;
-    bool framed = false;
+// When the page's change is painted, told by the page itself (Date.now()
+// in the renderer): on the first animation frame after the page changes,
+// a task queued behind that frame's rendering marks the change painted, and
+// the next frame's start marks the frame delivered. Armed before the change
+// so that no frame is missed; a whole load arms it once the new page is in.
+const QString kWatchFrames = QStringLiteral(
+    "window.benchPainted = 0; window.benchFramed = 0;"
+    "window.benchMark = function () {"
+    "  requestAnimationFrame(function () {"
+    "    var channel = new MessageChannel();"
+    "    channel.port1.onmessage = function () { window.benchPainted = Date.now(); };"
+    "    channel.port2.postMessage(0);"
+    "    requestAnimationFrame(function () { window.benchFramed = Date.now(); });"
+    "  });"
+    "};"
+    "window.benchWatch = new MutationObserver(function () {"
+    "  window.benchWatch.disconnect(); window.benchMark(); });"
+    "window.benchWatch.observe(document, {subtree: true, childList: true, characterData: true});"
+    "0");
+
+struct Shown {
+    double painted = 0;  // ms from the action to the change painted
+    double framed = 0;   // to the start of the frame after it
+};
+
+// Runs action, then waits until the page tells that the pane's next refresh
+// (by lines or whole) is painted.
+Shown TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
     QWebEnginePage* page = pane.view()->page();
-    const auto done = [&] {
-        if (refreshed)
-            return;
-        refreshed = true;
-        page->runJavaScript(
-            QStringLiteral("window.benchFramed = false; requestAnimationFrame(function () {"
-                           " requestAnimationFrame(function () { window.benchFramed = true; });"
-                           " }); 0"),
-            QWebEngineScript::ApplicationWorld);
-    };
+    QEventLoop loop;
+    page->runJavaScript(kWatchFrames, QWebEngineScript::ApplicationWorld,
+                        [&](const QVariant&) { loop.quit(); });
+    loop.exec();  // armed before the change
+    bool refreshed = false;
+    Shown shown;
+    const auto done = [&] { refreshed = true; };
     const auto byLines = QObject::connect(&pane, &PreviewPane::linesRefreshed, &loop, done);
-    const auto whole = QObject::connect(&pane, &PreviewPane::documentLoaded, &loop, done);
+    const auto whole = QObject::connect(&pane, &PreviewPane::documentLoaded, &loop, [&] {
+        refreshed = true;
+        page->runJavaScript(QStringLiteral("window.benchPainted = 0; window.benchFramed = 0;"
+                                           "window.benchMark = null; 0"),
+                            QWebEngineScript::ApplicationWorld);
+        page->runJavaScript(kWatchFrames + QStringLiteral("; window.benchMark(); 0"),
+                            QWebEngineScript::ApplicationWorld);
+    });
     QTimer poll;
     poll.setInterval(2);
     bool asking = false;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (!refreshed || asking)
             return;
         asking = true;
-        page->runJavaScript(QStringLiteral("window.benchFramed === true"),
+        page->runJavaScript(QStringLiteral("[window.benchPainted, window.benchFramed]"),
                             QWebEngineScript::ApplicationWorld, [&](const QVariant& answer) {
                                 asking = false;
-                                if (answer.toBool()) {
-                                    framed = true;
+                                const QVariantList marks = answer.toList();
+                                if (marks.value(1).toDouble() > 0) {
+                                    shown.painted = marks.value(0).toDouble() - double(start);
+                                    shown.framed = marks.value(1).toDouble() - double(start);
                                     loop.quit();
                                 }
                             });
     });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
     poll.start();
     action();
     loop.exec();
-    const double ms = timer.nsecsElapsed() / 1e6;
     poll.stop();
     QObject::disconnect(byLines);
     QObject::disconnect(whole);
-    if (!framed)
+    if (shown.framed == 0)
         std::printf("  (no refresh or frame came)\n");
     // A late answer must not reach this frame's variables.
     while (asking)
         QCoreApplication::processEvents();
-    return ms;
+    return shown;
 }
 
 struct Program {
@@ -145,13 +172,27 @@ void Report(const char* what, std::vector<double> times, double target) {
     std::printf("\n");
 }
 
-std::vector<double> Keystrokes(Program& p, PreviewPane& pane) {
-    std::vector<double> times;
+struct Keys {
+    std::vector<double> painted;
+    std::vector<double> framed;
+};
+
+Keys Keystrokes(Program& p, PreviewPane& pane) {
+    Keys keys;
     for (int i = 0; i < kKeystrokes; ++i) {
-        times.push_back(TimeToShown(pane, [&] { p.typeInMiddle(QStringLiteral("x")); }));
+        const Shown shown = TimeToShown(pane, [&] { p.typeInMiddle(QStringLiteral("x")); });
+        keys.painted.push_back(shown.painted);
+        keys.framed.push_back(shown.framed);
         bench::Settle(50);
     }
-    return times;
+    return keys;
+}
+
+// The painted figures against the target; the frame after, for comparison.
+double ReportKeys(const char* what, const Keys& keys, double target) {
+    Report(what, keys.painted, target);
+    Report("  the frame after it begins:", keys.framed, 0);
+    return bench::Median(keys.painted);
 }
 
 const double kSpell = double(RefreshSchedule::kQuietSpell.count());
@@ -163,23 +204,22 @@ void PreviewWindowAndPane(Program& p) {
     p.memo->setText(post);
     bench::TimeToLoaded(*p.preview, [&] { p.previewButton->click(); });
     bench::Settle(500);
-    const std::vector<double> window = Keystrokes(p, *p.preview->pane());
-    Report("keystroke to shown, 5 KB, preview window:", window, kSpell + 30);
+    const double window =
+        ReportKeys("keystroke to painted, 5 KB, preview window:", Keystrokes(p, *p.preview->pane()),
+                   kSpell + 30);
     p.preview->close();
 
     p.sideOn(post);
-    const std::vector<double> pane = Keystrokes(p, *p.pane);
-    Report("keystroke to shown, 5 KB, beside the text:", pane, kSpell + 30);
-    std::printf("target   beside no slower than the window: %.1f vs %.1f ms -> %s\n",
-                bench::Median(pane), bench::Median(window),
-                bench::Median(pane) <= bench::Median(window) * 1.05 ? "met" : "missed");
+    const double pane = ReportKeys(
+        "keystroke to painted, 5 KB, beside the text:", Keystrokes(p, *p.pane), kSpell + 30);
+    std::printf("target   beside no slower than the window: %.1f vs %.1f ms -> %s\n", pane, window,
+                pane <= window * 1.05 ? "met" : "missed");
 
     p.sideOn(bench::ForumMessage(20000));  // about 1 MB
-    const std::vector<double> large = Keystrokes(p, *p.pane);
-    Report("keystroke to shown, 1 MB, beside the text:", large, kSpell + 60);
-    std::printf("target   1 MB no more than 1.5 x 5 KB: %.2f x -> %s\n",
-                bench::Median(large) / bench::Median(pane),
-                bench::Median(large) <= 1.5 * bench::Median(pane) ? "met" : "missed");
+    const double large = ReportKeys(
+        "keystroke to painted, 1 MB, beside the text:", Keystrokes(p, *p.pane), kSpell + 60);
+    std::printf("target   1 MB no more than 1.5 x 5 KB: %.2f x -> %s\n", large / pane,
+                large <= 1.5 * pane ? "met" : "missed");
 }
 
 void CaretFollowing(Program& p) {
@@ -274,11 +314,12 @@ void TenMegabytes(Program& p) {
         peak = std::max(peak, bench::DescendantsRssKb(&processes) / 1024.0);
     });
     sample.start();
-    const double load = TimeToShown(*p.pane, [&] { p.pane->refreshNow(); });
+    const double load = TimeToShown(*p.pane, [&] { p.pane->refreshNow(); }).painted;
     std::printf("10 MB    whole load %8.1f ms, web engine peak %8.1f MB\n", load, peak);
     peak = 0;
     bench::Settle(500);
-    const double byLines = TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("w")); });
+    const double byLines =
+        TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("w")); }).painted;
     std::printf(
         "10 MB    a keystroke by lines %8.1f ms (quiet spell included), web engine peak "
         "%8.1f MB\n",

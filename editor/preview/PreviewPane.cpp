@@ -29,6 +29,7 @@
 namespace {
 
 const QString kKeepPlace = QStringLiteral("keep-place");
+const QString kLineBlocks = QStringLiteral("line-blocks");
 // After a refresh by lines the page file is written once the text has been
 // quiet this long: the screen needs no file, the external browser and the
 // next start do.
@@ -203,6 +204,9 @@ void PreviewPane::refreshWhole() {
 bool PreviewPane::loadPreviewPage() {
     if (view_ == nullptr)
         createView();
+    // The page's lines go into blocks of their own as soon as it is parsed.
+    replaceScript(kLineBlocks, PreviewWebFile(QStringLiteral("page-lines.js")) +
+                                   QStringLiteral("quillmarkLines.group(%1)").arg(kLinesPerBlock));
     const QString pagePath = PreviewPageFile();
     const QString address = PreviewPageAddress();
     if (pagePath == address) {
@@ -460,6 +464,7 @@ void PreviewPane::loadDroppedFile(const QString& path) {
     }
     writePendingPage();
     pageOnView_ = false;
+    replaceScript(kLineBlocks, QString());  // a dropped document is shown as it is
     showDocument(bytes, path, path);
 }
 

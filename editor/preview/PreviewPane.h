@@ -24,6 +24,10 @@ class PreviewWebPage;
 class PreviewPane : public QFrame {
     Q_OBJECT
 public:
+    // The shown page's lines are laid out in blocks of this many: an edit
+    // makes the engine lay out again only its own block.
+    static constexpr int kLinesPerBlock = 64;
+
     explicit PreviewPane(QWidget* parent = nullptr);
     ~PreviewPane() override;
 

@@ -31,6 +31,11 @@ QVariant OnLines(QWebEnginePage* page, const QString& call) {
 // What the message cell of a page holds, as the engine parsed it.
 const QString kCellHtml = QStringLiteral("document.querySelector('.postcolor td').innerHTML");
 
+// The same of the pane's page, its lines' blocks taken out.
+QString ShownCell(QWebEnginePage* page) {
+    return OnLines(page, QStringLiteral("quillmarkLines.html()")).toString();
+}
+
 }  // namespace
 
 class PreviewPaneTest : public QObject {
@@ -52,13 +57,24 @@ private:
         return (loaded.wait(kTimeoutMs) || !loaded.isEmpty()) && loaded.first().first().toBool();
     }
 
-    // Waits for the refresh that follows a change: by lines or whole.
+    // Waits for the refresh that follows a change: by lines or whole. The
+    // event loop runs throughout: the engine's side of a load is driven
+    // from it, and a wait that sleeps between looks makes a load take
+    // seconds.
     bool Refreshed(const QString& text) {
         text_ = text;
-        QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
-        QSignalSpy lines(pane_, &PreviewPane::linesRefreshed);
+        QEventLoop loop;
+        bool done = false;
+        const auto finish = [&] {
+            done = true;
+            loop.quit();
+        };
+        connect(pane_, &PreviewPane::documentLoaded, &loop, finish);
+        connect(pane_, &PreviewPane::linesRefreshed, &loop, finish);
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
         pane_->editorTextChanged();
-        return QTest::qWaitFor([&] { return !loaded.isEmpty() || !lines.isEmpty(); }, kTimeoutMs);
+        loop.exec();
+        return done;
     }
 
     // The message cell as a whole load of the text shows it, in a page of
@@ -227,21 +243,40 @@ private slots:
                                     QStringLiteral("[*]item"), QStringLiteral("[list]"),
                                     QStringLiteral("[/list]"), QStringLiteral("<b>raw html"),
                                     QStringLiteral("[code]"),  QStringLiteral("[/code]")};
+        // The first texts have many of those, the later ones start without
+        // (a tag left open holds every line after it), so that their lines
+        // lie in the page's blocks.
+        int blockRate = 5;
         const auto piece = [&](QRandomGenerator& random) {
-            const QStringList& from = random.bounded(5) == 0 ? blocks : prose;
+            const QStringList& from =
+                blockRate > 0 && random.bounded(blockRate) == 0 ? blocks : prose;
             return from[random.bounded(from.size())];
         };
         int byLines = 0;
         int edits = 0;
-        for (quint32 seed = 1; seed <= 4; ++seed) {
+        // Long enough for the page to lay its lines out in several blocks;
+        // half the edits fall about the border between two of them.
+        const int length = 3 * PreviewPane::kLinesPerBlock;
+        const auto place = [&](QRandomGenerator& random, qsizetype size) {
+            if (size == 0)
+                return 0;
+            const int border = PreviewPane::kLinesPerBlock * (1 + random.bounded(2));
+            const int at =
+                random.bounded(2) == 0 ? border - 3 + random.bounded(5) : random.bounded(int(size));
+            return std::clamp(at, 0, int(size) - 1);
+        };
+        for (quint32 seed = 1; seed <= 6; ++seed) {
             QRandomGenerator random(seed);
+            blockRate = seed <= 2 ? 5 : 0;
             QStringList lines;
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < length; ++i)
                 lines << piece(random);
             QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            if (seed > 2)
+                QVERIFY(OnLines(Page(), QStringLiteral("quillmarkLines.blocks()")).toInt() > 1);
             QStringList undo = lines;
             for (int edit = 0; edit < 12; ++edit) {
-                const int at = lines.isEmpty() ? 0 : random.bounded(lines.size());
+                const int at = place(random, lines.size());
                 switch (random.bounded(6)) {
                     case 0:
                     case 1:  // typing
@@ -252,9 +287,10 @@ private slots:
                         break;
                     case 2:  // deleting lines
                         lines.remove(at,
-                                     std::min<qsizetype>(lines.size() - at, 1 + random.bounded(3)));
+                                     std::min<qsizetype>(lines.size() - at, 1 + random.bounded(6)));
                         break;
                     case 3:  // pasting lines
+                        blockRate = 5;
                         for (int k = 0; k < 1 + random.bounded(4); ++k)
                             lines.insert(at, piece(random));
                         break;
@@ -273,9 +309,7 @@ private slots:
                 QVERIFY(Refreshed(text));
                 byLines += int(lineRefreshes.size());
                 ++edits;
-                if (edit % 3 != 2)
-                    continue;
-                QCOMPARE(Evaluate(Page(), kCellHtml).toString(), FreshCell(text));
+                QCOMPARE(ShownCell(Page()), FreshCell(text));
             }
             pane_->writePendingPage();
             const QString fresh = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
@@ -284,6 +318,27 @@ private slots:
         }
         QVERIFY2(byLines > 0, qPrintable(QStringLiteral("%1 of %2").arg(byLines).arg(edits)));
         QVERIFY(errors_.isEmpty());
+    }
+
+    // Lines pasted by the hundred into one of the page's blocks are cut into
+    // blocks of the usual size again, and the page still shows what a whole
+    // load shows.
+    void aLongPasteIsCutIntoBlocks() {
+        QStringList lines;
+        for (int i = 0; i < 10 * PreviewPane::kLinesPerBlock; ++i)
+            lines << QStringLiteral("line %1 [b]bold[/b]").arg(i);
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        const auto blocks = [this] {
+            return OnLines(Page(), QStringLiteral("quillmarkLines.blocks()")).toInt();
+        };
+        QCOMPARE(blocks(), 10);
+        for (int i = 0; i < 4 * PreviewPane::kLinesPerBlock; ++i)
+            lines.insert(PreviewPane::kLinesPerBlock + 5, QStringLiteral("pasted %1").arg(i));
+        QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+        QVERIFY(Refreshed(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(byLines.size(), 1);
+        QCOMPARE(blocks(), 14);
+        QCOMPARE(ShownCell(Page()), FreshCell(lines.join(QLatin1Char('\n'))));
     }
 
     // Typing in prose, also inside a quote or after an unclosed tag, changes
@@ -306,7 +361,7 @@ private slots:
             QCOMPARE(byLines.size(), 1);
             QCOMPARE(loaded.size(), 0);
             QVERIFY(pane_->pageFileBehind());
-            QCOMPARE(Evaluate(Page(), kCellHtml).toString(), FreshCell(text));
+            QCOMPARE(ShownCell(Page()), FreshCell(text));
             Show(lines.join(QLatin1Char('\n')));
         }
     }

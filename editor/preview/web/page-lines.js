@@ -2,12 +2,23 @@
 // world (the page's own scripts stay off): each converted line ends with the
 // "<br>" the preview appends, and the page file puts a line break after it,
 // so a <br> followed by text that starts with a line break ends a line.
-// Nothing is added to the page to find them.
+//
+// The lines that lie in the message cell itself (not inside a quote, a list
+// or a tag left open) are grouped, a few dozen at a time, into blocks of
+// their own. A block starts with its first line's content and ends with the
+// line break after its last line, so it looks exactly as the lines did; but
+// the engine then lays out again only the block an edit touched, instead of
+// every line of the message.
 if (!window.quillmarkLines) {
   window.quillmarkLines = (function () {
+    var BLOCK = 'QUILLMARK-LINES';
+    var blockSize = 0;  // lines per block, once grouped
     var ends = null;
     function cell() {
       return document.querySelector('.postcolor td') || document.body;
+    }
+    function isBlock(node) {
+      return node !== null && node.nodeType === 1 && node.tagName === BLOCK;
     }
     function endsLine(br) {
       var next = br.nextSibling;
@@ -33,8 +44,33 @@ if (!window.quillmarkLines) {
       var before = lineEnds()[n - 1].nextSibling;
       return {node: before, offset: 1};
     }
+    function indexOf(node) {
+      var i = 0;
+      for (var n = node.parentNode.firstChild; n !== node; n = n.nextSibling) ++i;
+      return i;
+    }
+    // Where line n's own nodes begin: as startOf, but past the end of a
+    // block, and at the start of the next block when the line is its first.
+    function lineStart(n) {
+      var s = startOf(n);
+      if (s === null || s.offset < s.node.data.length) return s;
+      var node = s.node;
+      while (node.nextSibling === null && isBlock(node.parentNode)) node = node.parentNode;
+      var next = node.nextSibling;
+      if (isBlock(next)) return {node: next, offset: 0};
+      if (node === s.node) return s;
+      return {node: node.parentNode, offset: indexOf(node) + 1};
+    }
+    function outsideBlocks(node) {
+      while (isBlock(node)) node = node.parentNode;
+      return node;
+    }
+    function dropIfEmpty(node) {
+      if (isBlock(node) && node.textContent === '' && node.getElementsByTagName('*').length === 0)
+        node.parentNode.removeChild(node);
+    }
     // Elements a line may be put into and parse there as in the whole page.
-    var plainAncestors = /^(DIV|SPAN|B|I|U|S|STRIKE|EM|STRONG|FONT|SUB|SUP|CENTER|SMALL|BIG|BLOCKQUOTE|TD|TR|TBODY|TABLE|BODY|HTML)$/;
+    var plainAncestors = /^(QUILLMARK-LINES|DIV|SPAN|B|I|U|S|STRIKE|EM|STRONG|FONT|SUB|SUP|CENTER|SMALL|BIG|BLOCKQUOTE|TD|TR|TBODY|TABLE|BODY|HTML)$/;
     function plainPlace(node) {
       for (var e = node; e !== null; e = e.parentElement)
         if (!plainAncestors.test(e.tagName)) return false;
@@ -66,11 +102,19 @@ if (!window.quillmarkLines) {
     // the page untouched, when its tags changed.
     function retext(start, end, fragment) {
       var old = [];
-      var head = start.node.data.substring(start.offset);
-      for (var n = start.node.nextSibling; n !== null; n = n.nextSibling) {
+      var head = '';
+      var n;
+      if (start.node.nodeType === 3) {
+        head = start.node.data.substring(start.offset);
+        n = start.node.nextSibling;
+      } else {
+        n = start.node.childNodes[start.offset] || null;
+      }
+      for (; n !== null; n = n.nextSibling) {
         old.push(n);
         if (n === end) break;
       }
+      if (old.length === 0 || old[old.length - 1] !== end) return false;
       var now = Array.prototype.slice.call(fragment.childNodes, 0, -1);  // its line end aside
       var first = 0;
       var headText = null;
@@ -87,7 +131,66 @@ if (!window.quillmarkLines) {
       for (var k = 0; k < old.length; ++k) setTexts(old[k], now[first + k]);
       return true;
     }
+    // A block lines were pasted into is cut again into blocks of the usual
+    // size once it holds more than twice that many.
+    function split(block) {
+      if (blockSize === 0 || !isBlock(block) || block.parentNode === null) return;
+      var breaks = [];
+      for (var n = block.firstChild; n !== null; n = n.nextSibling)
+        if (n.nodeName === 'BR' && endsLine(n)) breaks.push(n);
+      if (breaks.length <= 2 * blockSize) return;
+      // From the last cut: each takes the rest of the block after it.
+      var last = Math.floor((breaks.length - 1) / blockSize) * blockSize - 1;
+      for (var k = last; k >= blockSize - 1; k -= blockSize) {
+        var after = breaks[k].nextSibling;
+        if (after.data.length > 1) after.splitText(1);
+        if (after.nextSibling === null) continue;
+        var rest = document.createElement(BLOCK);
+        rest.style.display = 'block';
+        block.parentNode.insertBefore(rest, block.nextSibling);
+        while (after.nextSibling !== null) rest.appendChild(after.nextSibling);
+      }
+    }
+    // Lines [first, last] of the cell itself become one block.
+    function wrap(c, first, last) {
+      var start = startOf(first);
+      var after = lineEnds()[last].nextSibling;
+      if (after.data.length > 1) after.splitText(1);
+      var from = start.offset < start.node.data.length ? start.node.splitText(start.offset)
+                                                       : start.node.nextSibling;
+      var block = document.createElement(BLOCK);
+      block.style.display = 'block';
+      c.insertBefore(block, from);
+      for (var n = from, next; n !== null; n = next) {
+        next = n.nextSibling;
+        block.appendChild(n);
+        if (n === after) break;
+      }
+    }
     return {
+      // Groups the lines that lie in the message cell itself into blocks of
+      // at most size lines. The number of blocks made.
+      group: function (size) {
+        var c = document.querySelector('.postcolor td');
+        if (c === null) return 0;
+        blockSize = size;
+        var list = lineEnds();
+        var runs = [];
+        var from = -1;
+        for (var n = 0; n <= list.length; ++n) {
+          var own = n < list.length && list[n].parentNode === c &&
+                    (n === 0 ? startOf(0) !== null : list[n - 1].parentNode === c);
+          if (own && from < 0) from = n;
+          if (from >= 0 && (!own || n - from === size)) {
+            runs.push([from, n - 1]);
+            from = own ? n : -1;
+          }
+        }
+        // From the last: wrapping a run splits the text its start shares
+        // with the line before, which an earlier run still has to find.
+        for (var r = runs.length - 1; r >= 0; --r) wrap(c, runs[r][0], runs[r][1]);
+        return runs.length;
+      },
       count: function () { return lineEnds().length; },
       // Scrolls so that line n (or the last there is) stands at fraction of
       // the view's height, never sideways. True when line n is there.
@@ -108,6 +211,20 @@ if (!window.quillmarkLines) {
         window.scrollTo(0, Math.max(0, top + window.scrollY - fraction * window.innerHeight));
         return line === n;
       },
+      // The message cell's markup with the blocks taken out again, as the
+      // page file's own parse gives it, and how many blocks there are; for
+      // checks.
+      html: function () {
+        var copy = cell().cloneNode(true);
+        var blocks = copy.getElementsByTagName(BLOCK);
+        while (blocks.length > 0) {
+          var block = blocks[0];
+          while (block.firstChild !== null) block.parentNode.insertBefore(block.firstChild, block);
+          block.parentNode.removeChild(block);
+        }
+        return copy.innerHTML;
+      },
+      blocks: function () { return cell().getElementsByTagName(BLOCK).length; },
       // The text of line n as shown, for checks.
       text: function (n) {
         var range = document.createRange();
@@ -122,19 +239,25 @@ if (!window.quillmarkLines) {
       replace: function (first, oldCount, expected, html) {
         var list = lineEnds();
         if (list.length !== expected || first + oldCount > list.length) return false;
-        var start = startOf(first);
+        var start = lineStart(first);
         if (start === null) return false;
-        var parent = start.node.parentNode;
+        var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
         var end = oldCount > 0 ? list[first + oldCount - 1].nextSibling : start.node;
-        if (end === null || end.parentNode !== parent || !plainPlace(parent)) return false;
+        var endOffset = oldCount > 0 ? 1 : start.offset;
+        if (end === null) return false;
+        var endParent = end.nodeType === 3 ? end.parentNode : end;
+        // Across blocks, never across any other element: the lines then
+        // parse as they would in the whole page.
+        if (outsideBlocks(endParent) !== outsideBlocks(parent) || !plainPlace(parent) ||
+            !plainPlace(endParent))
+          return false;
         var range = document.createRange();
         range.setStart(start.node, start.offset);
-        range.setEnd(end, oldCount > 0 ? 1 : start.offset);
+        range.setEnd(end, endOffset);
         var source = '';
         for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
         var fragment = range.createContextualFragment(source);
-        if (oldCount === 1 && html.length === 1 && start.node.nodeType === 3 &&
-            retext(start, list[first], fragment))
+        if (oldCount === 1 && html.length === 1 && retext(start, list[first], fragment))
           return true;
         var added = [];
         var breaks = fragment.querySelectorAll('br');
@@ -143,6 +266,9 @@ if (!window.quillmarkLines) {
         if (added.length !== html.length) return false;
         range.deleteContents();
         range.insertNode(fragment);
+        dropIfEmpty(parent);
+        dropIfEmpty(endParent);
+        split(parent);
         Array.prototype.splice.apply(list, [first, oldCount].concat(added));
         return true;
       }
