@@ -136,11 +136,13 @@ struct Program {
     QPushButton* previewButton = main->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
     QAction* side = main->findChild<QAction*>(QStringLiteral("N_sidebyside"));
 
-    // A keystroke in the middle of the text, as a writer edits a post.
-    void typeInMiddle(const QString& key) {
+    // A keystroke in the middle of the text, as a writer edits a post:
+    // words of five letters and a space.
+    int typed = 0;
+    void typeInMiddle() {
         QTextCursor cursor(memo->document()->findBlockByNumber(memo->document()->blockCount() / 2));
         cursor.movePosition(QTextCursor::EndOfBlock);
-        cursor.insertText(key);
+        cursor.insertText(++typed % 6 == 0 ? QStringLiteral(" ") : QStringLiteral("x"));
     }
 
     void setSideBySide(bool on) {
@@ -180,7 +182,7 @@ struct Keys {
 Keys Keystrokes(Program& p, PreviewPane& pane) {
     Keys keys;
     for (int i = 0; i < kKeystrokes; ++i) {
-        const Shown shown = TimeToShown(pane, [&] { p.typeInMiddle(QStringLiteral("x")); });
+        const Shown shown = TimeToShown(pane, [&] { p.typeInMiddle(); });
         keys.painted.push_back(shown.painted);
         keys.framed.push_back(shown.framed);
         bench::Settle(50);
@@ -266,7 +268,7 @@ void StallWhileTyping(Program& p) {
     int typed = 0;
     QEventLoop loop;
     QObject::connect(&keys, &QTimer::timeout, [&] {
-        p.typeInMiddle(QStringLiteral("z"));
+        p.typeInMiddle();
         if (++typed == 100)
             QTimer::singleShot(1500, &loop, &QEventLoop::quit);
     });
@@ -292,7 +294,7 @@ void MemoryOverRefreshes(Program& p) {
     const double first = TotalMb();
     std::printf("memory   after the first preview of 1 MB: %8.1f MB\n", first);
     for (int i = 1; i <= 1000; ++i) {
-        TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("y")); });
+        TimeToShown(*p.pane, [&] { p.typeInMiddle(); });
         if (i % 250 == 0)
             std::printf("memory   after %4d refreshes by lines:   %8.1f MB\n", i, TotalMb());
     }
@@ -318,8 +320,7 @@ void TenMegabytes(Program& p) {
     std::printf("10 MB    whole load %8.1f ms, web engine peak %8.1f MB\n", load, peak);
     peak = 0;
     bench::Settle(500);
-    const double byLines =
-        TimeToShown(*p.pane, [&] { p.typeInMiddle(QStringLiteral("w")); }).painted;
+    const double byLines = TimeToShown(*p.pane, [&] { p.typeInMiddle(); }).painted;
     std::printf(
         "10 MB    a keystroke by lines %8.1f ms (quiet spell included), web engine peak "
         "%8.1f MB\n",

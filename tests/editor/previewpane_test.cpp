@@ -31,6 +31,41 @@ QVariant OnLines(QWebEnginePage* page, const QString& call) {
 // What the message cell of a page holds, as the engine parsed it.
 const QString kCellHtml = QStringLiteral("document.querySelector('.postcolor td').innerHTML");
 
+// Whether the pane's page looks the same with its lines' blocks taken out:
+// where every element and piece of text of the message stands and how wide
+// it is, and the page's height.
+// "same", or both looks. The blocks are gone afterwards.
+QString LookWithoutBlocks(QWebEnginePage* page) {
+    return Evaluate(page,
+                    QStringLiteral(
+                        "(function () {"
+                        "  var c = document.querySelector('.postcolor td');"
+                        "  function look() {"
+                        "    var out = [document.documentElement.scrollHeight];"
+                        "    var walk = document.createTreeWalker(c, NodeFilter.SHOW_ALL);"
+                        "    var range = document.createRange();"
+                        "    for (var n = walk.nextNode(); n !== null; n = walk.nextNode()) {"
+                        "      if (n.nodeName === 'QUILLMARK-LINES') continue;"
+                        "      range.selectNode(n);"
+                        "      var r = range.getBoundingClientRect();"
+                        "      out.push(n.nodeName + ' ' + r.left + ' ' + r.top + ' ' + r.width);"
+                        "    }"
+                        "    return out.join('; ');"
+                        "  }"
+                        "  var before = look();"
+                        "  var blocks = c.getElementsByTagName('quillmark-lines');"
+                        "  if (blocks.length === 0) return 'no blocks';"
+                        "  while (blocks.length > 0) {"
+                        "    var b = blocks[0];"
+                        "    while (b.firstChild) b.parentNode.insertBefore(b.firstChild, b);"
+                        "    b.parentNode.removeChild(b);"
+                        "  }"
+                        "  var after = look();"
+                        "  return before === after ? 'same' : before + '\\n' + after;"
+                        "})()"))
+        .toString();
+}
+
 // The same of the pane's page, its lines' blocks taken out.
 QString ShownCell(QWebEnginePage* page) {
     return OnLines(page, QStringLiteral("quillmarkLines.html()")).toString();
@@ -320,9 +355,47 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // The blocks change nothing of the look: short lines, a line that wraps,
+    // lines centred, right-aligned or quoted, pictures; also once a line
+    // typed longer than all others has widened the message.
+    void blocksLookAsTheLinesDid() {
+        const QStringList kinds = {
+            QStringLiteral("short line :)"),
+            QStringLiteral("[b]bold[/b] [color=red]red[/color] [url=http://example.org]x[/url]"),
+            QStringLiteral("[center]centred[/center]"),
+            QStringLiteral("[right]to the right[/right]"),
+            QStringLiteral("[quote]quoted on one line[/quote]"),
+            QStringLiteral("[img]pic.png[/img] after a picture"),
+            QString(),
+            QStringLiteral("a long line that wraps ").repeated(12),
+        };
+        // The message as wide as its widest line, which only the first block
+        // holds, or as wide as the pane, where that line wraps.
+        for (const QString& widest :
+             {QStringLiteral("the widest line of all, yet not so wide that it wraps"),
+              kinds.last()}) {
+            QStringList lines = {widest};
+            for (int i = 1; i < 3 * PreviewPane::kLinesPerBlock; ++i)
+                lines << kinds[i % (kinds.size() - 1)];
+            QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            QCOMPARE(LookWithoutBlocks(Page()), QStringLiteral("same"));
+        }
+
+        // Only short lines, one of them typed longer and longer.
+        QStringList shortLines;
+        for (int i = 0; i < 3 * PreviewPane::kLinesPerBlock; ++i)
+            shortLines << kinds[i % 2];
+        QVERIFY(Show(shortLines.join(QLatin1Char('\n'))));
+        for (int typed = 0; typed < 3; ++typed) {
+            shortLines[100] += QStringLiteral(" and more words");
+            QVERIFY(Refreshed(shortLines.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(LookWithoutBlocks(Page()), QStringLiteral("same"));
+    }
+
     // Lines pasted by the hundred into one of the page's blocks are cut into
-    // blocks of the usual size again, and the page still shows what a whole
-    // load shows.
+    // blocks of the usual size again, a block whose lines are all deleted
+    // goes, and the page still shows what a whole load shows.
     void aLongPasteIsCutIntoBlocks() {
         QStringList lines;
         for (int i = 0; i < 10 * PreviewPane::kLinesPerBlock; ++i)
@@ -338,6 +411,13 @@ private slots:
         QVERIFY(Refreshed(lines.join(QLatin1Char('\n'))));
         QCOMPARE(byLines.size(), 1);
         QCOMPARE(blocks(), 14);
+        QCOMPARE(ShownCell(Page()), FreshCell(lines.join(QLatin1Char('\n'))));
+
+        // Every line of one block deleted: the block goes with them.
+        lines.remove(PreviewPane::kLinesPerBlock, PreviewPane::kLinesPerBlock);
+        QVERIFY(Refreshed(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(byLines.size(), 2);
+        QCOMPARE(blocks(), 13);
         QCOMPARE(ShownCell(Page()), FreshCell(lines.join(QLatin1Char('\n'))));
     }
 

@@ -8,7 +8,9 @@
 // their own. A block starts with its first line's content and ends with the
 // line break after its last line, so it looks exactly as the lines did; but
 // the engine then lays out again only the block an edit touched, instead of
-// every line of the message.
+// every line of the message. A block of plain inline text is no wider than
+// its lines: when a line grows and the message's table widens, the other
+// blocks keep their width and are not laid out again.
 if (!window.quillmarkLines) {
   window.quillmarkLines = (function () {
     var BLOCK = 'QUILLMARK-LINES';
@@ -65,8 +67,48 @@ if (!window.quillmarkLines) {
       while (isBlock(node)) node = node.parentNode;
       return node;
     }
+    // Whether a block's lines look the same in a box as wide as themselves
+    // as across the whole cell: text in inline tags only, none of them
+    // aligned, floated, styled or sized by the width around it.
+    var inlineTags = /^(BR|B|I|U|S|STRIKE|EM|STRONG|FONT|SPAN|A|IMG|SUB|SUP|SMALL|BIG|WBR)$/;
+    var inlineAttributes = /^(href|target|title|alt|src|border|color|size|face|name|rel|width|height)$/;
+    var narrowCell = null;  // whether the cell lays its lines out from the left
+    function narrowCellLook() {
+      if (narrowCell === null) {
+        var look = getComputedStyle(cell());
+        narrowCell = look.direction === 'ltr' &&
+                     (look.textAlign === 'start' || look.textAlign === 'left');
+      }
+      return narrowCell;
+    }
+    function inlineElement(e) {
+      if (!inlineTags.test(e.tagName)) return false;
+      for (var k = 0; k < e.attributes.length; ++k) {
+        var a = e.attributes[k];
+        if (!inlineAttributes.test(a.name) || a.value.indexOf('%') >= 0) return false;
+      }
+      return true;
+    }
+    function narrowable(block) {
+      if (!narrowCellLook()) return false;
+      var all = block.getElementsByTagName('*');
+      for (var i = 0; i < all.length; ++i)
+        if (!inlineElement(all[i])) return false;
+      return true;
+    }
+    function fit(block) {
+      if (!isBlock(block) || block.parentNode === null) return;
+      var width = narrowable(block) ? 'fit-content' : '';
+      if (block.style.width !== width) block.style.width = width;
+    }
+    function makeBlock() {
+      var block = document.createElement(BLOCK);
+      block.style.display = 'block';
+      return block;
+    }
     function dropIfEmpty(node) {
-      if (isBlock(node) && node.textContent === '' && node.getElementsByTagName('*').length === 0)
+      if (isBlock(node) && node.parentNode !== null && node.textContent === '' &&
+          node.getElementsByTagName('*').length === 0)
         node.parentNode.removeChild(node);
     }
     // Elements a line may be put into and parse there as in the whole page.
@@ -145,11 +187,12 @@ if (!window.quillmarkLines) {
         var after = breaks[k].nextSibling;
         if (after.data.length > 1) after.splitText(1);
         if (after.nextSibling === null) continue;
-        var rest = document.createElement(BLOCK);
-        rest.style.display = 'block';
+        var rest = makeBlock();
         block.parentNode.insertBefore(rest, block.nextSibling);
         while (after.nextSibling !== null) rest.appendChild(after.nextSibling);
+        fit(rest);
       }
+      fit(block);
     }
     // Lines [first, last] of the cell itself become one block.
     function wrap(c, first, last) {
@@ -158,14 +201,14 @@ if (!window.quillmarkLines) {
       if (after.data.length > 1) after.splitText(1);
       var from = start.offset < start.node.data.length ? start.node.splitText(start.offset)
                                                        : start.node.nextSibling;
-      var block = document.createElement(BLOCK);
-      block.style.display = 'block';
+      var block = makeBlock();
       c.insertBefore(block, from);
       for (var n = from, next; n !== null; n = next) {
         next = n.nextSibling;
         block.appendChild(n);
         if (n === after) break;
       }
+      fit(block);
     }
     return {
       // Groups the lines that lie in the message cell itself into blocks of
@@ -268,6 +311,8 @@ if (!window.quillmarkLines) {
         range.insertNode(fragment);
         dropIfEmpty(parent);
         dropIfEmpty(endParent);
+        fit(parent);
+        fit(endParent);
         split(parent);
         Array.prototype.splice.apply(list, [first, oldCount].concat(added));
         return true;
