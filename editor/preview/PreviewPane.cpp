@@ -206,7 +206,9 @@ bool PreviewPane::loadPreviewPage() {
         createView();
     // The page's lines go into blocks of their own as soon as it is parsed.
     replaceScript(kLineBlocks, PreviewWebFile(QStringLiteral("page-lines.js")) +
-                                   QStringLiteral("quillmarkLines.group(%1)").arg(kLinesPerBlock));
+                                   QStringLiteral("quillmarkLines.group(%1, %2)")
+                                       .arg(kLinesPerBlock)
+                                       .arg(kMostLinesInBlocks));
     const QString pagePath = PreviewPageFile();
     const QString address = PreviewPageAddress();
     if (pagePath == address) {

@@ -27,6 +27,9 @@ public:
     // The shown page's lines are laid out in blocks of this many: an edit
     // makes the engine lay out again only its own block.
     static constexpr int kLinesPerBlock = 64;
+    // A page of more lines is shown as it is: moving its nodes into blocks
+    // would cost the engine seconds at every whole load.
+    static constexpr int kMostLinesInBlocks = 50000;
 
     explicit PreviewPane(QWidget* parent = nullptr);
     ~PreviewPane() override;

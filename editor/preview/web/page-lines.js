@@ -212,12 +212,14 @@ if (!window.quillmarkLines) {
     }
     return {
       // Groups the lines that lie in the message cell itself into blocks of
-      // at most size lines. The number of blocks made.
-      group: function (size) {
+      // at most size lines, unless the page has more than most lines. The
+      // number of blocks made.
+      group: function (size, most) {
         var c = document.querySelector('.postcolor td');
         if (c === null) return 0;
-        blockSize = size;
         var list = lineEnds();
+        if (list.length > most) return 0;
+        blockSize = size;
         var runs = [];
         var from = -1;
         for (var n = 0; n <= list.length; ++n) {
