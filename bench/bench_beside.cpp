@@ -306,7 +306,7 @@ void MemoryOverRefreshes(Program& p) {
 
 void TenMegabytes(Program& p) {
     p.setSideBySide(true);
-    p.memo->setText(bench::ForumMessage(200000));  // about 10 MB
+    const QString text = bench::ForumMessage(200000);  // about 10 MB
     bench::Settle(500);
     double peak = 0;
     QTimer sample;
@@ -316,8 +316,11 @@ void TenMegabytes(Program& p) {
         peak = std::max(peak, bench::DescendantsRssKb(&processes) / 1024.0);
     });
     sample.start();
-    const double load = TimeToShown(*p.pane, [&] { p.pane->refreshNow(); }).painted;
-    std::printf("10 MB    whole load %8.1f ms, web engine peak %8.1f MB\n", load, peak);
+    // The text put in at once: the refresh after the quiet spell loads the
+    // page whole.
+    const double load = TimeToShown(*p.pane, [&] { p.memo->setText(text); }).painted;
+    std::printf("10 MB    whole load %8.1f ms (quiet spell included), web engine peak %8.1f MB\n",
+                load, peak);
     peak = 0;
     bench::Settle(500);
     const double byLines = TimeToShown(*p.pane, [&] { p.typeInMiddle(); }).painted;
