@@ -79,7 +79,13 @@ DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObjec
             &DocumentSession::recoveryCopyWritten);
     // Logging out closes the program without a close: save as a close would.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { saveAutosave(); });
+            [this](QSessionManager&) { saveAtLogout(); });
+}
+
+bool DocumentSession::saveAtLogout() {
+    if (finishEdits_)
+        finishEdits_();
+    return saveAutosave();
 }
 
 DocumentSession::~DocumentSession() {

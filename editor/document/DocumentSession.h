@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -62,6 +64,13 @@ public:
     // it cannot. The window stays open until this succeeds.
     bool saveAutosave();
 
+    // What must end before the text is saved as the program ends (a
+    // Replace all still running): logging out saves without closing the
+    // window, and must not keep half of it.
+    void setFinishEdits(std::function<void()> finish) { finishEdits_ = std::move(finish); }
+    // Logging out: the edits finished, the text saved as a close saves it.
+    bool saveAtLogout();
+
 public slots:
     // The text changed (not merely its colouring): its recovery copy is due.
     void textEdited();
@@ -73,6 +82,8 @@ signals:
     void fileUsed(const QString& path);
 
 private:
+    std::function<void()> finishEdits_;
+
     // The title after a file command; pathForSave is the file the title
     // stands for when the title does not name it exactly.
     void setTitle(const QString& title, const QString& pathForSave = QString());

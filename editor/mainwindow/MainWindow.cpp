@@ -197,6 +197,7 @@ MainWindow::MainWindow(QWidget* parent)
     // From now on every change of the text is due for its recovery copy, so
     // that a crash or a kill loses at most a moment of typing.
     connect(this, &MainWindow::editorTextChanged, document_, &DocumentSession::textEdited);
+    document_->setFinishEdits([this] { tools_->finishReplacing(); });
 }
 
 MainWindow::~MainWindow() {

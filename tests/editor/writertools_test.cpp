@@ -3,6 +3,7 @@
 // as BBCode and the tag completion switch, each as a writer reaches it and
 // each remembered where it should be.
 #include "TestFiles.h"
+#include "document/DocumentSession.h"
 #include "find/DocumentSearch.h"
 #include "find/FindBar.h"
 #include "mainwindow/MainWindow.h"
@@ -121,8 +122,16 @@ private slots:
         QVERIFY(form->close());
     }
 
-    void closingTheWindowMidwayThroughReplaceAllKeepsItWhole() {
-        // A slice a line: the replacement is still running when the window closes.
+    // Closing the window, or logging out (which saves without a close).
+    void endingMidwayThroughReplaceAllKeepsItWhole_data() {
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("closing") << false;
+        QTest::newRow("logging out") << true;
+    }
+
+    void endingMidwayThroughReplaceAllKeepsItWhole() {
+        QFETCH(bool, logout);
+        // A slice a line: the replacement is still running when the program ends.
         DocumentSearch::OverrideReplaceSliceForTesting(1);
         const auto restore =
             qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
@@ -138,7 +147,13 @@ private slots:
         Find<QPushButton>(*form, "ReplaceAll")->click();
         QVERIFY(Find<FindBar>(*form, "FindBar")->search()->replacing());
         QVERIFY(memo->isReadOnly());
-        QVERIFY(form->close());
+        if (logout) {
+            auto* session = form->findChild<DocumentSession*>();
+            QVERIFY(session != nullptr);
+            QVERIFY(session->saveAtLogout());
+        } else {
+            QVERIFY(form->close());
+        }
         // The text kept at exit is the whole replacement, not a part of it.
         QFile saved(Path("Program/Temp.txt"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
