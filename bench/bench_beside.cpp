@@ -53,7 +53,7 @@ constexpr int kKeystrokes = 20;
 // a task queued behind that frame's rendering marks the change painted, and
 // the next frame's start marks the frame delivered. Armed before the change
 // so that no frame is missed; a whole load arms it once the new page is in.
-const QString kWatchFrames = QStringLiteral(
+const QString kFrameMarks = QStringLiteral(
     "window.benchPainted = 0; window.benchFramed = 0;"
     "window.benchMark = function () {"
     "  requestAnimationFrame(function () {"
@@ -62,11 +62,15 @@ const QString kWatchFrames = QStringLiteral(
     "    channel.port2.postMessage(0);"
     "    requestAnimationFrame(function () { window.benchFramed = Date.now(); });"
     "  });"
-    "};"
-    "window.benchWatch = new MutationObserver(function () {"
-    "  window.benchWatch.disconnect(); window.benchMark(); });"
-    "window.benchWatch.observe(document, {subtree: true, childList: true, characterData: true});"
-    "0");
+    "};");
+// The marks set on the page's first change.
+const QString kWatchFrames =
+    kFrameMarks + QStringLiteral(
+                      "window.benchWatch = new MutationObserver(function () {"
+                      "  window.benchWatch.disconnect(); window.benchMark(); });"
+                      "window.benchWatch.observe(document,"
+                      "  {subtree: true, childList: true, characterData: true});"
+                      "0");
 
 struct Shown {
     double painted = 0;  // ms from the action to the change painted
@@ -87,10 +91,8 @@ Shown TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
     const auto byLines = QObject::connect(&pane, &PreviewPane::linesRefreshed, &loop, done);
     const auto whole = QObject::connect(&pane, &PreviewPane::documentLoaded, &loop, [&] {
         refreshed = true;
-        page->runJavaScript(QStringLiteral("window.benchPainted = 0; window.benchFramed = 0;"
-                                           "window.benchMark = null; 0"),
-                            QWebEngineScript::ApplicationWorld);
-        page->runJavaScript(kWatchFrames + QStringLiteral("; window.benchMark(); 0"),
+        // The new page is in: its next frame is the change.
+        page->runJavaScript(kFrameMarks + QStringLiteral("window.benchMark(); 0"),
                             QWebEngineScript::ApplicationWorld);
     });
     QTimer poll;
