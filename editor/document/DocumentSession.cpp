@@ -79,10 +79,10 @@ DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObjec
             &DocumentSession::recoveryCopyWritten);
     // Logging out closes the program without a close: save as a close would.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { saveAtLogout(); });
+            [this](QSessionManager&) { saveAtExit(); });
 }
 
-bool DocumentSession::saveAtLogout() {
+bool DocumentSession::saveAtExit() {
     if (finishEdits_)
         finishEdits_();
     return saveAutosave();

@@ -65,11 +65,12 @@ public:
     bool saveAutosave();
 
     // What must end before the text is saved as the program ends (a
-    // Replace all still running): logging out saves without closing the
-    // window, and must not keep half of it.
+    // Replace all still running), so that neither a close nor logging out
+    // keeps half of it.
     void setFinishEdits(std::function<void()> finish) { finishEdits_ = std::move(finish); }
-    // Logging out: the edits finished, the text saved as a close saves it.
-    bool saveAtLogout();
+    // The program ends (the window closes, or the desktop logs out): the
+    // edits finished, the text saved as saveAutosave saves it.
+    bool saveAtExit();
 
 public slots:
     // The text changed (not merely its colouring): its recovery copy is due.

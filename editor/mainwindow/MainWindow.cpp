@@ -326,8 +326,7 @@ void MainWindow::applyWordWrap() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window stays open with its text until the text is safe, and a
     // Replace all still running is done first.
-    tools_->finishReplacing();
-    if (!document_->saveAutosave()) {
+    if (!document_->saveAtExit()) {
         event->ignore();
         return;
     }

@@ -150,7 +150,7 @@ private slots:
         if (logout) {
             auto* session = form->findChild<DocumentSession*>();
             QVERIFY(session != nullptr);
-            QVERIFY(session->saveAtLogout());
+            QVERIFY(session->saveAtExit());
         } else {
             QVERIFY(form->close());
         }
