@@ -20,6 +20,7 @@
 #include "mainwindow/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewPane.h"
+#include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
 #include "preview/RefreshSchedule.h"
 #include "preview/WebEngineEnvironment.h"
@@ -132,8 +133,8 @@ Shown TimeToShown(PreviewPane& pane, const std::function<void()>& action) {
 struct Program {
     ProgramWindows windows;
     MainWindow* main = windows.main.get();
-    PreviewWindow* preview = windows.preview.get();
-    PreviewPane* pane = main->sidePreview();
+    PreviewWindow* preview = windows.previews->window();
+    PreviewPane* pane = windows.previews->sidePane();
     MemoEdit* memo = main->findChild<MemoEdit*>(QStringLiteral("Memo"));
     QPushButton* previewButton = main->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
     QAction* side = main->findChild<QAction*>(QStringLiteral("N_sidebyside"));

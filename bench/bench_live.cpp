@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
 #include "preview/RefreshSchedule.h"
 #include "preview/WebEngineEnvironment.h"
@@ -58,7 +59,7 @@ void PrintMemory(const char* when, const Memory& m) {
 struct Program {
     ProgramWindows windows;
     MainWindow* main = windows.main.get();
-    PreviewWindow* preview = windows.preview.get();
+    PreviewWindow* preview = windows.previews->window();
     MemoEdit* memo = main->findChild<MemoEdit*>(QStringLiteral("Memo"));
     QPushButton* previewButton = main->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
     QAction* highlighting = main->findChild<QAction*>(QStringLiteral("N_highlight"));

@@ -14,7 +14,9 @@
 #include "mainwindow/ProgramWindows.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "preview/PageFile.h"
 #include "preview/PreviewPage.h"
+#include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
 #include "preview/WebEngineEnvironment.h"
 #include "widgets/ErrorBox.h"
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     // The windows of the program, in its order.
     auto windows = std::make_unique<ProgramWindows>();
     MainWindow* form1 = windows->main.get();
-    PreviewWindow* form4 = windows->preview.get();
+    PreviewWindow* form4 = windows->previews->window();
     auto* memo = form1->findChild<MemoEdit*>(QStringLiteral("Memo"));
     auto* previewButton = form1->findChild<QPushButton*>(QStringLiteral("PreviewBtn"));
     bench::ShowExposed(form1);
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
             *form4, [&] { form4->view()->load(QUrl::fromLocalFile(pagePath)); }));
         QElapsedTimer timer;
         timer.start();
-        WritePreviewPage(memo->text(), pagePath);
+        PageFile(pagePath).write(memo->text());
         write.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double cmd = bench::Median(command), view = bench::Median(viewer);

@@ -1,6 +1,7 @@
 #include "counts/CountsStatus.h"
 
 #include "widgets/BlockScan.h"
+#include "widgets/MemoEdit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@ namespace {
 constexpr int kCountAtOnce = 2'000'000;
 }  // namespace
 
-CountsStatus::CountsStatus(QPlainTextEdit* editor, QWidget* parent)
+CountsStatus::CountsStatus(MemoEdit* editor, QWidget* parent)
     : QWidget(parent),
       editor_(editor),
       scan_(new BlockScan(
@@ -52,16 +53,12 @@ CountsStatus::CountsStatus(QPlainTextEdit* editor, QWidget* parent)
         showCounts();
         showSelection();
     });
-    connect(editor_->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (!BlockScan::TextChanged(removed, added, countedRevision_,
-                                            editor_->document()->revision()))
-                    return;  // colouring, not an edit
-                if (editor_->document()->characterCount() <= kCountAtOnce)
-                    recount();
-                else
-                    pause_->start();
-            });
+    connect(editor_, &MemoEdit::textEdited, this, [this] {
+        if (editor_->document()->characterCount() <= kCountAtOnce)
+            recount();
+        else
+            pause_->start();
+    });
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &CountsStatus::showSelection);
     recount();
 }
@@ -72,7 +69,6 @@ void CountsStatus::setLimit(int characters) {
 }
 
 void CountsStatus::recount() {
-    countedRevision_ = editor_->document()->revision();
     counting_ = {};
     scan_->restart();
 }

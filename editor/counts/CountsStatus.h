@@ -9,15 +9,16 @@
 #include <QWidget>
 
 class BlockScan;
+class MemoEdit;
 class QLabel;
-class QPlainTextEdit;
+class MemoEdit;
 class QTimer;
 
 class CountsStatus : public QWidget {
     Q_OBJECT
 
 public:
-    CountsStatus(QPlainTextEdit* editor, QWidget* parent);
+    CountsStatus(MemoEdit* editor, QWidget* parent);
 
     // 0 = no limit.
     void setLimit(int characters);
@@ -30,7 +31,7 @@ private:
     void showCounts();
     void showSelection();
 
-    QPlainTextEdit* editor_;
+    MemoEdit* editor_;
     BlockScan* scan_;
     QTimer* pause_;
     QLabel* selection_;
@@ -39,5 +40,4 @@ private:
     TextCounts counting_;
     TextCounts total_;
     int limit_ = 0;
-    int countedRevision_ = -1;
 };

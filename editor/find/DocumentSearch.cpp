@@ -1,6 +1,7 @@
 #include "find/DocumentSearch.h"
 
 #include "widgets/BlockScan.h"
+#include "widgets/MemoEdit.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ void DocumentSearch::OverrideReplaceSliceForTesting(std::optional<int> lines) {
     replaceSliceLines = lines;
 }
 
-DocumentSearch::DocumentSearch(QPlainTextEdit* editor, QObject* parent)
+DocumentSearch::DocumentSearch(MemoEdit* editor, QObject* parent)
     : QObject(parent),
       editor_(editor),
       editorAlive_(editor),
@@ -39,22 +40,15 @@ DocumentSearch::DocumentSearch(QPlainTextEdit* editor, QObject* parent)
     recountTimer_->setSingleShot(true);
     recountTimer_->setInterval(150);
     connect(recountTimer_, &QTimer::timeout, this, &DocumentSearch::recount);
-    // Colouring reports changes too; only a new revision is an edit.
-    connect(editor_->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                const int revision = editor_->document()->revision();
-                // Another edit may have taken the lines a replacement has yet to do.
-                if (replacing_ && !applyingSlice_ &&
-                    BlockScan::TextChanged(removed, added, replacing_->revision, revision))
-                    endReplacing();
-                if (!expression_.isValid() || expression_.pattern().isEmpty())
-                    return;
-                if (!BlockScan::TextChanged(removed, added, lastRevision_, revision))
-                    return;
-                lastRevision_ = revision;
-                complete_ = false;
-                recountTimer_->start();
-            });
+    connect(editor_, &MemoEdit::textEdited, this, [this] {
+        // Another edit may have taken the lines a replacement has yet to do.
+        if (replacing_ && !applyingSlice_)
+            endReplacing();
+        if (!expression_.isValid() || expression_.pattern().isEmpty())
+            return;
+        complete_ = false;
+        recountTimer_->start();
+    });
 }
 
 DocumentSearch::~DocumentSearch() {
@@ -72,7 +66,6 @@ void DocumentSearch::setExpression(const QRegularExpression& expression) {
 void DocumentSearch::recount() {
     scan_->stop();
     matches_.clear();
-    lastRevision_ = editor_->document()->revision();
     if (!expression_.isValid() || expression_.pattern().isEmpty()) {
         complete_ = true;
         emit matchesChanged();
@@ -215,7 +208,6 @@ void DocumentSearch::startReplaceAll(const QString& replacement, bool regularExp
     // Line by line from the end, so that the positions of the lines before
     // stay as they are.
     r.next = editor_->document()->lastBlock();
-    r.revision = editor_->document()->revision();
     replacing_ = std::move(r);
     replaceSlice(false);
     if (replacing_ && !editor_->isReadOnly()) {
@@ -275,7 +267,6 @@ void DocumentSearch::replaceSlice(bool toTheEnd) {
     // A listener to the change may have ended it.
     if (!replacing_)
         return;
-    replacing_->revision = editor_->document()->revision();
     if (!replacing_->next.isValid()) {
         endReplacing();
         return;

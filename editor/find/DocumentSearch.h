@@ -13,17 +13,20 @@
 #include <QPointer>
 #include <QTextBlock>
 
+class MemoEdit;
+class QPlainTextEdit;
+
 #include <optional>
 #include <vector>
 
 class BlockScan;
-class QPlainTextEdit;
+class MemoEdit;
 
 class DocumentSearch : public QObject {
     Q_OBJECT
 
 public:
-    explicit DocumentSearch(QPlainTextEdit* editor, QObject* parent = nullptr);
+    explicit DocumentSearch(MemoEdit* editor, QObject* parent = nullptr);
     // A replacement still running is finished first: the text is never left
     // half replaced.
     ~DocumentSearch() override;
@@ -95,18 +98,16 @@ private:
         QTextBlock next;              // the line to do next, going back to the first
         qsizetype count = 0;          // replaced so far
         bool undoStepOpened = false;  // later slices join the first one's undo step
-        int revision = 0;             // the document's after the last slice
         bool madeReadOnly = false;
     };
 
-    QPlainTextEdit* editor_;
+    MemoEdit* editor_;
     // The editor may go first when a window is taken down.
     QPointer<QPlainTextEdit> editorAlive_;
     QRegularExpression expression_;
     BlockScan* scan_;
     std::vector<Match> matches_;
     bool complete_ = false;
-    int lastRevision_ = -1;
     // A count anew is due after an edit; a few at once make one.
     class QTimer* recountTimer_;
     std::optional<Replacing> replacing_;

@@ -3,7 +3,9 @@
 #include "find/DocumentSearch.h"
 #include "find/MatchHighlights.h"
 #include "find/TextSearch.h"
+#include "widgets/MemoEdit.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,7 +37,7 @@ QCheckBox* Check(const QString& caption, const QString& name, QWidget* parent) {
 
 }  // namespace
 
-FindBar::FindBar(QPlainTextEdit* editor)
+FindBar::FindBar(MemoEdit* editor)
     : QFrame(editor->parentWidget()),
       editor_(editor),
       editorAlive_(editor),
@@ -190,10 +192,8 @@ void FindBar::open(bool replacing) {
         findText_->setText(selected);
     }
     replaceRow_->setVisible(replacing);
-    if (!isVisible()) {
+    if (!isVisible())
         editorPlace_ = editor_->geometry();
-        show();
-    }
     place();
     searchChanged();
     if (replacing && !findText_->text().isEmpty())
@@ -203,7 +203,25 @@ void FindBar::open(bool replacing) {
     findText_->selectAll();
 }
 
+bool FindBar::inLayout() const {
+    return parentWidget() != nullptr && parentWidget()->layout() != nullptr &&
+           parentWidget()->layout()->indexOf(this) >= 0;
+}
+
 void FindBar::place() {
+    QWidget* around = editor_->parentWidget();
+    if (parentWidget() != around) {
+        setParent(around);
+        // The bar comes after the editor in the focus chain wherever it is.
+        QWidget::setTabOrder(editor_, this);
+    }
+    if (auto* column = qobject_cast<QBoxLayout*>(around->layout())) {
+        if (column->indexOf(this) < 0)
+            column->insertWidget(column->indexOf(editor_) + 1, this);
+        show();
+        return;
+    }
+    show();
     const int height = sizeHint().height();
     editor_->setGeometry(editorPlace_.x(), editorPlace_.y(), editorPlace_.width(),
                          editorPlace_.height() - height);
@@ -211,11 +229,35 @@ void FindBar::place() {
     raise();
 }
 
-void FindBar::close() {
+void FindBar::leaveEditor() {
+    const bool laidOut = inLayout();
+    hide();
+    if (laidOut)
+        parentWidget()->layout()->removeWidget(this);
+    else
+        editor_->setGeometry(editorPlace_);
+}
+
+void FindBar::editorMoving() {
     if (!isVisible())
         return;
-    hide();
-    editor_->setGeometry(editorPlace_);
+    reopen_ = true;
+    leaveEditor();
+}
+
+void FindBar::editorMoved() {
+    if (!reopen_)
+        return;
+    reopen_ = false;
+    editorPlace_ = editor_->geometry();
+    place();
+}
+
+void FindBar::close() {
+    reopen_ = false;
+    if (!isVisible())
+        return;
+    leaveEditor();
     highlights_->setExpression(QRegularExpression());
     search_->setExpression(QRegularExpression());
     editor_->setFocus();

@@ -11,10 +11,12 @@
 
 class DocumentSearch;
 class MatchHighlights;
+class MemoEdit;
+class QPlainTextEdit;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class QWidget;
 
@@ -22,8 +24,10 @@ class FindBar : public QFrame {
     Q_OBJECT
 
 public:
-    // Placed under `editor`, in the editor's parent.
-    explicit FindBar(QPlainTextEdit* editor);
+    // Placed under `editor`, in the editor's parent: in its layout where it
+    // has one (the editor then shrinks above the bar as the layout says), or
+    // over the bottom of the editor's place, which the editor gives up.
+    explicit FindBar(MemoEdit* editor);
     ~FindBar() override;
 
     void openFind();
@@ -36,6 +40,11 @@ public:
     void close();
     // A Replace all still running is done at once (the window closing).
     void finishReplacing();
+    // The editor is about to move to another parent (the preview beside the
+    // text switched on or off): an open bar gives the editor its place back
+    // and comes back under it, in its new parent, with editorMoved.
+    void editorMoving();
+    void editorMoved();
 
     DocumentSearch* search() const { return search_; }
 
@@ -54,7 +63,7 @@ private:
     void replacingEnded(qsizetype replaced);
     void place();
 
-    QPlainTextEdit* editor_;
+    MemoEdit* editor_;
     // A window's children go in order, the editor before the bar.
     QPointer<QPlainTextEdit> editorAlive_;
     DocumentSearch* search_;
@@ -70,8 +79,13 @@ private:
     QPushButton* replace_;
     QPushButton* replaceAll_;
     bool replacingFromBar_ = false;  // the pointer shows it
+    // Whether the bar lies in the editor's parent's layout.
+    bool inLayout() const;
+    void leaveEditor();
+
     // The editor's place before the bar took its bottom.
     QRect editorPlace_;
+    bool reopen_ = false;
     // Where typing in the field searches from.
     int searchStart_ = 0;
 };

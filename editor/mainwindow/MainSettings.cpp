@@ -65,20 +65,13 @@ bool ReadWordWrap(const Settings& ini) {
 
 WritingSettings ReadWritingSettings(const Settings& ini) {
     WritingSettings s;
-    s.livePreview = ini.readBool(SettingKey::LivePreview, true);
     s.highlighting = ini.readBool(SettingKey::Highlighting, true);
     s.messageLimit = std::max(0, ini.readInteger(SettingKey::MessageLimit, 0));
     s.tagHints = ini.readBool(SettingKey::TagHints, true);
-    constexpr int kNone = std::numeric_limits<int>::min();
-    const int left = ini.readInteger(SettingKey::PreviewLeft, kNone);
-    const int top = ini.readInteger(SettingKey::PreviewTop, kNone);
-    if (left != kNone && top != kNone)
-        s.previewPosition = QPoint(left, top);
     s.sideBySide = ini.readBool(SettingKey::SideBySide, false);
     s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider, 0));
     s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
                        ini.readInteger(SettingKey::SideHeight, 0));
-    s.followCaret = ini.readBool(SettingKey::FollowCaret, true);
     return s;
 }
 
@@ -94,37 +87,31 @@ bool ReadSpellChecking(const Settings& ini) {
     return ini.readBool(SettingKey::SpellChecking, true);
 }
 
-void WriteExitSettings(Settings& ini, const ExitSettings& s) {
+void KeepExitSettings(Settings& ini, const ExitSettings& s) {
     if (s.stateNormal) {
-        ini.writeInteger(SettingKey::Top, s.top);
-        ini.writeInteger(SettingKey::Left, s.left);
+        ini.keep(SettingKey::Top, s.top);
+        ini.keep(SettingKey::Left, s.left);
     }
     // The window's size is fixed, whatever the file offered.
-    ini.writeInteger(SettingKey::Width, 802);
-    ini.writeInteger(SettingKey::Height, 606);
-    ini.writeInteger(SettingKey::WindowState, s.windowState);
-    ini.writeInteger(SettingKey::CharSet, s.charSet);
-    ini.writeInteger(SettingKey::FontColor, s.fontColor);
-    ini.writeInteger(SettingKey::FontSize, s.fontSize);
-    ini.writeInteger(SettingKey::FontStyle, s.fontStyle);
-    ini.writeInteger(SettingKey::EditorColor, s.editorColor);
-    ini.writeBool(SettingKey::WordWrap, s.wordWrap);
-    ini.writeBool(SettingKey::SpellChecking, s.spellChecking);
-    ini.writeBool(SettingKey::LivePreview, s.writing.livePreview);
-    ini.writeBool(SettingKey::Highlighting, s.writing.highlighting);
-    ini.writeInteger(SettingKey::MessageLimit, s.writing.messageLimit);
-    ini.writeBool(SettingKey::TagHints, s.writing.tagHints);
-    if (s.writing.previewPosition) {
-        ini.writeInteger(SettingKey::PreviewLeft, s.writing.previewPosition->x());
-        ini.writeInteger(SettingKey::PreviewTop, s.writing.previewPosition->y());
-    }
-    ini.writeBool(SettingKey::SideBySide, s.writing.sideBySide);
-    ini.writeInteger(SettingKey::SideDivider, s.writing.sideDivider);
+    ini.keep(SettingKey::Width, 802);
+    ini.keep(SettingKey::Height, 606);
+    ini.keep(SettingKey::WindowState, s.windowState);
+    ini.keep(SettingKey::CharSet, s.charSet);
+    ini.keep(SettingKey::FontColor, s.fontColor);
+    ini.keep(SettingKey::FontSize, s.fontSize);
+    ini.keep(SettingKey::FontStyle, s.fontStyle);
+    ini.keep(SettingKey::EditorColor, s.editorColor);
+    ini.keep(SettingKey::WordWrap, s.wordWrap);
+    ini.keep(SettingKey::SpellChecking, s.spellChecking);
+    ini.keep(SettingKey::Highlighting, s.writing.highlighting);
+    ini.keep(SettingKey::MessageLimit, s.writing.messageLimit);
+    ini.keep(SettingKey::TagHints, s.writing.tagHints);
+    ini.keep(SettingKey::SideBySide, s.writing.sideBySide);
+    ini.keep(SettingKey::SideDivider, s.writing.sideDivider);
     if (s.writing.sideSize.isValid() && !s.writing.sideSize.isEmpty()) {
-        ini.writeInteger(SettingKey::SideWidth, s.writing.sideSize.width());
-        ini.writeInteger(SettingKey::SideHeight, s.writing.sideSize.height());
+        ini.keep(SettingKey::SideWidth, s.writing.sideSize.width());
+        ini.keep(SettingKey::SideHeight, s.writing.sideSize.height());
     }
-    ini.writeBool(SettingKey::FollowCaret, s.writing.followCaret);
     // A section of its own, after every key of [Writing].
-    ini.writeList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
+    ini.keepList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -43,23 +43,21 @@ int ReadWindowState(const Settings& ini);
 // Whether the user wants spelling checked; on unless turned off.
 bool ReadSpellChecking(const Settings& ini);
 
-// The writing comforts, in a section of their own written after every key
-// above, so that older files and the order of the first exit's keys stay as
-// they were: the preview refreshed while typing and the tag colouring; then
-// where the preview window was last put (none before it was ever shown),
-// the preview beside the text with the editor's share of the width in
-// thousandths (0 for half) and the window's size in that layout (empty until it was used), and
-// the preview following the caret.
+// The writing comforts the main window keeps, in a section of their own
+// written after every key above, so that older files and the order of the
+// first exit's keys stay as they were: the tag colouring, the message limit
+// and the tag hints; the preview beside the text with the editor's share of
+// the width in thousandths (0 for half) and the window's size in that layout
+// (empty until it was used). The preview's own keys in that section are its
+// owner's (PreviewController).
 struct WritingSettings {
-    bool livePreview = true;
     bool highlighting = true;
     int messageLimit = 0;  // characters; 0 = none
     bool tagHints = true;
-    std::optional<QPoint> previewPosition;
     bool sideBySide = false;
     int sideDivider = 0;
     QSize sideSize;
-    bool followCaret = true;
+    bool operator==(const WritingSettings&) const = default;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);
 
@@ -78,12 +76,13 @@ struct ExitSettings {
     WritingSettings writing;
     // Newest first, as the settings file keeps them (RecentFilesMenu).
     QStringList recentFiles;
+    bool operator==(const ExitSettings&) const = default;
 };
 
 // The recent files, newest first, in a section after every key above.
 inline constexpr int kRecentFileSlots = 10;
 QStringList ReadRecentFiles(const Settings& ini);
 
-// Writes in the file's order; stops at the first write that fails, which
-// raises FileError.
-void WriteExitSettings(Settings& ini, const ExitSettings& settings);
+// Keeps them for the settings' next save, which writes them in the file's
+// order.
+void KeepExitSettings(Settings& ini, const ExitSettings& settings);

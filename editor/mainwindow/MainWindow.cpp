@@ -8,7 +8,6 @@
 #include "help/HelpCommand.h"
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/BrowserCommand.h"
-#include "mainwindow/CaretLine.h"
 #include "mainwindow/EditorLook.h"
 #include "mainwindow/Hints.h"
 #include "mainwindow/InsertionRule.h"
@@ -24,7 +23,6 @@
 #include "platform/Settings.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowStateSetting.h"
-#include "preview/PreviewPane.h"
 #include "spell/SpellChecking.h"
 #include "tray/TrayIcon.h"
 #include "widgets/AccessibleControls.h"
@@ -119,11 +117,6 @@ MainWindow::MainWindow(QWidget* parent)
     // The selection stays in sight while the font box, the size box or the
     // palette has the focus: that is the text they will wrap.
     memo_->setHideSelection(false);
-    connect(memo_->document(), &QTextDocument::contentsChange, this, [this] {
-        // Colouring lines anew (switched, or come into view) changes formats only.
-        if (highlighter_ == nullptr || !highlighter_->repainting())
-            emit editorTextChanged();
-    });
 
     const auto link = [central](const QString& caption, const char* name, QPoint at,
                                 const QString& hint) {
@@ -148,16 +141,12 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_->setGeometry(468, 520, 75, 25);
     previewButton_->setAccessibleName(u"Просмотр"_qs);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
-    connect(previewButton_, &QPushButton::clicked, this, &MainWindow::previewRequested);
     ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
 
     sideBySide_ = new SideBySide(this, memo_, {coolBar2}, {allSmiles, bbHelp, previewButton_},
                                  {smileyPanel_});
     connect(actions_->get("N_sidebyside"), &QAction::toggled, sideBySide_, &SideBySide::setOn);
     connect(sideBySide_, &SideBySide::toggled, this, &MainWindow::sideBySideToggled);
-    connect(actions_->get("N_followcaret"), &QAction::toggled, this,
-            &MainWindow::followCaretToggled);
-    connect(new CaretLine(memo_), &CaretLine::lineChanged, this, &MainWindow::caretLineChanged);
 
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar");
@@ -165,12 +154,9 @@ MainWindow::MainWindow(QWidget* parent)
     status->setSizeGripEnabled(false);
     setStatusBar(status);
     tools_ = new WriterTools(memo_, *actions_, status, this);
-    // A refresh of the pane that could not write the page says so here.
-    connect(sideBySide_->pane(), &PreviewPane::refreshError, status,
-            [status](const QString& message) {
-                if (!message.isEmpty())
-                    status->showMessage(message);
-            });
+    // An open find bar goes along with the editor, under it.
+    connect(sideBySide_, &SideBySide::aboutToToggle, tools_, &WriterTools::editorMoving);
+    connect(sideBySide_, &SideBySide::toggled, tools_, &WriterTools::editorMoved);
 
     trayIcon_ = CreateProgramTrayIcon(this, [this] { emit aboutRequested(); });
 
@@ -196,7 +182,14 @@ MainWindow::MainWindow(QWidget* parent)
     memo_->setFocus(Qt::OtherFocusReason);
     // From now on every change of the text is due for its recovery copy, so
     // that a crash or a kill loses at most a moment of typing.
-    connect(this, &MainWindow::editorTextChanged, document_, &DocumentSession::textEdited);
+    connect(memo_, &MemoEdit::textEdited, document_, &DocumentSession::textEdited);
+    // Every command, switch and move may change what the settings keep.
+    for (QAction* action : findChildren<QAction*>()) {
+        connect(action, &QAction::triggered, this, &MainWindow::settingsChanged);
+        connect(action, &QAction::toggled, this, &MainWindow::settingsChanged);
+    }
+    connect(tagBars_, &TagBars::wordWrapClicked, this, &MainWindow::settingsChanged);
+    connect(sideBySide_, &SideBySide::dividerMoved, this, &MainWindow::settingsChanged);
     document_->setFinishEdits([this] { tools_->finishReplacing(); });
 }
 
@@ -207,7 +200,13 @@ MainWindow::~MainWindow() {
     highlighter_->setLinesInView({});
     disconnect(memo_, nullptr, highlighter_, nullptr);
     setAcceptDrops(false);
-    writeSettings();
+    keepSettings();
+    try {
+        settings_->save();
+    } catch (const FileError& error) {
+        // The rest of the writes would fail alike; the program still ends.
+        ShowErrorBox(nullptr, error);
+    }
     settings_.reset();
     // The tray component goes with the controls: it takes its icon away and
     // shows the application again.
@@ -232,7 +231,6 @@ void MainWindow::buildActions() {
     on("N_selectall", [this] { memo_->selectAll(); });
     on("Font", [this] { look_->chooseFont(); });
     connect(actions_->get("N_highlight"), &QAction::toggled, this, &MainWindow::setHighlighting);
-    on("N_preview", &MainWindow::previewRequested);
     on("Color", [this] { look_->chooseColour(); });
     on("Browser", [this] { ChooseBrowser(this, *settings_); });
     on("N_content", [this] { OpenHelpFile(this); });
@@ -241,9 +239,6 @@ void MainWindow::buildActions() {
 
 void MainWindow::applyCreationSettings() {
     const WritingSettings writing = ReadWritingSettings(*settings_);
-    livePreview_ = writing.livePreview;
-    previewPosition_ = writing.previewPosition;
-    actions_->get("N_followcaret")->setChecked(writing.followCaret);
     sideBySide_->setDivider(writing.sideDivider);
     sideBySide_->setSize(writing.sideSize);
     highlighter_ = new TagHighlighter(memo_->document(), writing.highlighting);
@@ -291,7 +286,7 @@ void MainWindow::restoreLastSession() {
     document_->showCopyNote(statusBar());
 }
 
-void MainWindow::writeSettings() {
+void MainWindow::keepSettings() {
     ExitSettings s;
     // Sent to the tray, the application is minimised but the window itself
     // counts as normal.
@@ -303,20 +298,12 @@ void MainWindow::writeSettings() {
     look_->fillExitSettings(s);
     s.wordWrap = tagBars_->wordWrapButton()->isChecked();
     s.spellChecking = spelling_->wanted();
-    s.writing.livePreview = livePreview_;
     s.writing.highlighting = highlighter_->enabled();
     tools_->fillExitSettings(s);
-    s.writing.previewPosition = previewPosition_;
     s.writing.sideBySide = sideBySide_->isOn();
     s.writing.sideDivider = sideBySide_->divider();
     s.writing.sideSize = sideBySide_->size();
-    s.writing.followCaret = followCaret();
-    try {
-        WriteExitSettings(*settings_, s);
-    } catch (const FileError& error) {
-        // The rest of the writes would fail alike; the program still ends.
-        ShowErrorBox(nullptr, error);
-    }
+    KeepExitSettings(*settings_, s);
 }
 
 void MainWindow::applyWordWrap() {
@@ -332,6 +319,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit closed();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    emit settingsChanged();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit settingsChanged();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -373,24 +371,8 @@ void MainWindow::deleteSelection() {
     memo_->setTextCursor(cursor);
 }
 
-QString MainWindow::editorText() const {
-    return memo_->text();
-}
-
-void MainWindow::setPreviewAvailable(bool available) {
-    previewButton_->setEnabled(available);
-}
-
-bool MainWindow::followCaret() const {
-    return actions_->get("N_followcaret")->isChecked();
-}
-
 bool MainWindow::sideBySide() const {
     return sideBySide_->isOn();
-}
-
-PreviewPane* MainWindow::sidePreview() const {
-    return sideBySide_->pane();
 }
 
 std::pair<QRect, QRect> MainWindow::frameAndText() const {

@@ -4,10 +4,11 @@
 // after everything else the window writes.
 //
 // The window knows no other window: what it asks of them (the palette, the
-// all-smileys and help window, the preview, the About box) it asks through
-// its signals, which the code that creates the windows connects. The text's
-// life (files, title, recovery copy, saving at exit) is its document
-// session's; the window forwards its commands there.
+// all-smileys and help window, the About box) it asks through its signals,
+// which the code that creates the windows connects. The text's life (files,
+// title, recovery copy, saving at exit) is its document session's; the
+// preview, its commands and its settings are the preview's owner's, which
+// is handed the editor, the preview button and the actions.
 #pragma once
 
 #include "widgets/TextInserter.h"
@@ -24,7 +25,6 @@ class DocumentSession;
 class EditorLook;
 class MainActions;
 class MemoEdit;
-class PreviewPane;
 class SideBySide;
 class QAction;
 class QMenu;
@@ -54,56 +54,44 @@ public:
     // handed it, and it goes with this window, after everything it writes.
     Settings& settings() const { return *settings_; }
 
-    // The editor's whole text, as the preview converts it.
-    QString editorText() const;
-    // Whether the open preview follows the text, as the settings keep it.
-    bool livePreview() const { return livePreview_; }
-    // Whether the preview shows the caret's line (Следовать за курсором).
-    bool followCaret() const;
-    // The preview beside the text (Просмотр рядом) and its pane.
+    // The editor, the window's actions (by their object names) and the
+    // preview button, for the preview's owner.
+    MemoEdit* editor() const { return memo_; }
+    MainActions& actions() const { return *actions_; }
+    QPushButton* previewButton() const { return previewButton_; }
+    // The preview beside the text (Просмотр рядом): its layout, and whether on.
+    SideBySide& sideBySideLayout() const { return *sideBySide_; }
     bool sideBySide() const;
-    PreviewPane* sidePreview() const;
     // The window's outer rectangle and the editor's, on the desktop: the
     // preview window opens beside the one, never over the other.
     std::pair<QRect, QRect> frameAndText() const;
-    // Where the user last put the preview window, kept in the settings.
-    std::optional<QPoint> previewPosition() const { return previewPosition_; }
-    void setPreviewPosition(std::optional<QPoint> position) { previewPosition_ = position; }
 
-public slots:
-    // The preview button is off while the preview window is open.
-    void setPreviewAvailable(bool available);
-    // The preview window's check box changed; written at exit.
-    void setLivePreview(bool on) { livePreview_ = on; }
+    // Keeps what the window keeps in the settings for their next save (done
+    // when the window goes).
+    void keepSettings();
 
 signals:
     void paletteRequested();
     void allSmileysRequested();
     void bbcodeHelpRequested();
     void aboutRequested();
-    // Просмотр (F5): the preview unit writes the page and shows it, or
-    // refreshes the preview already open.
-    void previewRequested();
-    // The editor's text changed (typing, insertion, undo, a file loaded).
-    void editorTextChanged();
-    // The caret went to another line of the text (from 0), its top at
-    // heightFraction of the editor's height.
-    void caretLineChanged(int line, double heightFraction);
-    void followCaretToggled(bool on);
     void sideBySideToggled(bool on);
+    // Something the window keeps in the settings may have changed.
+    void settingsChanged();
     // The window closed with its text saved; the program ends.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
     void applyCreationSettings();
     void restoreLastSession();
-    void writeSettings();
     void applyWordWrap();
     void setHighlighting(bool on);
 
@@ -125,6 +113,4 @@ private:
     TagHighlighter* highlighter_ = nullptr;
     SideBySide* sideBySide_ = nullptr;
     WriterTools* tools_ = nullptr;
-    bool livePreview_ = true;
-    std::optional<QPoint> previewPosition_;
 };

@@ -1,8 +1,8 @@
 #include "mainwindow/SideBySide.h"
 
-#include "preview/PreviewPane.h"
-
+#include <QApplication>
 #include <QEvent>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -34,9 +34,18 @@ SideBySide::SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top
     splitter_->setObjectName(QStringLiteral("SideBySideSplitter"));
     splitter_->setChildrenCollapsible(false);
     splitter_->hide();
-    pane_ = new PreviewPane(splitter_);
-    pane_->setObjectName(QStringLiteral("SidePreview"));
-    splitter_->addWidget(pane_);
+    column_ = new QWidget(splitter_);
+    column_->setObjectName(QStringLiteral("EditorColumn"));
+    auto* column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    splitter_->addWidget(column_);
+    beside_ = new QWidget(splitter_);
+    beside_->setObjectName(QStringLiteral("BesideEditor"));
+    auto* beside = new QVBoxLayout(beside_);
+    beside->setContentsMargins(0, 0, 0, 0);
+    splitter_->addWidget(beside_);
+    connect(splitter_, &QSplitter::splitterMoved, this, &SideBySide::dividerMoved);
     central_->installEventFilter(this);
     window_->installEventFilter(this);
 }
@@ -44,7 +53,13 @@ SideBySide::SideBySide(QMainWindow* window, QWidget* editor, QList<QWidget*> top
 void SideBySide::setOn(bool on) {
     if (on == on_)
         return;
+    emit aboutToToggle(on);
     const bool visible = window_->isVisible();
+    // Moving the editor and hiding the window pass the focus on; the writer
+    // keeps typing where they were.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->window() != window_)
+        focused = nullptr;
     if (on) {
         // Before the first show the central widget has not been laid out.
         if (QLayout* layout = window_->layout())
@@ -75,10 +90,12 @@ void SideBySide::setOn(bool on) {
         classic_.focusBefore = editor_->previousInFocusChain();
         on_ = true;
         setResizable(true);
-        splitter_->insertWidget(0, editor_);
+        column_->layout()->addWidget(editor_);
         splitter_->setStretchFactor(0, 1);
         splitter_->setStretchFactor(1, 1);
-        fitOntoScreen(size_.isValid() && !size_.isEmpty() ? size_ : classic_.size);
+        fitOntoScreen(size_.isValid() && !size_.isEmpty()
+                          ? size_
+                          : FirstSize(classic_.size, classic_.editor.width()));
         if (QLayout* layout = window_->layout()) {
             layout->invalidate();
             layout->activate();
@@ -90,7 +107,7 @@ void SideBySide::setOn(bool on) {
         splitter_->setSizes({editorWidth, width - editorWidth});
         splitter_->show();
         editor_->show();
-        pane_->show();
+        beside_->show();
     } else {
         size_ = window_->isMaximized() || window_->isFullScreen() ? window_->normalGeometry().size()
                                                                   : window_->size();
@@ -98,6 +115,7 @@ void SideBySide::setOn(bool on) {
         on_ = false;
         if (window_->isMaximized() || window_->isFullScreen())
             window_->showNormal();
+        column_->layout()->removeWidget(editor_);
         editor_->setParent(central_);
         if (classic_.nextSibling != nullptr)
             editor_->stackUnder(classic_.nextSibling);
@@ -117,7 +135,13 @@ void SideBySide::setOn(bool on) {
     }
     if (visible)
         window_->show();
+    if (focused != nullptr)
+        focused->setFocus(Qt::OtherFocusReason);
     emit toggled(on);
+}
+
+QSize SideBySide::FirstSize(QSize classic, int editorWidth) {
+    return {classic.width() + editorWidth, classic.height()};
 }
 
 void SideBySide::setResizable(bool on) {

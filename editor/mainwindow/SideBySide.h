@@ -1,13 +1,17 @@
 // The preview beside the text: the main window, fixed in size by default,
-// becomes resizable and maximisable; the editor and a preview pane share the
-// space below the tool bars in a splitter (editor left), the smiley panel
+// becomes resizable and maximisable; the editor (in a column that also takes
+// the find bar under it) and the area beside it, where the preview's owner
+// puts its pane, share the space below the tool bars in a splitter (editor
+// left), the smiley panel
 // stays on the left and the controls under it follow the window's bottom
 // edge. Switching back puts every control, the window's size and its place
 // back exactly as they were.
 //
 // The window may be lower than the classic one by the editor's spare
 // height, so that it fits a small screen (or a large one at 2x scaling):
-// switching on brings it wholly onto its screen.
+// switching on brings it wholly onto its screen. The first switch gives the
+// area beside the editor as much width again as the classic editor has; later
+// ones the size the writer left. The keyboard focus stays where it was.
 #pragma once
 
 #include <QList>
@@ -16,7 +20,6 @@
 #include <QRect>
 #include <QSize>
 
-class PreviewPane;
 class QMainWindow;
 class QSplitter;
 class QWidget;
@@ -38,7 +41,12 @@ public:
     // where it was and moved wholly onto that area where it fits.
     static QRect FittedFrame(QRect frame, QSize wanted, QSize smallest, QRect available);
 
-    PreviewPane* pane() const { return pane_; }
+    // The window's outer size wanted when first switched on: the classic
+    // window widened by its editor's width again, for the preview.
+    static QSize FirstSize(QSize classic, int editorWidth);
+
+    // Where the pane beside the editor goes: an area with a layout.
+    QWidget* besideArea() const { return beside_; }
     bool isOn() const { return on_; }
 
     void setOn(bool on);
@@ -52,7 +60,11 @@ public:
     void setSize(QSize size) { size_ = size; }
 
 signals:
+    // About to move the editor into the splitter or back out of it.
+    void aboutToToggle(bool on);
     void toggled(bool on);
+    // The writer moved the divider.
+    void dividerMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +95,8 @@ private:
     QList<QWidget*> bottom_;
     QList<QWidget*> tall_;
     QSplitter* splitter_;
-    PreviewPane* pane_;
+    QWidget* column_;
+    QWidget* beside_;
     Saved classic_;
     int divider_ = 0;
     QSize size_;

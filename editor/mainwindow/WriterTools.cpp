@@ -74,3 +74,11 @@ void WriterTools::pasteAsBBCode() {
 void WriterTools::finishReplacing() {
     findBar_->finishReplacing();
 }
+
+void WriterTools::editorMoving() {
+    findBar_->editorMoving();
+}
+
+void WriterTools::editorMoved() {
+    findBar_->editorMoved();
+}

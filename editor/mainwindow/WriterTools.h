@@ -33,6 +33,9 @@ public:
     void fillExitSettings(ExitSettings& settings) const;
     // A Replace all still running is done at once (the window closing).
     void finishReplacing();
+    // The editor moves to another parent and back under an open find bar.
+    void editorMoving();
+    void editorMoved();
 
 private:
     void askMessageLimit();

@@ -6,41 +6,48 @@ struct Spelling {
     SettingKey key;
     const char* section;
     const char* name;
+    // An integer default, or a string one where defaultString is set.
+    int defaultInteger;
+    const char* defaultString;
+    // Who reads the key and keeps its value.
+    const char* owner;
 };
 
-// The keys as files hold them. Some spellings look wrong and must stay as
-// they are: every settings file written so far has them.
+// The keys as files hold them, in the order a new file gets them. Some
+// spellings look wrong and must stay as they are: every settings file
+// written so far has them. Defaults of the main window's place are its
+// layout's; colours are Windows colour numbers (see MainSettings.h).
 constexpr Spelling kSpellings[] = {
+    {SettingKey::ReferenceWindowState, "Position", "WindowState1", 0, nullptr, "ReferenceWindow"},
     // WindowState has also long been read as "position", in lower case;
     // sections match without regard to case, so one spelling serves both.
-    {SettingKey::Top, "Position", "Top"},
-    {SettingKey::Left, "Position", "Left"},
-    {SettingKey::Width, "Position", "Width"},
-    {SettingKey::Height, "Position", "Height"},
-    {SettingKey::WindowState, "Position", "WindowState"},
-    {SettingKey::ReferenceWindowState, "Position", "WindowState1"},
-    {SettingKey::CharSet, "Editor", "CharSet"},
-    {SettingKey::FontColor, "Editor", "FontColor"},
-    {SettingKey::FontSize, "Editor", "FontSize"},
-    {SettingKey::FontStyle, "Editor", "FontStyle"},
-    {SettingKey::EditorColor, "Editor", "EditorColor"},
+    {SettingKey::Top, "Position", "Top", 112, nullptr, "MainWindow"},
+    {SettingKey::Left, "Position", "Left", 200, nullptr, "MainWindow"},
+    {SettingKey::Width, "Position", "Width", 802, nullptr, "MainWindow"},
+    {SettingKey::Height, "Position", "Height", 606, nullptr, "MainWindow"},
+    {SettingKey::WindowState, "Position", "WindowState", 0, nullptr, "MainWindow"},
+    {SettingKey::CharSet, "Editor", "CharSet", 204, nullptr, "EditorLook"},
+    {SettingKey::FontColor, "Editor", "FontColor", -16777208, nullptr, "EditorLook"},
+    {SettingKey::FontSize, "Editor", "FontSize", 10, nullptr, "EditorLook"},
+    {SettingKey::FontStyle, "Editor", "FontStyle", 0, nullptr, "EditorLook"},
+    {SettingKey::EditorColor, "Editor", "EditorColor", -16777211, nullptr, "EditorLook"},
     // "WordWpap", not "WordWrap": the key existing files hold.
-    {SettingKey::WordWrap, "Editor", "WordWpap"},
+    {SettingKey::WordWrap, "Editor", "WordWpap", 1, nullptr, "MainWindow"},
     // The path in single quotes, as the value has always been written.
-    {SettingKey::Browser, "Browser", "Current"},
-    {SettingKey::SpellChecking, "Spelling", "Check"},
-    {SettingKey::LivePreview, "Writing", "LivePreview"},
-    {SettingKey::Highlighting, "Writing", "Highlighting"},
-    {SettingKey::MessageLimit, "Writing", "MessageLimit"},
-    {SettingKey::TagHints, "Writing", "TagHints"},
-    {SettingKey::RecentFile, "Recent", "File"},
-    {SettingKey::PreviewLeft, "Writing", "PreviewLeft"},
-    {SettingKey::PreviewTop, "Writing", "PreviewTop"},
-    {SettingKey::SideBySide, "Writing", "SideBySide"},
-    {SettingKey::SideDivider, "Writing", "SideDivider"},
-    {SettingKey::SideWidth, "Writing", "SideWidth"},
-    {SettingKey::SideHeight, "Writing", "SideHeight"},
-    {SettingKey::FollowCaret, "Writing", "FollowCaret"},
+    {SettingKey::Browser, "Browser", "Current", 0, "nil", "BrowserCommand"},
+    {SettingKey::SpellChecking, "Spelling", "Check", 1, nullptr, "SpellChecking"},
+    {SettingKey::LivePreview, "Writing", "LivePreview", 1, nullptr, "PreviewController"},
+    {SettingKey::Highlighting, "Writing", "Highlighting", 1, nullptr, "MainWindow"},
+    {SettingKey::MessageLimit, "Writing", "MessageLimit", 0, nullptr, "WriterTools"},
+    {SettingKey::TagHints, "Writing", "TagHints", 1, nullptr, "WriterTools"},
+    {SettingKey::RecentFile, "Recent", "File", 0, "", "WriterTools"},
+    {SettingKey::PreviewLeft, "Writing", "PreviewLeft", 0, nullptr, "PreviewController"},
+    {SettingKey::PreviewTop, "Writing", "PreviewTop", 0, nullptr, "PreviewController"},
+    {SettingKey::SideBySide, "Writing", "SideBySide", 0, nullptr, "MainWindow"},
+    {SettingKey::SideDivider, "Writing", "SideDivider", 0, nullptr, "MainWindow"},
+    {SettingKey::SideWidth, "Writing", "SideWidth", 0, nullptr, "MainWindow"},
+    {SettingKey::SideHeight, "Writing", "SideHeight", 0, nullptr, "MainWindow"},
+    {SettingKey::FollowCaret, "Writing", "FollowCaret", 1, nullptr, "PreviewController"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {
@@ -72,6 +79,61 @@ bool Settings::readBool(SettingKey key, bool defaultValue) const {
 
 QString Settings::readString(SettingKey key, const QString& defaultValue) const {
     return file_.readString(Section(key), Name(key), defaultValue);
+}
+
+int Settings::readInteger(SettingKey key) const {
+    return readInteger(key, SpellingOf(key).defaultInteger);
+}
+
+bool Settings::readBool(SettingKey key) const {
+    return readBool(key, SpellingOf(key).defaultInteger != 0);
+}
+
+QString Settings::readString(SettingKey key) const {
+    const char* fallback = SpellingOf(key).defaultString;
+    return readString(key, fallback != nullptr ? QString::fromLatin1(fallback) : QString());
+}
+
+QVariant Settings::DefaultOf(SettingKey key) {
+    const Spelling& s = SpellingOf(key);
+    if (s.defaultString != nullptr)
+        return QString::fromLatin1(s.defaultString);
+    return s.defaultInteger;
+}
+
+const char* Settings::OwnerOf(SettingKey key) {
+    return SpellingOf(key).owner;
+}
+
+void Settings::keep(SettingKey key, const QVariant& value) {
+    kept_[key] = value;
+}
+
+void Settings::keepList(SettingKey key, const QStringList& values, int count) {
+    keptLists_[key] = {values, count};
+}
+
+void Settings::save() {
+    // The table's order: the written keys of a new file come in it.
+    for (const Spelling& s : kSpellings) {
+        if (const auto list = keptLists_.constFind(s.key); list != keptLists_.cend()) {
+            if (!savedLists_.contains(s.key) || savedLists_[s.key] != list->first) {
+                writeList(s.key, list->first, list->second);
+                savedLists_[s.key] = list->first;
+            }
+            continue;
+        }
+        const auto value = kept_.constFind(s.key);
+        if (value == kept_.cend() || saved_.value(s.key) == *value)
+            continue;
+        if (value->typeId() == QMetaType::Bool)
+            writeBool(s.key, value->toBool());
+        else if (value->typeId() == QMetaType::QString)
+            writeString(s.key, value->toString());
+        else
+            writeInteger(s.key, value->toInt());
+        saved_[s.key] = *value;
+    }
 }
 
 void Settings::writeInteger(SettingKey key, int value) {

@@ -1,23 +1,28 @@
 // The settings file with every key the program keeps named once (as an enum)
-// and spelled once (in Settings.cpp). One object per program: the windows
-// that keep something there are handed it, so that what is written, and in
-// which order, is decided in one place. The format is IniFile's.
+// and listed once, with its spelling in the file, its default and its owner,
+// in the table in Settings.cpp. One object per program: the windows that keep
+// something there are handed it. Each owner reads its keys and keeps their
+// values as they change; save() writes what was kept in the table's order,
+// which is the order a new file gets them. The format is IniFile's.
 #pragma once
 
 #include "platform/IniFile.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 enum class SettingKey {
+    // The all-smileys and BB-code window's state: written first, as that
+    // window goes before the main window at exit.
+    ReferenceWindowState,
     // The main window's place and state; its size is fixed but written.
     Top,
     Left,
     Width,
     Height,
     WindowState,
-    // The all-smileys and BB-code window's state.
-    ReferenceWindowState,
     // The editor's look.
     CharSet,
     FontColor,
@@ -59,6 +64,18 @@ public:
     int readInteger(SettingKey key, int defaultValue) const;
     bool readBool(SettingKey key, bool defaultValue) const;
     QString readString(SettingKey key, const QString& defaultValue) const;
+    // The same with the table's default.
+    int readInteger(SettingKey key) const;
+    bool readBool(SettingKey key) const;
+    QString readString(SettingKey key) const;
+
+    // The owner's value, for the next save (an int, a bool or a string).
+    void keep(SettingKey key, const QVariant& value);
+    void keepList(SettingKey key, const QStringList& values, int count);
+    // Writes every value kept since the last save that differs from what
+    // that save wrote, in the table's order; raises FileError when a write
+    // fails (what was written stays, the rest is kept for the next save).
+    void save();
 
     // Each write goes to the file at once; raises FileError when it cannot.
     void writeInteger(SettingKey key, int value);
@@ -71,6 +88,15 @@ public:
     // a shorter list leaves nothing of a longer one behind.
     void writeList(SettingKey key, const QStringList& values, int count);
 
+    // The table's default and owner of a key, for the readers and the tests.
+    static QVariant DefaultOf(SettingKey key);
+    static const char* OwnerOf(SettingKey key);
+
 private:
     IniFile file_;
+    // Kept values in the table's order (the enum's), and the ones last saved.
+    QMap<SettingKey, QVariant> kept_;
+    QMap<SettingKey, QVariant> saved_;
+    QMap<SettingKey, std::pair<QStringList, int>> keptLists_;
+    QMap<SettingKey, QStringList> savedLists_;
 };

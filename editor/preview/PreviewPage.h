@@ -1,14 +1,8 @@
-// The preview page file: the editor's text converted to the forum's HTML and
-// framed as a forum post, written where the preview window reads it.
+// Where the preview page file lies: the editor's text converted to the
+// forum's HTML and framed as a forum post (PageFile writes it).
 #pragma once
 
 #include <QString>
-
-// Converts the editor's text ('\n' line breaks; CR and CR LF are taken alike)
-// and writes the whole page to pagePath, creating or replacing the file.
-// Raises FileError naming the file and the system's reason when it cannot be
-// written; an existing page is then left as it was.
-void WritePreviewPage(const QString& editorText, const QString& pagePath);
 
 // Where the preview command writes the page and the preview window reads it.
 QString PreviewPageFile();
@@ -17,9 +11,3 @@ QString PreviewPageFile();
 // folder, beside its style sheet and under the smiley folders it names.
 // PreviewPageFile() is elsewhere when the program folder is not the user's.
 QString PreviewPageAddress();
-
-// Counts the writes of the page file in this run: a write adds one
-// (by = 1) and the count is returned; by = 0 only reads it. A view that
-// refreshes the page by lines knows by it whether the file it loads is the
-// one it wrote.
-int NotePreviewPageWritten(int by = 1);

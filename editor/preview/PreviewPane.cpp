@@ -1,6 +1,7 @@
 #include "preview/PreviewPane.h"
 
 #include "preview/LocalFileGuard.h"
+#include "preview/PageFile.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
@@ -9,6 +10,7 @@
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,10 +32,6 @@ namespace {
 
 const QString kKeepPlace = QStringLiteral("keep-place");
 const QString kLineBlocks = QStringLiteral("line-blocks");
-// After a refresh by lines the page file is written once the text has been
-// quiet this long: the screen needs no file, the external browser and the
-// next start do.
-constexpr int kPageFileDelayMs = 1000;
 
 QString JsonArgument(const QJsonArray& values) {
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
@@ -42,7 +40,8 @@ QString JsonArgument(const QJsonArray& values) {
 
 }  // namespace
 
-PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
+PreviewPane::PreviewPane(QWidget* parent, PageFile* file)
+    : QFrame(parent), file_(file != nullptr ? file : new PageFile(PreviewPageFile(), this)) {
     setObjectName(QStringLiteral("HTMLpreviewFrame"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setAcceptDrops(true);
@@ -50,14 +49,34 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
     const int border = frameWidth();
     layout->setContentsMargins(border, border, border, border);
     connect(&schedule_, &RefreshSchedule::refresh, this, &PreviewPane::refreshPage);
-    pageFileDue_.setSingleShot(true);
-    pageFileDue_.setInterval(kPageFileDelayMs);
-    connect(&pageFileDue_, &QTimer::timeout, this, &PreviewPane::writePendingPage);
+    // A write the file made later from this pane's lines reports here.
+    connect(file_, &PageFile::pendingWritten, this, [this](const QString& message) {
+        if (file_->lastWrittenBy(this) || !message.isEmpty())
+            emit refreshError(message);
+    });
 }
 
 PreviewPane::~PreviewPane() {
-    // The page file is never left behind what was shown.
+    // The page file is never left behind what was shown: its lines go with
+    // this pane.
     writePendingPage();
+    file_->dropPending(this);
+}
+
+void PreviewPane::setEditor(MemoEdit* editor) {
+    if (editor_ != nullptr)
+        disconnect(editor_, nullptr, this, nullptr);
+    editor_ = editor;
+    if (editor_ != nullptr)
+        connect(editor_, &MemoEdit::textEdited, this, &PreviewPane::editorTextChanged);
+}
+
+QByteArray PreviewPane::editorBytes() const {
+    return textfile::ToConverterBytes(editor_ != nullptr ? editor_->text() : QString());
+}
+
+bool PreviewPane::pageFileBehind() const {
+    return file_->behind();
 }
 
 void PreviewPane::setRefreshing(bool on) {
@@ -66,8 +85,7 @@ void PreviewPane::setRefreshing(bool on) {
 
 void PreviewPane::editorTextChanged() {
     schedule_.textChanged();
-    if (pageFileDue_.isActive())
-        pageFileDue_.start();  // written once the typing pauses for longer
+    file_->postpone();  // written once the typing pauses for longer
 }
 
 void PreviewPane::refreshNow() {
@@ -86,61 +104,20 @@ void PreviewPane::showPage() {
 }
 
 std::optional<QString> PreviewPane::writePage() {
-    pageFileDue_.stop();
     try {
-        const QByteArray text = textfile::ToConverterBytes(textSource_ ? textSource_() : QString());
-        std::optional<PageLines> page;
-        // Written line by line as it is converted; the viewer reads the file
-        // right after this, and a page replaced at once means it never sees
-        // half of one. Every preview makes the page afresh, so the write
-        // does not wait for the disk.
-        wholefile::Write(
-            PreviewPageFile(),
-            [&](QIODevice& file) {
-                page = WritePageLines(text, [&file](QByteArrayView piece) {
-                    return file.write(piece.data(), piece.size()) == piece.size();
-                });
-                return page.has_value();
-            },
-            wholefile::Durability::InPlace);
-        shown_ = std::move(*page);
-        pageWrite_ = NotePreviewPageWritten();
-    } catch (const FileError& error) {
-        shown_ = {};
-        return error.message();
+        return file_->write(editorBytes(), this, shown_);
     } catch (const std::bad_alloc&) {
         shown_ = {};
-        // A text too large to convert in the memory there is: the program
-        // and its text stay.
         return u"Недостаточно памяти, чтобы построить просмотр. Текст не изменён."_qs;
     }
-    return std::nullopt;
 }
 
 void PreviewPane::writePendingPage() {
-    if (!pageFileDue_.isActive() || shown_.head.isEmpty())
-        return;
-    pageFileDue_.stop();
-    try {
-        // The same safe write as the preview command's: a crash leaves the
-        // old page or the new one, never a cut-short one.
-        wholefile::Write(
-            PreviewPageFile(),
-            [this](QIODevice& file) {
-                return WritePageFromLines(shown_, [&file](QByteArrayView piece) {
-                    return file.write(piece.data(), piece.size()) == piece.size();
-                });
-            },
-            wholefile::Durability::InPlace);
-        pageWrite_ = NotePreviewPageWritten();
-        emit refreshError(QString());
-    } catch (const FileError& error) {
-        emit refreshError(error.message());
-    }
+    file_->writePending();
 }
 
 void PreviewPane::refreshPage() {
-    if (view_ == nullptr || !textSource_) {
+    if (view_ == nullptr || editor_ == nullptr) {
         schedule_.loadFinished();
         return;
     }
@@ -152,7 +129,7 @@ void PreviewPane::refreshPage() {
     std::optional<LineUpdate> update;
     const int shownLines = int(shown_.html.size());
     try {
-        update = PlanLineUpdate(shown_, textfile::ToConverterBytes(textSource_()));
+        update = PlanLineUpdate(shown_, editorBytes());
     } catch (const std::bad_alloc&) {
         update.reset();
     }
@@ -168,7 +145,7 @@ void PreviewPane::refreshPage() {
     // Only the changed lines' part of the shown page is replaced, from the
     // application's side of the engine: the page's own scripts stay off.
     const QString call =
-        QStringLiteral("quillmarkLines.replace(%1, %2, %3, %4)")
+        QStringLiteral("window[Symbol.for('quillmark.lines')].replace(%1, %2, %3, %4)")
             .arg(update->first)
             .arg(update->oldCount)
             .arg(shownLines)
@@ -180,7 +157,7 @@ void PreviewPane::refreshPage() {
                                  refreshWhole();  // the page's structure did not allow it
                                  return;
                              }
-                             pageFileDue_.start();
+                             file_->writeLater(shown_, this);
                              schedule_.loadFinished();
                              applyFollow();
                              emit linesRefreshed();
@@ -206,10 +183,10 @@ bool PreviewPane::loadPreviewPage() {
         createView();
     // The page's lines go into blocks of their own as soon as it is parsed.
     replaceScript(kLineBlocks, PreviewWebFile(QStringLiteral("page-lines.js")) +
-                                   QStringLiteral("quillmarkLines.group(%1, %2)")
+                                   QStringLiteral("window[Symbol.for('quillmark.lines')].group(%1, %2)")
                                        .arg(kLinesPerBlock)
                                        .arg(kMostLinesInBlocks));
-    const QString pagePath = PreviewPageFile();
+    const QString pagePath = file_->path();
     const QString address = PreviewPageAddress();
     if (pagePath == address) {
         try {
@@ -218,7 +195,7 @@ bool PreviewPane::loadPreviewPage() {
             showLoadError(error.message());
             return false;
         }
-        pageOnView_ = pageWrite_ == NotePreviewPageWritten(0);
+        pageOnView_ = file_->lastWrittenBy(this);
         fileGuard_->setDocumentFolders({});
         page_->load(QUrl::fromLocalFile(pagePath));
         return true;
@@ -236,7 +213,7 @@ bool PreviewPane::loadPreviewPage() {
     showDocument(bytes, address, pagePath);
     // Refreshed by lines only when the page on view is the one this pane
     // wrote last.
-    pageOnView_ = pageWrite_ == NotePreviewPageWritten(0);
+    pageOnView_ = file_->lastWrittenBy(this);
     return true;
 }
 
@@ -316,7 +293,7 @@ void PreviewPane::applyFollow() {
         return;
     const auto [line, fraction] = *follow_;
     page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) +
-                             QStringLiteral("quillmarkLines.show(%1, %2)").arg(line).arg(fraction),
+                             QStringLiteral("window[Symbol.for('quillmark.lines')].show(%1, %2)").arg(line).arg(fraction),
                          QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
                              // A line the page does not hold yet is shown
                              // again once a refresh brings it.

@@ -1,9 +1,9 @@
-// The preview itself: the embedded web view that shows the preview page, the
-// page written from the editor's text, the live refresh while the writer
-// types (by changed lines where it can), the reader's place kept across
-// refreshes, the caret's line followed, and files dropped on it. The
-// separate preview window and the pane beside the editor are both one of
-// these; every write of the preview page is made here.
+// The preview itself: the embedded web view that shows the preview page of
+// the editor it is given, the live refresh while the writer types (by
+// changed lines where it can), the reader's place kept across refreshes, the
+// caret's line followed, and files dropped on it. The separate preview
+// window and the pane beside the editor are both one of these; they write
+// the page through one PageFile.
 #pragma once
 
 #include "preview/LineRefresh.h"
@@ -17,6 +17,8 @@
 #include <optional>
 
 class LocalFileGuard;
+class MemoEdit;
+class PageFile;
 class QTemporaryDir;
 class QWebEngineView;
 class PreviewWebPage;
@@ -31,15 +33,19 @@ public:
     // would cost the engine seconds at every whole load.
     static constexpr int kMostLinesInBlocks = 50000;
 
-    explicit PreviewPane(QWidget* parent = nullptr);
+    // file: the page file shared with the other pane; without one the pane
+    // keeps one of its own at the usual place.
+    explicit PreviewPane(QWidget* parent = nullptr, PageFile* file = nullptr);
     ~PreviewPane() override;
 
     // The view; null until the pane first loads (the web engine's processes
     // start with it).
     QWebEngineView* view() const { return view_; }
 
-    // Where the page's text comes from: the editor's whole text.
-    void setTextSource(std::function<QString()> source) { textSource_ = std::move(source); }
+    // The editor whose text the page shows; its edits are refreshed after
+    // the quiet spell while the pane refreshes.
+    void setEditor(MemoEdit* editor);
+    PageFile& pageFile() const { return *file_; }
     // The window whose command the preview is: its error boxes sit over it.
     void setCommandWindow(QWidget* window) { commandWindow_ = window; }
     // Whether changes of the text are refreshed after the quiet spell.
@@ -65,12 +71,9 @@ public:
 
     // Whether the page file is behind the shown page (refreshed by lines,
     // not written yet).
-    bool pageFileBehind() const { return pageFileDue_.isActive(); }
+    bool pageFileBehind() const;
 
 public slots:
-    // The editor's text changed; refreshed after the quiet spell while the
-    // pane refreshes.
-    void editorTextChanged();
     // Refreshes at once: the page written and shown afresh.
     void refreshNow();
     // Writes the page and loads it, as when the pane first shows.
@@ -111,6 +114,8 @@ private:
     void loadKeepingPlace();
     void replaceScript(const QString& name, const QString& source);
     void applyFollow();
+    void editorTextChanged();
+    QByteArray editorBytes() const;
     void loaded(bool ok);
 
     QWidget* commandWindow_ = nullptr;
@@ -118,7 +123,8 @@ private:
     PreviewWebPage* page_ = nullptr;
     LocalFileGuard* fileGuard_ = nullptr;  // owned by the profile
     RefreshSchedule schedule_;
-    std::function<QString()> textSource_;
+    PageFile* file_;
+    MemoEdit* editor_ = nullptr;
     // Brings the reader back to their place after a refresh; empty otherwise.
     QString placeScript_;
     // Holds the copy of a large dropped document while it is on view.
@@ -127,15 +133,11 @@ private:
     // when a dropped file or nothing is on view.
     PageLines shown_;
     bool pageOnView_ = false;
-    // The page file is written this long after a refresh by lines.
-    QTimer pageFileDue_;
     // The renderer ended abnormally; the next refresh loads without asking
     // the page for the reader's place.
     bool rendererGone_ = false;
     bool followCaret_ = true;
     bool wholeWanted_ = false;
-    // Which write of the page file was this pane's last.
-    int pageWrite_ = -1;
     // The caret's line still to be shown once the page holds it.
     std::optional<std::pair<int, double>> follow_;
 };

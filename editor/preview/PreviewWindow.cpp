@@ -36,7 +36,7 @@ constexpr int kOpenDelayMs = 200;
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(QWidget* parent)
+PreviewWindow::PreviewWindow(QWidget* parent, PageFile* file)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
@@ -89,7 +89,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     });
 
     // The viewer goes in here when the window is first shown.
-    pane_ = new PreviewPane(this);
+    pane_ = new PreviewPane(this, file);
     connect(pane_, &PreviewPane::documentLoaded, this, [this](bool ok) {
         emit documentLoaded(ok);
         showWhenLoaded();
@@ -130,8 +130,8 @@ QWebEngineView* PreviewWindow::view() const {
     return pane_->view();
 }
 
-void PreviewWindow::setTextSource(std::function<QString()> source) {
-    pane_->setTextSource(std::move(source));
+void PreviewWindow::setEditor(MemoEdit* editor) {
+    pane_->setEditor(editor);
 }
 
 void PreviewWindow::setCommandWindow(QWidget* window) {
@@ -191,7 +191,7 @@ void PreviewWindow::showWhenLoaded() {
 
 void PreviewWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
-        lastPosition_ = isMaximized() ? normalGeometry().topLeft() : pos();
+        lastPosition_ = isMaximized() ? normalGeometry().topLeft() : geometry().topLeft();
         showing_ = Showing::Hidden;
         updateSchedule();
         pane_->writePendingPage();
@@ -201,7 +201,7 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 
 std::optional<QPoint> PreviewWindow::rememberedPosition() const {
     if (isVisible())
-        return isMaximized() ? normalGeometry().topLeft() : pos();
+        return isMaximized() ? normalGeometry().topLeft() : geometry().topLeft();
     return lastPosition_;
 }
 
@@ -215,10 +215,6 @@ bool PreviewWindow::livePreview() const {
 
 void PreviewWindow::updateSchedule() {
     pane_->setRefreshing(isVisible() && liveBox_->isChecked());
-}
-
-void PreviewWindow::editorTextChanged() {
-    pane_->editorTextChanged();
 }
 
 void PreviewWindow::refreshNow() {
@@ -255,8 +251,11 @@ void PreviewWindow::placeWindow() {
         screens << screen->availableGeometry();
     const QSize frame = frameGeometry().size();
     if (lastPosition_) {
-        // Kept where its title bar can be reached on the screens there are now.
-        move(onscreen::ReachablePosition(*lastPosition_, frame, screens));
+        // Kept where its title bar can be reached on the screens there are
+        // now. The client area is put where it was: a move places the frame
+        // once the window has been shown and the client before, which under
+        // a window manager crept the window by its title bar at every start.
+        setGeometry(QRect(onscreen::ReachablePosition(*lastPosition_, frame, screens), size()));
         return;
     }
     // The first show: beside the main window, away from the text, while

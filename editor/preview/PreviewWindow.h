@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class MemoEdit;
+class PageFile;
 class QCheckBox;
 class QLabel;
 class QWebEngineView;
@@ -21,7 +23,9 @@ class PreviewPane;
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewWindow(QWidget* parent = nullptr);
+    // file: the page file shared with the pane beside the text; without one
+    // the window's pane keeps one of its own.
+    explicit PreviewWindow(QWidget* parent = nullptr, PageFile* file = nullptr);
     ~PreviewWindow() override;
 
     // The view; null until the window is first shown (the web engine's
@@ -34,8 +38,8 @@ public:
     // that cannot be read is reported and the view keeps its document.
     void loadDroppedFile(const QString& path);
 
-    // Where the page's text comes from: the editor's whole text.
-    void setTextSource(std::function<QString()> source);
+    // The editor whose text the page shows.
+    void setEditor(MemoEdit* editor);
     // The window whose command the preview is: its error boxes sit over it.
     void setCommandWindow(QWidget* window);
     // Where the window shows first in this run: beside this window's frame
@@ -44,8 +48,9 @@ public:
     void setPlaceBeside(std::function<std::pair<QRect, QRect>()> frameAndText) {
         placeBeside_ = std::move(frameAndText);
     }
-    // Where the user last put the window (its frame's top left), from the
-    // settings; brought back on screen when shown.
+    // Where the user last put the window (its client area's top left, which
+    // is where it is put back, with or without a window manager's frame),
+    // from the settings; brought back on screen when shown.
     void setRememberedPosition(std::optional<QPoint> position) { lastPosition_ = position; }
     std::optional<QPoint> rememberedPosition() const;
     // Whether the open preview follows the text as it is typed (the check
@@ -62,9 +67,6 @@ public slots:
     // there, so that it is first seen with the new page, not blank while the
     // web engine starts.
     void openPreview();
-    // The editor's text changed; refreshed after the quiet spell while the
-    // preview is open and follows the text.
-    void editorTextChanged();
     // Refreshes the open preview at once (F5 while it is open).
     void refreshNow();
 

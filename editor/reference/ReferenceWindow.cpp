@@ -52,10 +52,14 @@ ReferenceWindow::ReferenceWindow(TextInserter* inserter, Settings& settings, QWi
     move(0, 0);
 }
 
+void ReferenceWindow::keepState() {
+    settings_.keep(SettingKey::ReferenceWindowState, windowstate::SettingFromState(windowState()));
+}
+
 ReferenceWindow::~ReferenceWindow() {
     try {
-        settings_.writeInteger(SettingKey::ReferenceWindowState,
-                               windowstate::SettingFromState(windowState()));
+        keepState();
+        settings_.save();
     } catch (const FileError& error) {
         ShowErrorBox(nullptr, error);
     }

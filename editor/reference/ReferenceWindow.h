@@ -21,6 +21,9 @@ public:
     // in the error box; the exit goes on.
     ~ReferenceWindow() override;
 
+    // Keeps the window's state for the settings' next save (done at its end).
+    void keepState();
+
 public slots:
     // The main window's labels "Показать все смайлы" and "BB коды форума".
     void openAllSmileys();

@@ -1,5 +1,7 @@
 #include "widgets/BlockScan.h"
 
+#include "widgets/MemoEdit.h"
+
 #include <QElapsedTimer>
 #include <QTextDocument>
 #include <QTimer>
@@ -10,7 +12,7 @@ BlockScan::BlockScan(QTextDocument* document, Visit visit, QObject* parent)
     timer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &BlockScan::runSlice);
     connect(document_, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (TextChanged(removed, added, revision_, document_->revision()))
+        if (MemoEdit::TextChanged(removed, added, revision_, document_->revision()))
             stop();
     });
 }

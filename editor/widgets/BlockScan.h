@@ -26,13 +26,6 @@ public:
     void stop();
     bool running() const { return next_.isValid(); }
 
-    // Whether a change the document reported changed its text: colouring
-    // reports its lines as removed and added again and leaves the revision,
-    // while replacing the whole text may leave the revision but not the length.
-    static bool TextChanged(int removed, int added, int revisionBefore, int revisionNow) {
-        return removed != added || revisionBefore != revisionNow;
-    }
-
     // The longest a slice runs before giving way.
     static constexpr int kSliceMilliseconds = 8;
 

@@ -45,6 +45,10 @@ bool MemoEdit::HasLongLine(QStringView text) {
 }
 
 void MemoEdit::followChange(int position, int removed, int added) {
+    const int revision = document()->revision();
+    if (!TextChanged(removed, added, editedRevision_, revision))
+        return;  // colouring, not an edit
+    editedRevision_ = revision;
     bool longSeen = false;
     const QTextBlock first = document()->findBlock(position);
     const QTextBlock last = document()->findBlock(position + added);
@@ -65,6 +69,7 @@ void MemoEdit::followChange(int position, int removed, int added) {
         setLongLines(true);
     else if (longLines_ && (removed > 0 || first != last))
         recheckLongLines_.start();  // a removal or a new line break may have ended the last
+    emit textEdited(position, removed, added);
 }
 
 void MemoEdit::setLongLines(bool on) {

@@ -61,8 +61,19 @@ public:
     void replaceText(const QString& text,
                      const std::function<void(qsizetype done, qsizetype total)>& progress = {});
 
+    // Whether a change the document reported changed its text: colouring
+    // reports its lines as removed and added again and leaves the revision,
+    // while replacing the whole text may leave the revision but not the length.
+    static bool TextChanged(int removed, int added, int revisionBefore, int revisionNow) {
+        return removed != added || revisionBefore != revisionNow;
+    }
+
 signals:
     void mouseMoved();
+    // The text changed (typing, an insertion, undo, a text loaded) at
+    // position: removed characters gave way to added ones. A change of
+    // colouring (highlighting, spelling marks) is no edit and is not told.
+    void textEdited(int position, int removed, int added);
 
 protected:
     // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and
@@ -84,6 +95,8 @@ private:
     void setLongLines(bool on);
     void applyShaping();
 
+    // The document's revision at the last edit told.
+    int editedRevision_ = 0;
     bool hideSelection_ = true;
     bool longLines_ = false;
     QTimer recheckLongLines_;

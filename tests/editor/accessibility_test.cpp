@@ -9,6 +9,7 @@
 #include "mainwindow/ProgramWindows.h"
 #include "palette/PaletteWindow.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
 #include "preview/WebEngineEnvironment.h"
 #include "reference/ReferenceWindow.h"
@@ -177,11 +178,11 @@ private slots:
             return w.reference.get();
         });
         QTest::newRow("preview window") << std::function([](ProgramWindows& w) -> QWidget* {
-            QSignalSpy loaded(w.preview.get(), &PreviewWindow::documentLoaded);
+            QSignalSpy loaded(w.previews->window(), &PreviewWindow::documentLoaded);
             w.main->findChild<QPushButton*>("PreviewBtn")->click();
             if (!loaded.wait(60000))
                 qWarning("the preview did not load");
-            return w.preview.get();
+            return w.previews->window();
         });
         QTest::newRow("About box") << std::function([](ProgramWindows& w) -> QWidget* {
             w.about->show();
@@ -398,11 +399,11 @@ private slots:
                                             QStringLiteral(QUILLMARK_SOURCE_DIR "/README.md"));
         });
         QTest::newRow("preview window") << std::function([](ProgramWindows& w) -> QWidget* {
-            QSignalSpy loaded(w.preview.get(), &PreviewWindow::documentLoaded);
+            QSignalSpy loaded(w.previews->window(), &PreviewWindow::documentLoaded);
             w.main->findChild<QAction*>("N_preview")->trigger();
             if (!loaded.wait(60000))
                 qWarning("the preview did not load");
-            return w.preview.get();
+            return w.previews->window();
         });
     }
 

@@ -3,6 +3,7 @@
 // the insertion controls and the browser commands. Dialogs are replaced;
 // controls are found by their object names.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "TestFiles.h"
 #include "mainwindow/SideBySide.h"
 #include "platform/IniFile.h"
@@ -10,6 +11,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WholeFile.h"
+#include "preview/PreviewController.h"
+#include "preview/PreviewWindow.h"
 #include "spell/Dictionaries.h"
 #include "tray/TrayIcon.h"
 #include "widgets/Desktop.h"
@@ -75,6 +78,18 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<MainWindow> Start() {
         auto form = std::make_unique<MainWindow>();
+        NoDesktop();
+        return form;
+    }
+
+    // The whole program: the main window and the windows it works with.
+    std::unique_ptr<ProgramWindows> StartProgram() {
+        auto program = std::make_unique<ProgramWindows>();
+        NoDesktop();
+        return program;
+    }
+
+    static void NoDesktop() {
         Desktop none;
         none.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
         none.saveFile = none.openFile;
@@ -83,7 +98,6 @@ class MainWindowTest : public QObject {
         none.chooseColor = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
         none.startProgram = [](const QString&, const QStringList&) { return false; };
         OverrideDesktopForTesting(none);
-        return form;
     }
 
     template <typename T>
@@ -266,18 +280,20 @@ private slots:
 
     void writingComfortsSurviveARestart() {
         {
-            auto form = Start();
-            QVERIFY(form->livePreview());
+            auto program = StartProgram();
+            MainWindow* form = program->main.get();
+            QVERIFY(program->previews->livePreview());
             QVERIFY(Find<QAction>(*form, "N_highlight")->isChecked());
             Find<QAction>(*form, "N_highlight")->trigger();
-            form->setLivePreview(false);  // the preview window's check box
+            program->previews->window()->setLivePreview(false);  // the window's check box
         }
         IniFile ini(Path("BBcode.ini"));
         QCOMPARE(ini.readInteger("Writing", "LivePreview", -1), 0);
         QCOMPARE(ini.readInteger("Writing", "Highlighting", -1), 0);
 
-        auto form = Start();
-        QVERIFY(!form->livePreview());
+        auto program = StartProgram();
+        MainWindow* form = program->main.get();
+        QVERIFY(!program->previews->livePreview());
         QVERIFY(!Find<QAction>(*form, "N_highlight")->isChecked());
         MemoEdit* memo = Memo(*form);
         memo->setText("[b]x[/b]");
@@ -367,9 +383,10 @@ private slots:
 
     void sideBySideIsRememberedWithItsDividerAndSize() {
         {
-            auto form = Start();
+            auto program = StartProgram();
+            MainWindow* form = program->main.get();
             form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(form));
             Find<QAction>(*form, "N_sidebyside")->trigger();
             form->resize(1400, 800);
             QTRY_COMPARE(form->size(), QSize(1400, 800));
@@ -377,7 +394,7 @@ private slots:
             const int width = splitter->width() - splitter->handleWidth();
             splitter->setSizes({width * 4 / 10, width - width * 4 / 10});
             Find<QAction>(*form, "N_followcaret")->trigger();
-            form->setPreviewPosition(QPoint(1010, 120));
+            program->previews->window()->setRememberedPosition(QPoint(1010, 120));
         }
         const QByteArray ini = readBytes(Path("BBcode.ini"));
         // After the keys that were there, in their order.
@@ -390,13 +407,14 @@ private slots:
                  ini.constData());
         QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <=
                 2);
-        auto form = Start();
+        auto program = StartProgram();
+        MainWindow* form = program->main.get();
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(form->sideBySide());
         QVERIFY(Find<QAction>(*form, "N_sidebyside")->isChecked());
-        QVERIFY(!form->followCaret());
-        QCOMPARE(form->previewPosition(), std::optional(QPoint(1010, 120)));
+        QVERIFY(!program->previews->followCaret());
+        QCOMPARE(program->previews->windowPosition(), std::optional(QPoint(1010, 120)));
         // As large as it was, where the screen has room for that.
         const QRect screen = form->screen()->availableGeometry();
         QTRY_VERIFY(screen.contains(form->frameGeometry()));
@@ -647,7 +665,7 @@ private slots:
 
     void onlyChangesOfTheTextAskForARefresh() {
         auto form = Start();
-        QSignalSpy changes(form.get(), &MainWindow::editorTextChanged);
+        QSignalSpy changes(Memo(*form), &MemoEdit::textEdited);
         Memo(*form)->setText("[b]x[/b]");
         QCoreApplication::processEvents();
         const int afterLoad = changes.count();

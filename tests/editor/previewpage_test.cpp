@@ -1,7 +1,7 @@
 // The preview page file: the editor's text split into hard lines, each line
 // converted by the library with "<br>" appended, framed by the library's head
 // and tail, every piece followed by CR LF, written as Windows-1251 bytes.
-#include "preview/PreviewPage.h"
+#include "preview/PageFile.h"
 
 #include "TestFiles.h"
 #include "platform/FileError.h"
@@ -70,7 +70,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
 
-        WritePreviewPage(text, path);
+        QVERIFY(!PageFile(path).write(text));
 
         const QByteArray page = readBytes(path);
         QCOMPARE(page, ExpectedPage(lines));
@@ -83,7 +83,7 @@ private slots:
         // running the converter on the wrong input.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
-        WritePreviewPage(QStringLiteral("[b]x[/b]"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("[b]x[/b]")));
         QVERIFY(readBytes(path).contains("\r\n<b>x</b><br>\r\n"));
     }
 
@@ -92,11 +92,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
         const QString longText = QStringLiteral("line\n").repeated(500);
 
-        WritePreviewPage(longText, path);
-        WritePreviewPage(QStringLiteral("short"), path);
+        QVERIFY(!PageFile(path).write(longText));
+        QVERIFY(!PageFile(path).write(QStringLiteral("short")));
         QCOMPARE(readBytes(path), ExpectedPage({"short"}));
 
-        WritePreviewPage(QStringLiteral("short"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("short")));
         QCOMPARE(readBytes(path), ExpectedPage({"short"}));
     }
 
@@ -105,21 +105,13 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("Program"));
         const QString path = folder + QStringLiteral("/Temp.html");
 
-        bool thrown = false;
-        try {
-            WritePreviewPage(QStringLiteral("a"), path);
-        } catch (const FileError& error) {
-            thrown = true;
-            QCOMPARE(error.operation(), FileError::Operation::Write);
-            QCOMPARE(error.fileName(), path);
-            QVERIFY(!error.reason().isEmpty());
-            QVERIFY(error.message().contains(path));
-        }
-        QVERIFY(thrown);
+        const std::optional<QString> error = PageFile(path).write(QStringLiteral("a"));
+        QVERIFY(error);
+        QVERIFY(error->contains(path));
         QVERIFY(!QFile::exists(path));
 
         QVERIFY(QDir().mkpath(folder));
-        WritePreviewPage(QStringLiteral("a"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("a")));
         QCOMPARE(readBytes(path), ExpectedPage({"a"}));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Temp.html")});
     }
@@ -127,22 +119,18 @@ private slots:
     void fullDiskFailsAndKeepsTheOldPage() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
-        WritePreviewPage(QStringLiteral("old"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("old")));
         const QByteArray old = readBytes(path);
 
         // A page of some 10 KB on a disk that takes 4 KB more: small enough to
         // sit in the write buffer until the file is closed.
-        bool thrown = false;
+        std::optional<QString> error;
         {
             const FileSizeLimit fullDisk(4096);
-            try {
-                WritePreviewPage(QStringLiteral("[b]new line[/b]\n").repeated(400), path);
-            } catch (const FileError& error) {
-                thrown = true;
-                QCOMPARE(error.fileName(), path);
-            }
+            error = PageFile(path).write(QStringLiteral("[b]new line[/b]\n").repeated(400));
         }
-        QVERIFY(thrown);
+        QVERIFY(error);
+        QVERIFY(error->contains(path));
         QCOMPARE(readBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Temp.html")});
     }
@@ -151,14 +139,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Temp.html")));
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
-        bool thrown = false;
-        try {
-            WritePreviewPage(QStringLiteral("a"), path);
-        } catch (const FileError& error) {
-            thrown = true;
-            QCOMPARE(error.fileName(), path);
-        }
-        QVERIFY(thrown);
+        const std::optional<QString> error = PageFile(path).write(QStringLiteral("a"));
+        QVERIFY(error);
+        QVERIFY(error->contains(path));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
@@ -166,14 +149,14 @@ private slots:
     void newPageHasTheUsualModeAndAReplacedOneKeepsItsOwn() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Temp.html"));
-        WritePreviewPage(QStringLiteral("a"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("a")));
         const auto usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
         QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00), usual);
 
         const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(path, kept));
-        WritePreviewPage(QStringLiteral("b"), path);
+        QVERIFY(!PageFile(path).write(QStringLiteral("b")));
         QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00), kept);
         QCOMPARE(readBytes(path), ExpectedPage({"b"}));
     }

@@ -6,10 +6,12 @@
 #include "TestFiles.h"
 #include "TestWebPage.h"
 #include "platform/ProgramFolder.h"
+#include "preview/PageFile.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
 #include "preview/WebEngineEnvironment.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +70,7 @@ QString LookWithoutBlocks(QWebEnginePage* page) {
 
 // The same of the pane's page, its lines' blocks taken out.
 QString ShownCell(QWebEnginePage* page) {
-    return OnLines(page, QStringLiteral("quillmarkLines.html()")).toString();
+    return OnLines(page, QStringLiteral("window[Symbol.for('quillmark.lines')].html()")).toString();
 }
 
 }  // namespace
@@ -81,12 +83,15 @@ private:
     QStringList errors_;
     QWidget* host_ = nullptr;
     PreviewPane* pane_ = nullptr;
-    QString text_;
+    MemoEdit* editor_ = nullptr;
 
     QWebEnginePage* Page() const { return pane_->view()->page(); }
 
     bool Show(const QString& text) {
-        text_ = text;
+        // Put in without the refresh that typing it would bring.
+        pane_->setRefreshing(false);
+        editor_->setPlainText(text);
+        pane_->setRefreshing(true);
         QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
         pane_->showPage();
         return (loaded.wait(kTimeoutMs) || !loaded.isEmpty()) && loaded.first().first().toBool();
@@ -97,7 +102,6 @@ private:
     // from it, and a wait that sleeps between looks makes a load take
     // seconds.
     bool Refreshed(const QString& text) {
-        text_ = text;
         QEventLoop loop;
         bool done = false;
         const auto finish = [&] {
@@ -107,7 +111,7 @@ private:
         connect(pane_, &PreviewPane::documentLoaded, &loop, finish);
         connect(pane_, &PreviewPane::linesRefreshed, &loop, finish);
         QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-        pane_->editorTextChanged();
+        editor_->setPlainText(text);  // as the writer's edits reach the pane
         loop.exec();
         return done;
     }
@@ -116,7 +120,8 @@ private:
     // its own kept for the test's run.
     QString FreshCell(const QString& text) {
         const QString path = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
-        WritePreviewPage(text, path);
+        if (PageFile(path).write(text))
+            return QStringLiteral("(not written)");
         if (freshPage_ == nullptr) {
             freshProfile_ = new QWebEngineProfile(this);
             freshPage_ = new PreviewWebPage(freshProfile_, freshProfile_);
@@ -150,7 +155,9 @@ private slots:
         auto* layout = new QVBoxLayout(host_);
         pane_ = new PreviewPane(host_);
         layout->addWidget(pane_);
-        pane_->setTextSource([this] { return text_; });
+        editor_ = new MemoEdit(host_);
+        editor_->hide();
+        pane_->setEditor(editor_);
         pane_->setRefreshing(true);
         host_->show();
         QVERIFY(QTest::qWaitForWindowExposed(host_));
@@ -189,10 +196,10 @@ private slots:
             QStringLiteral("L12 :) [url=http://example.org]link[/url]"),
         };
         QVERIFY(Show(lines.join(QLatin1Char('\n'))));
-        QCOMPARE(OnLines(Page(), QStringLiteral("quillmarkLines.count()")).toInt(), lines.size());
+        QCOMPARE(OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].count()")).toInt(), lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             const QString shown =
-                OnLines(Page(), QStringLiteral("quillmarkLines.text(%1)").arg(i)).toString();
+                OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].text(%1)").arg(i)).toString();
             if (lines[i].isEmpty()) {
                 QVERIFY2(shown.trimmed().isEmpty(), qPrintable(shown));
                 continue;
@@ -253,7 +260,9 @@ private slots:
         Evaluate(Page(), QStringLiteral("window.scrollTo(900, 2000)"));
         QTRY_VERIFY(Evaluate(Page(), QStringLiteral("window.scrollX")).toDouble() > 800);
         QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
-        text_ = QStringLiteral("[b]new first line\n") + text;  // a whole load
+        pane_->setRefreshing(false);
+        editor_->setPlainText(QStringLiteral("[b]new first line\n") + text);  // a whole load
+        pane_->setRefreshing(true);
         pane_->refreshNow();
         QVERIFY(loaded.wait(kTimeoutMs) || !loaded.isEmpty());
         QTRY_VERIFY(Evaluate(Page(), QStringLiteral("window.scrollY")).toDouble() > 1800);
@@ -308,7 +317,7 @@ private slots:
                 lines << piece(random);
             QVERIFY(Show(lines.join(QLatin1Char('\n'))));
             if (seed > 2)
-                QVERIFY(OnLines(Page(), QStringLiteral("quillmarkLines.blocks()")).toInt() > 1);
+                QVERIFY(OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()")).toInt() > 1);
             QStringList undo = lines;
             for (int edit = 0; edit < 12; ++edit) {
                 const int at = place(random, lines.size());
@@ -348,7 +357,7 @@ private slots:
             }
             pane_->writePendingPage();
             const QString fresh = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
-            WritePreviewPage(lines.join(QLatin1Char('\n')), fresh);
+            QVERIFY(!PageFile(fresh).write(lines.join(QLatin1Char('\n'))));
             QCOMPARE(readBytes(PreviewPageFile()), readBytes(fresh));
         }
         QVERIFY2(byLines > 0, qPrintable(QStringLiteral("%1 of %2").arg(byLines).arg(edits)));
@@ -402,7 +411,7 @@ private slots:
             lines << QStringLiteral("line %1 [b]bold[/b]").arg(i);
         QVERIFY(Show(lines.join(QLatin1Char('\n'))));
         const auto blocks = [this] {
-            return OnLines(Page(), QStringLiteral("quillmarkLines.blocks()")).toInt();
+            return OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()")).toInt();
         };
         QCOMPARE(blocks(), 10);
         for (int i = 0; i < 4 * PreviewPane::kLinesPerBlock; ++i)
@@ -443,6 +452,41 @@ private slots:
             QVERIFY(pane_->pageFileBehind());
             QCOMPARE(ShownCell(Page()), FreshCell(text));
             Show(lines.join(QLatin1Char('\n')));
+        }
+    }
+
+    // After a refresh by lines the page file follows once the typing
+    // pauses, while the pane stays open: the external browser and the
+    // next start read it.
+    void pageFileFollowsARefreshByLines() {
+        QVERIFY(Show(QStringLiteral("first\n[b]second[/b]")));
+        const QString text = QStringLiteral("first typed\n[b]second[/b]");
+        QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+        QVERIFY(Refreshed(text));
+        QCOMPARE(byLines.size(), 1);
+        const QString fresh = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
+        QVERIFY(!PageFile(fresh).write(text));
+        const QByteArray wanted = readBytes(fresh);
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(pane_->pageFile().path()), wanted, kTimeoutMs);
+        QVERIFY(!pane_->pageFileBehind());
+    }
+
+    // No element of a message stands in for what the refresh uses on the
+    // page (a named element is a property of the window; a named picture
+    // or form one of the document): typing there still refreshes by lines.
+    void aMessageCannotShadowTheRefresh() {
+        const QString first = QStringLiteral(
+            "<a id=quillmarkLines></a><img name=querySelector><img name=createRange>"
+            "<img name=createElement><form name=body></form>");
+        QVERIFY(Show(first + QStringLiteral("\nline")));
+        for (const char* typed : {"line a", "line ab", "line abc"}) {
+            QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+            QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+            const QString text = first + QLatin1Char('\n') + QLatin1String(typed);
+            QVERIFY(Refreshed(text));
+            QCOMPARE(loaded.size(), 0);
+            QCOMPARE(byLines.size(), 1);
+            QCOMPARE(ShownCell(Page()), FreshCell(text));
         }
     }
 };

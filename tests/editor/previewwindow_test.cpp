@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "TestWebPage.h"
 #include "preview/LocalFileGuard.h"
+#include "preview/PageFile.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
 #include "preview/RefreshSchedule.h"
@@ -14,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserFiles.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/MemoEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,6 +86,7 @@ private:
     QWidget* mainWindow_ = nullptr;
     QPushButton* previewBtn_ = nullptr;
     PreviewWindow* form_ = nullptr;
+    MemoEdit* editor_ = nullptr;
 
     QString PagePath() const { return programfolder::File(QStringLiteral("Program/Temp.html")); }
 
@@ -94,7 +97,8 @@ private:
     // Writes the page from editor text and opens the window on it, as the
     // preview command does.
     bool Preview(const QString& editorText) {
-        WritePreviewPage(editorText, PagePath());
+        if (PageFile(PagePath()).write(editorText))
+            return false;
         return ShowAndWaitForLoad();
     }
 
@@ -153,6 +157,8 @@ private slots:
         mainWindow_->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
         form_ = new PreviewWindow(mainWindow_);
+        editor_ = new MemoEdit(mainWindow_);
+        form_->setEditor(editor_);
         // As the program wires it: the button is off while the window is open.
         connect(form_, &PreviewWindow::activated, previewBtn_,
                 [this] { previewBtn_->setEnabled(false); });
@@ -244,7 +250,7 @@ private slots:
     void previewIsFirstSeenWithThePage() {
         // The window comes once the engine has the page, not blank while
         // it starts.
-        WritePreviewPage(QStringLiteral("the new page"), PagePath());
+        QVERIFY(!PageFile(PagePath()).write(QStringLiteral("the new page")));
         int visibleWhenLoaded = -1;
         connect(form_, &PreviewWindow::documentLoaded, this,
                 [&] { visibleWhenLoaded = form_->isVisible() ? 1 : 0; });
@@ -257,7 +263,7 @@ private slots:
 
         // Closed and opened again: the next page, loaded before it is seen.
         form_->close();
-        WritePreviewPage(QStringLiteral("the next page"), PagePath());
+        QVERIFY(!PageFile(PagePath()).write(QStringLiteral("the next page")));
         visibleWhenLoaded = -1;
         form_->openPreview();
         QVERIFY(!form_->isVisible());
@@ -289,7 +295,7 @@ private slots:
 
     void crashedRendererWithTheWindowOpenIsShownAgainByTheNextRefresh() {
         QString shown = QStringLiteral("before the crash");
-        form_->setTextSource([&shown] { return shown; });
+        editor_->setPlainText(shown);
         QVERIFY(Preview(shown));
         QCOMPARE(::kill(pid_t(form_->view()->page()->renderProcessPid()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 1, kLoadTimeoutMs);
@@ -297,6 +303,7 @@ private slots:
         // must bring the page back.
         QVERIFY(form_->isVisible());
         shown = QStringLiteral("after the crash");
+        editor_->setPlainText(shown);
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         form_->refreshNow();
         QVERIFY(loaded.wait(kLoadTimeoutMs) || !loaded.isEmpty());
@@ -304,7 +311,7 @@ private slots:
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("after the crash")));
         // And typing goes on refreshing it.
         shown = QStringLiteral("typed later");
-        form_->editorTextChanged();
+        editor_->setPlainText(shown);
         QTRY_VERIFY_WITH_TIMEOUT(
             PlainText(form_->view()->page()).contains(QStringLiteral("typed later")),
             kLoadTimeoutMs);
@@ -378,7 +385,7 @@ private slots:
             userfiles::Places{false, home.filePath("config"), home.filePath("data")});
         const QString pagePath = PreviewPageFile();
         QCOMPARE(pagePath, home.filePath("data/quillmark/Temp.html"));
-        WritePreviewPage(QStringLiteral(u"[quote]цитата[/quote] :)"), pagePath);
+        QVERIFY(!PageFile(pagePath).write(QStringLiteral(u"[quote]цитата[/quote] :)")));
         const QByteArray written = readBytes(pagePath);
         const bool loaded = ShowAndWaitForLoad();
         userfiles::OverridePlacesForTesting(std::nullopt);
@@ -723,7 +730,7 @@ private slots:
         for (int line = 0; line < 400; ++line)
             text += QStringLiteral("line %1 [b]bold[/b]\n").arg(line);
         QString shown = text;
-        form_->setTextSource([&shown] { return shown; });
+        editor_->setPlainText(shown);
         QVERIFY(Preview(text));
         Evaluate(form_->view()->page(), QStringLiteral("window.scrollTo(0, 3000)"));
         QTRY_VERIFY(form_->view()->page()->scrollPosition().y() > 2900);
@@ -733,7 +740,7 @@ private slots:
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         for (const char* word : {"first", "second", "third"}) {
             shown = QStringLiteral("%1 change\n").arg(QLatin1String(word)) + text;
-            form_->editorTextChanged();
+            editor_->setPlainText(shown);
         }
         QVERIFY(loaded.wait(kLoadTimeoutMs));
         QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
@@ -742,11 +749,9 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("third change")));
         QVERIFY(!page.contains(QStringLiteral("second change")));
         // The same file the preview command writes.
-        QCOMPARE(readBytes(PagePath()), [&] {
-            QTemporaryDir dir;
-            WritePreviewPage(shown, dir.filePath("page.html"));
-            return readBytes(dir.filePath("page.html"));
-        }());
+        QTemporaryDir dir;
+        QVERIFY(!PageFile(dir.filePath("page.html")).write(shown));
+        QCOMPARE(readBytes(PagePath()), readBytes(dir.filePath("page.html")));
         // The reader keeps their place.
         QTRY_VERIFY(qAbs(form_->view()->page()->scrollPosition().y() - place) < 40);
     }
@@ -757,7 +762,7 @@ private slots:
         QCOMPARE(box->text(), u"Обновлять при наборе"_qs);
         QVERIFY(box->isChecked());
         QString shown = QStringLiteral("before");
-        form_->setTextSource([&shown] { return shown; });
+        editor_->setPlainText(shown);
         QVERIFY(Preview(shown));
 
         QSignalSpy toggled(form_, &PreviewWindow::livePreviewToggled);
@@ -766,7 +771,7 @@ private slots:
         QCOMPARE(toggled.constFirst().constFirst().toBool(), false);
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         shown = QStringLiteral("after");
-        form_->editorTextChanged();
+        editor_->setPlainText(shown);
         QTest::qWait(3 * int(RefreshSchedule::kQuietSpell.count()));
         QCOMPARE(loaded.count(), 0);
         // F5 still refreshes the open preview.
@@ -777,7 +782,7 @@ private slots:
 
     void aDroppedFileStaysUntilTheTextChanges() {
         QString shown = QStringLiteral("the post");
-        form_->setTextSource([&shown] { return shown; });
+        editor_->setPlainText(shown);
         QVERIFY(Preview(shown));
         const QString dropped = programDir_.filePath(QStringLiteral("note.txt"));
         writeBytes(dropped, "dropped note");
@@ -787,7 +792,7 @@ private slots:
         QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("dropped note")));
         shown = QStringLiteral("the post, edited");
-        form_->editorTextChanged();
+        editor_->setPlainText(shown);
         QVERIFY(loaded.wait(kLoadTimeoutMs));
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the post, edited")));
     }

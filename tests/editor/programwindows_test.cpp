@@ -8,6 +8,7 @@
 #include "palette/PaletteWindow.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewPage.h"
+#include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
 #include "preview/WebEngineEnvironment.h"
 #include "reference/ReferenceWindow.h"
@@ -109,38 +110,38 @@ private slots:
 
     void previewButtonIsOffWhileThePreviewIsOpen() {
         auto* previewButton = Find<QPushButton>(windows_->main.get(), "PreviewBtn");
-        QSignalSpy loaded(windows_->preview.get(), &PreviewWindow::documentLoaded);
+        QSignalSpy loaded(windows_->previews->window(), &PreviewWindow::documentLoaded);
         previewButton->click();
         // The window comes with the page loaded, not before.
         QVERIFY(loaded.wait(60000) || !loaded.isEmpty());
-        QVERIFY(windows_->preview->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(windows_->preview.get()));
+        QVERIFY(windows_->previews->window()->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(windows_->previews->window()));
         QVERIFY(!previewButton->isEnabled());
 
-        Find<QToolButton>(windows_->preview.get(), "CloseBtn")->click();
-        QVERIFY(windows_->preview->isHidden());
-        QTRY_VERIFY(QApplication::activeWindow() != windows_->preview.get());
+        Find<QToolButton>(windows_->previews->window(), "CloseBtn")->click();
+        QVERIFY(windows_->previews->window()->isHidden());
+        QTRY_VERIFY(QApplication::activeWindow() != windows_->previews->window());
         QVERIFY(previewButton->isEnabled());
     }
 
     void previewCommandRefreshesTheOpenPreview() {
         auto* memo = windows_->main->findChild<MemoEdit*>("Memo");
         memo->setText("first");
-        QSignalSpy loaded(windows_->preview.get(), &PreviewWindow::documentLoaded);
+        QSignalSpy loaded(windows_->previews->window(), &PreviewWindow::documentLoaded);
         Find<QAction>(windows_->main.get(), "N_preview")->trigger();
         // The page is written at once; the window comes a moment later.
         QVERIFY(readBytes(PreviewPageFile()).contains("first"));
-        QVERIFY(windows_->preview->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(windows_->preview->isVisible(), 60000);
+        QVERIFY(windows_->previews->window()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(windows_->previews->window()->isVisible(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 60000);
         // Open already: F5 refreshes it in place with the text as it is now.
-        windows_->preview->setLivePreview(false);
+        windows_->previews->window()->setLivePreview(false);
         memo->setText("second");
         const int loads = loaded.count();
         Find<QAction>(windows_->main.get(), "N_preview")->trigger();
         QVERIFY(readBytes(PreviewPageFile()).contains("second"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > loads, 60000);
-        QVERIFY(windows_->preview->isVisible());
+        QVERIFY(windows_->previews->window()->isVisible());
     }
 
     void previewOutOfMemoryKeepsTheText() {
@@ -162,7 +163,7 @@ private slots:
         errors_.clear();
         QCOMPARE(memo->text(), text);
         QTest::qWait(400);
-        QVERIFY(windows_->preview->isHidden());
+        QVERIFY(windows_->previews->window()->isHidden());
     }
 };
 

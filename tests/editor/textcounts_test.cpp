@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 #include "widgets/Contrast.h"
+#include "widgets/MemoEdit.h"
 
 class TextCountsTest : public QObject {
     Q_OBJECT
@@ -48,7 +49,7 @@ private slots:
     }
 
     void theStatusBarFollowsTextSelectionAndLimit() {
-        QPlainTextEdit editor;
+        MemoEdit editor;
         QWidget bar;
         auto* counts = new CountsStatus(&editor, &bar);
         auto* text = counts->findChild<QLabel*>("TextCounts");
@@ -78,7 +79,7 @@ private slots:
     }
 
     void aLongTextIsCountedWithoutBlockingTheWindow() {
-        QPlainTextEdit editor;
+        MemoEdit editor;
         QString line = u"слово [b]жирно[/b] ещё\n"_qs;
         QString text;
         for (int i = 0; i < 200'000; ++i)

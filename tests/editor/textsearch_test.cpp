@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include "widgets/Contrast.h"
+#include "widgets/MemoEdit.h"
 
 class TextSearchTest : public QObject {
     Q_OBJECT
@@ -115,7 +116,7 @@ private slots:
     }
 
     void documentSearchCountsStepsAndWraps() {
-        QPlainTextEdit editor;
+        MemoEdit editor;
         editor.setPlainText("one cat\ntwo cats\n\nthree CAT");
         DocumentSearch search(&editor);
         search.setExpression(CompileSearch("cat", {}).expression);
@@ -142,7 +143,7 @@ private slots:
     }
 
     void replaceAllIsOneUndoStep() {
-        QPlainTextEdit editor;
+        MemoEdit editor;
         const QString text = "a cat\nno\ncat cat\n";
         editor.setPlainText(text);
         DocumentSearch search(&editor);
@@ -198,7 +199,7 @@ private slots:
         const QRegularExpression expression =
             CompileSearch(pattern, {false, false, regex}).expression;
 
-        QPlainTextEdit once;
+        MemoEdit once;
         once.setPlainText(text);
         DocumentSearch onceSearch(&once);
         onceSearch.setExpression(expression);
@@ -208,7 +209,7 @@ private slots:
         DocumentSearch::OverrideReplaceSliceForTesting(1);
         const auto restore =
             qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
-        QPlainTextEdit editor;
+        MemoEdit editor;
         // An edit before it, which must stay a step of its own.
         editor.setPlainText(text + "!");
         QTextCursor end(editor.document());
@@ -239,7 +240,7 @@ private slots:
         DocumentSearch::OverrideReplaceSliceForTesting(2);
         const auto restore =
             qScopeGuard([] { DocumentSearch::OverrideReplaceSliceForTesting(std::nullopt); });
-        QPlainTextEdit editor;
+        MemoEdit editor;
         const QString text = "cat\ncat\ncat\ncat\ncat";
         editor.setPlainText(text);
         DocumentSearch search(&editor);
@@ -270,7 +271,7 @@ private slots:
         const QString replaced = "dog\ndog\ndog\ndog\ndog\ndog";
         QWidget window;
         window.resize(600, 400);
-        auto* editor = new QPlainTextEdit(&window);
+        auto* editor = new MemoEdit(&window);
         editor->setGeometry(0, 0, 600, 300);
         editor->setPlainText(text);
         auto* bar = new FindBar(editor);
@@ -323,7 +324,7 @@ private slots:
     }
 
     void replaceChangesOnlyAMatchThatIsSelected() {
-        QPlainTextEdit editor;
+        MemoEdit editor;
         editor.setPlainText("ab ab");
         DocumentSearch search(&editor);
         const CompiledSearch c = CompileSearch("(a)(b)", {false, false, true});
@@ -337,7 +338,7 @@ private slots:
     void theFindBarAsAWriterUsesIt() {
         QWidget window;
         window.resize(600, 400);
-        auto* editor = new QPlainTextEdit(&window);
+        auto* editor = new MemoEdit(&window);
         editor->setGeometry(0, 0, 600, 300);
         editor->setPlainText("Кот. кот? КОТ! собака");
         auto* bar = new FindBar(editor);

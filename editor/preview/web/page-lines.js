@@ -11,13 +11,24 @@
 // every line of the message. A block of plain inline text is no wider than
 // its lines: when a line grows and the message's table widens, the other
 // blocks keep their width and are not laid out again.
-if (!window.quillmarkLines) {
-  window.quillmarkLines = (function () {
+//
+// The object lives under a symbol, not a name: an element of the message
+// with that id or name would stand in for a named property of the window
+// (and a named picture or form for a method of the document), so the
+// document's methods are taken from its prototype too.
+if (!window[Symbol.for('quillmark.lines')]) {
+  window[Symbol.for('quillmark.lines')] = (function () {
+    var doc = document;
+    var proto = Document.prototype;
+    function query(selector) { return proto.querySelector.call(doc, selector); }
+    function make(tag) { return proto.createElement.call(doc, tag); }
+    function newRange() { return proto.createRange.call(doc); }
+    function bodyOf() { return Object.getOwnPropertyDescriptor(proto, 'body').get.call(doc); }
     var BLOCK = 'QUILLMARK-LINES';
     var blockSize = 0;  // lines per block, once grouped
     var ends = null;
     function cell() {
-      return document.querySelector('.postcolor td') || document.body;
+      return query('.postcolor td') || bodyOf();
     }
     function isBlock(node) {
       return node !== null && node.nodeType === 1 && node.tagName === BLOCK;
@@ -102,7 +113,7 @@ if (!window.quillmarkLines) {
       if (block.style.width !== width) block.style.width = width;
     }
     function makeBlock() {
-      var block = document.createElement(BLOCK);
+      var block = make(BLOCK);
       block.style.display = 'block';
       return block;
     }
@@ -215,7 +226,7 @@ if (!window.quillmarkLines) {
       // at most size lines, unless the page has more than most lines. The
       // number of blocks made.
       group: function (size, most) {
-        var c = document.querySelector('.postcolor td');
+        var c = query('.postcolor td');
         if (c === null) return 0;
         var list = lineEnds();
         if (list.length > most) return 0;
@@ -243,7 +254,7 @@ if (!window.quillmarkLines) {
         var list = lineEnds();
         if (list.length === 0) return false;
         var line = Math.min(n, list.length - 1);
-        var range = document.createRange();
+        var range = newRange();
         var start = startOf(line);
         if (start !== null) range.setStart(start.node, start.offset);
         else range.setStartBefore(list[line]);
@@ -272,7 +283,7 @@ if (!window.quillmarkLines) {
       blocks: function () { return cell().getElementsByTagName(BLOCK).length; },
       // The text of line n as shown, for checks.
       text: function (n) {
-        var range = document.createRange();
+        var range = newRange();
         var start = startOf(n);
         range.setStart(start.node, start.offset);
         range.setEndAfter(lineEnds()[n]);
@@ -296,7 +307,7 @@ if (!window.quillmarkLines) {
         if (outsideBlocks(endParent) !== outsideBlocks(parent) || !plainPlace(parent) ||
             !plainPlace(endParent))
           return false;
-        var range = document.createRange();
+        var range = newRange();
         range.setStart(start.node, start.offset);
         range.setEnd(end, endOffset);
         var source = '';

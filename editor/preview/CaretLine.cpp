@@ -1,4 +1,4 @@
-#include "mainwindow/CaretLine.h"
+#include "preview/CaretLine.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
