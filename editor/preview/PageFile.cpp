@@ -1,5 +1,7 @@
 #include "preview/PageFile.h"
 
+#include "preview/PreviewPage.h"
+
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
@@ -10,6 +12,10 @@ PageFile::PageFile(QString path, QObject* parent) : QObject(parent), path_(std::
     due_.setSingleShot(true);
     due_.setInterval(kDelayMs);
     connect(&due_, &QTimer::timeout, this, &PageFile::writePending);
+}
+
+QString PageFile::path() const {
+    return path_.isEmpty() ? PreviewPageFile() : path_;
 }
 
 PageFile::~PageFile() {
@@ -28,7 +34,7 @@ std::optional<QString> PageFile::write(QByteArrayView text, const QObject* write
         // half of one. Every preview makes the page afresh, so the write
         // does not wait for the disk.
         wholefile::Write(
-            path_,
+            path(),
             [&](QIODevice& file) {
                 page = WritePageLines(text, [&file](QByteArrayView piece) {
                     return file.write(piece.data(), piece.size()) == piece.size();
@@ -92,7 +98,7 @@ void PageFile::writePending() {
         // The same safe write as a whole one: a crash leaves the old page or
         // the new one, never a cut-short one.
         wholefile::Write(
-            path_,
+            path(),
             [&lines](QIODevice& file) {
                 return WritePageFromLines(lines, [&file](QByteArrayView piece) {
                     return file.write(piece.data(), piece.size()) == piece.size();

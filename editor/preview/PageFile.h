@@ -22,11 +22,12 @@ class PageFile : public QObject {
     Q_OBJECT
 
 public:
-    // The file's path: where the preview command writes by default.
-    explicit PageFile(QString path, QObject* parent = nullptr);
+    // The file at path; empty for the usual place (PreviewPageFile), taken
+    // at each write, as the user's folders may be set later.
+    explicit PageFile(QString path = {}, QObject* parent = nullptr);
     ~PageFile() override;
 
-    const QString& path() const { return path_; }
+    QString path() const;
 
     // Writes the page of text (the editor's text as the converter takes it)
     // whole for writer, and returns its lines; the reason when it cannot be

@@ -19,7 +19,7 @@ PreviewController::PreviewController(const Controls& controls, Settings& setting
     : QObject(parent),
       controls_(controls),
       settings_(settings),
-      pageFile_(new PageFile(PreviewPageFile(), this)),
+      pageFile_(new PageFile({}, this)),
       window_(std::make_unique<PreviewWindow>(nullptr, pageFile_)),
       sidePane_(new PreviewPane(controls.besideArea, pageFile_)),
       caretLine_(new CaretLine(controls.editor)) {

@@ -41,7 +41,7 @@ QString JsonArgument(const QJsonArray& values) {
 }  // namespace
 
 PreviewPane::PreviewPane(QWidget* parent, PageFile* file)
-    : QFrame(parent), file_(file != nullptr ? file : new PageFile(PreviewPageFile(), this)) {
+    : QFrame(parent), file_(file != nullptr ? file : new PageFile({}, this)) {
     setObjectName(QStringLiteral("HTMLpreviewFrame"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setAcceptDrops(true);

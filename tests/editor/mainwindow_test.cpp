@@ -13,6 +13,7 @@
 #include "platform/WholeFile.h"
 #include "preview/PreviewController.h"
 #include "preview/PreviewWindow.h"
+#include "preview/WebEngineEnvironment.h"
 #include "spell/Dictionaries.h"
 #include "tray/TrayIcon.h"
 #include "widgets/Desktop.h"
@@ -237,10 +238,11 @@ private slots:
     }
 
     void firstExitWritesTheSettingsInOrder() {
-        Start().reset();
+        StartProgram().reset();
         const QByteArray ini = readBytes(Path("BBcode.ini"));
+        // The all-smileys window's state first: it goes before the main window.
         QCOMPARE(ini,
-                 QByteArray("[Position]\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
+                 QByteArray("[Position]\r\nWindowState1=0\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
                             "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
                             "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
                             "[Spelling]\r\nCheck=1\r\n"
@@ -312,7 +314,7 @@ private slots:
                    "FontColor=-16777208\r\nFontSize=10\r\nFontStyle=0\r\n"
                    "EditorColor=-16777211\r\nWordWpap=1\r\n[Browser]\r\nCurrent='/usr/bin/b'\r\n");
         const QByteArray before = readBytes(Path("BBcode.ini"));
-        Start().reset();
+        StartProgram().reset();
         QCOMPARE(readBytes(Path("BBcode.ini")),
                  before +
                      "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
@@ -356,8 +358,8 @@ private slots:
         // The editor and the preview share the space in a splitter, editor
         // first; the smiley panel and the tool bars stay where they were.
         auto* splitter = Find<QSplitter>(*form, "SideBySideSplitter");
-        QCOMPARE(splitter->widget(0), memo);
-        QCOMPARE(splitter->widget(1)->objectName(), QString("SidePreview"));
+        QCOMPARE(memo->parentWidget(), splitter->widget(0));
+        QCOMPARE(splitter->widget(1)->objectName(), QString("BesideEditor"));
         QVERIFY(memo->width() > 548);
         QVERIFY(splitter->geometry().bottom() > 800);
         const auto classicOf = [&](const char* name) {
@@ -885,6 +887,7 @@ private slots:
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
         return HoldLock(argc, argv);
+    PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     MainWindowTest test;
     QTEST_SET_MAIN_SOURCE_PATH
