@@ -13,6 +13,7 @@
 namespace {
 
 struct ActionRow {
+    Command command;
     const char* name;
     const char16_t* caption;
     const char16_t* hint;
@@ -23,38 +24,38 @@ const QKeyCombination kNoKey;
 
 // In the order of the window's own list of actions.
 const ActionRow kActions[] = {
-    {"N_new", u"Создать", u"Создать новый файл|Создать новый файл", Qt::CTRL | Qt::Key_N},
-    {"N_open", u"Открыть", u"Открыть существующий файл", Qt::CTRL | Qt::Key_O},
-    {"N_saveas", u"Сохранить...", u"Сохранение файла под текущим или новым именем",
+    {Command::New, "N_new", u"Создать", u"Создать новый файл|Создать новый файл", Qt::CTRL | Qt::Key_N},
+    {Command::Open, "N_open", u"Открыть", u"Открыть существующий файл", Qt::CTRL | Qt::Key_O},
+    {Command::SaveAs, "N_saveas", u"Сохранить...", u"Сохранение файла под текущим или новым именем",
      Qt::CTRL | Qt::Key_S},
-    {"N_exit", u"Выход", u"Выход из приложения", kNoKey},
-    {"N_undo", u"Отмена", u"Отмена последней операции", Qt::CTRL | Qt::Key_Z},
-    {"N_cut", u"Вырезать", u"Удаление выделенных объектов в буфер обмена", Qt::CTRL | Qt::Key_X},
-    {"N_copy", u"Копировать", u"Копирование выделенных объектов в буфер обмена",
+    {Command::Exit, "N_exit", u"Выход", u"Выход из приложения", kNoKey},
+    {Command::Undo, "N_undo", u"Отмена", u"Отмена последней операции", Qt::CTRL | Qt::Key_Z},
+    {Command::Cut, "N_cut", u"Вырезать", u"Удаление выделенных объектов в буфер обмена", Qt::CTRL | Qt::Key_X},
+    {Command::Copy, "N_copy", u"Копировать", u"Копирование выделенных объектов в буфер обмена",
      Qt::CTRL | Qt::Key_C},
-    {"N_paste", u"Вставить", u"Вставка объектов из буфера обмена", Qt::CTRL | Qt::Key_V},
-    {"N_clear", u"Удалить выбранное", u"Удаление выделенного текста", Qt::SHIFT | Qt::Key_Delete},
-    {"N_selectall", u"Выделить всё", u"Выделение всех объектов в окне", Qt::CTRL | Qt::Key_A},
-    {"Font", u"Шрифт", u"Выбрать шрифт редактора", kNoKey},
-    {"N_highlight", u"Подсветка кода", u"Выделять цветом теги, которые станут оформлением", kNoKey},
-    {"N_preview", u"Просмотр", u"Просмотреть результаты", Qt::Key_F5},
-    {"Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
-    {"Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
-    {"N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками", kNoKey},
-    {"N_sidebyside", u"Просмотр &рядом", u"Показывать просмотр рядом с текстом", Qt::Key_F6},
-    {"N_followcaret", u"Следовать за &курсором",
+    {Command::Paste, "N_paste", u"Вставить", u"Вставка объектов из буфера обмена", Qt::CTRL | Qt::Key_V},
+    {Command::Clear, "N_clear", u"Удалить выбранное", u"Удаление выделенного текста", Qt::SHIFT | Qt::Key_Delete},
+    {Command::SelectAll, "N_selectall", u"Выделить всё", u"Выделение всех объектов в окне", Qt::CTRL | Qt::Key_A},
+    {Command::Font, "Font", u"Шрифт", u"Выбрать шрифт редактора", kNoKey},
+    {Command::Highlight, "N_highlight", u"Подсветка кода", u"Выделять цветом теги, которые станут оформлением", kNoKey},
+    {Command::Preview, "N_preview", u"Просмотр", u"Просмотреть результаты", Qt::Key_F5},
+    {Command::Colour, "Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
+    {Command::Browser, "Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
+    {Command::Spelling, "N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками", kNoKey},
+    {Command::SideBySide, "N_sidebyside", u"Просмотр &рядом", u"Показывать просмотр рядом с текстом", Qt::Key_F6},
+    {Command::FollowCaret, "N_followcaret", u"Следовать за &курсором",
      u"Показывать в просмотре строку, на которой стоит курсор", kNoKey},
-    {"N_content", u"Содержание", u"Вызов справки по использованию программы", Qt::Key_F1},
-    {"N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
-    {"N_pastebbcode", u"Вставить как BBCode",
+    {Command::Contents, "N_content", u"Содержание", u"Вызов справки по использованию программы", Qt::Key_F1},
+    {Command::About, "N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
+    {Command::PasteBBCode, "N_pastebbcode", u"Вставить как BBCode",
      u"Вставить текст веб-страницы с оформлением, переведённым в BB-коды",
      Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-    {"N_find", u"Найти…", u"Найти текст", Qt::CTRL | Qt::Key_F},
-    {"N_replace", u"Заменить…", u"Найти и заменить текст", Qt::CTRL | Qt::Key_H},
-    {"N_findnext", u"Найти далее", u"Следующее совпадение", Qt::Key_F3},
-    {"N_findprev", u"Найти назад", u"Предыдущее совпадение", Qt::SHIFT | Qt::Key_F3},
-    {"N_taghints", u"Подсказывать теги", u"Предлагать список тегов после «[»", kNoKey},
-    {"N_limit", u"Лимит сообщения…", u"Сколько символов форум принимает в одном сообщении", kNoKey},
+    {Command::Find, "N_find", u"Найти…", u"Найти текст", Qt::CTRL | Qt::Key_F},
+    {Command::Replace, "N_replace", u"Заменить…", u"Найти и заменить текст", Qt::CTRL | Qt::Key_H},
+    {Command::FindNext, "N_findnext", u"Найти далее", u"Следующее совпадение", Qt::Key_F3},
+    {Command::FindPrevious, "N_findprev", u"Найти назад", u"Предыдущее совпадение", Qt::SHIFT | Qt::Key_F3},
+    {Command::TagHints, "N_taghints", u"Подсказывать теги", u"Предлагать список тегов после «[»", kNoKey},
+    {Command::MessageLimit, "N_limit", u"Лимит сообщения…", u"Сколько символов форум принимает в одном сообщении", kNoKey},
 };
 
 const struct {
@@ -66,23 +67,29 @@ const struct {
 
 }  // namespace
 
+QAction* MainActions::get(Command command) const {
+    const ActionRow& row = kActions[int(command)];
+    Q_ASSERT(row.command == command);
+    return actions_.value(QString::fromLatin1(row.name));
+}
+
 MainActions::MainActions(QWidget* window) : window_(window) {
     for (const ActionRow& row : kActions)
         add(row.name, QString::fromUtf16(row.caption), QString::fromUtf16(row.hint),
             row.key == kNoKey ? QKeySequence() : QKeySequence(row.key));
-    QAction* highlight = get("N_highlight");
+    QAction* highlight = get(Command::Highlight);
     highlight->setCheckable(true);
     highlight->setChecked(true);
-    QAction* tagHints = get("N_taghints");
+    QAction* tagHints = get(Command::TagHints);
     tagHints->setCheckable(true);
     tagHints->setChecked(true);
-    get("N_sidebyside")->setCheckable(true);
-    QAction* follow = get("N_followcaret");
+    get(Command::SideBySide)->setCheckable(true);
+    QAction* follow = get(Command::FollowCaret);
     follow->setCheckable(true);
     follow->setChecked(true);
 
     for (const auto& [name, twinName] : kContextTwins) {
-        QAction* twin = get(twinName);
+        QAction* twin = byName(twinName);
         auto* action = new QAction(twin->text(), window_);
         action->setObjectName(name);
         action->setShortcut(twin->shortcut());
@@ -103,7 +110,7 @@ void AddItems(QMenu* menu, const MainActions& actions, std::initializer_list<con
         if (QString(item) == "-")
             menu->addSeparator();
         else
-            menu->addAction(actions.get(item));
+            menu->addAction(actions.byName(item));
     }
 }
 
@@ -186,7 +193,7 @@ void MainActions::makeSpeedBar(QWidget* coolBar, const QRect& place,
     QWidget* bar = MakeBar("SpeedBtnBar", coolBar, place);
     auto actionButton = [&](const QString& name, const QString& action, const QString& icon) {
         QToolButton* button = MakeBarButton(name, icon, bar);
-        QAction* bound = get(action);
+        QAction* bound = byName(action);
         bound->setIcon(QIcon(":/icons/" + icon));
         button->setDefaultAction(bound);
         AddToBar(bar, button);
@@ -200,7 +207,7 @@ void MainActions::makeSpeedBar(QWidget* coolBar, const QRect& place,
     AddGap(bar, 8);
     QToolButton* browser = MakeBarButton("ToolButton36", "browser.png", bar);
     SetHint(browser, u"Запустить браузер"_qs);
-    get("Browser")->setIcon(QIcon(":/icons/browser.png"));
+    get(Command::Browser)->setIcon(QIcon(":/icons/browser.png"));
     QObject::connect(browser, &QToolButton::clicked, browser, startBrowser);
     AddToBar(bar, browser);
     EndBar(bar);

@@ -18,6 +18,39 @@ class QMenuBar;
 class QObject;
 class QWidget;
 
+// The window's commands, in the order of its own list of actions; each
+// action's object name is the program's documents' ("N_new" ...), which
+// tests and the menus' keys use.
+enum class Command {
+    New,
+    Open,
+    SaveAs,
+    Exit,
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    Clear,
+    SelectAll,
+    Font,
+    Highlight,
+    Preview,
+    Colour,
+    Browser,
+    Spelling,
+    SideBySide,
+    FollowCaret,
+    Contents,
+    About,
+    PasteBBCode,
+    Find,
+    Replace,
+    FindNext,
+    FindPrevious,
+    TagHints,
+    MessageLimit,
+};
+
 class MainActions {
 public:
     // The actions become window's, so that their keys work wherever the
@@ -25,8 +58,9 @@ public:
     // menu twin and show its key without binding it a second time.
     explicit MainActions(QWidget* window);
 
-    // Null for a name that is none of them.
-    QAction* get(const QString& name) const { return actions_.value(name); }
+    QAction* get(Command command) const;
+    // By object name: null for a name that is none of them.
+    QAction* byName(const QString& name) const { return actions_.value(name); }
 
     // The main menu ("MainMenu1", Файл, Правка, Опции, Справка) and the
     // editor's context menu ("PopupMenu1"), made of these actions.

@@ -108,10 +108,11 @@ void KeepExitSettings(Settings& ini, const ExitSettings& s) {
     ini.keep(SettingKey::TagHints, s.writing.tagHints);
     ini.keep(SettingKey::SideBySide, s.writing.sideBySide);
     ini.keep(SettingKey::SideDivider, s.writing.sideDivider);
-    if (s.writing.sideSize.isValid() && !s.writing.sideSize.isEmpty()) {
-        ini.keep(SettingKey::SideWidth, s.writing.sideSize.width());
-        ini.keep(SettingKey::SideHeight, s.writing.sideSize.height());
-    }
+    // 0 until the layout was used: kept all the same, so that a save
+    // before then puts the keys in their place.
+    const QSize side = s.writing.sideSize.isValid() ? s.writing.sideSize : QSize(0, 0);
+    ini.keep(SettingKey::SideWidth, side.width());
+    ini.keep(SettingKey::SideHeight, side.height());
     // A section of its own, after every key of [Writing].
     ini.keepList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -112,7 +112,7 @@ MainWindow::MainWindow(QWidget* parent)
     spellingPlaces.personalWords =
         QFileInfo(settings_->fileName()).dir().filePath("UserDictionary.txt");
     spelling_ = new SpellChecking(memo_, spellingPlaces, ReadSpellChecking(*settings_), this);
-    spelling_->bindToggle(actions_->get("N_spelling"));
+    spelling_->bindToggle(actions_->get(Command::Spelling));
     connect(memo_, &MemoEdit::mouseMoved, this, [this] { memo_->setFocus(); });
     // The selection stays in sight while the font box, the size box or the
     // palette has the focus: that is the text they will wrap.
@@ -141,11 +141,11 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_->setGeometry(468, 520, 75, 25);
     previewButton_->setAccessibleName(u"Просмотр"_qs);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
-    ShowShortcutInHint(previewButton_, actions_->get("N_preview")->shortcut());
+    ShowShortcutInHint(previewButton_, actions_->get(Command::Preview)->shortcut());
 
     sideBySide_ = new SideBySide(this, memo_, {coolBar2}, {allSmiles, bbHelp, previewButton_},
                                  {smileyPanel_});
-    connect(actions_->get("N_sidebyside"), &QAction::toggled, sideBySide_, &SideBySide::setOn);
+    connect(actions_->get(Command::SideBySide), &QAction::toggled, sideBySide_, &SideBySide::setOn);
     connect(sideBySide_, &SideBySide::toggled, this, &MainWindow::sideBySideToggled);
 
     auto* status = new QStatusBar(this);
@@ -216,25 +216,25 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildActions() {
     actions_ = std::make_unique<MainActions>(this);
-    const auto on = [this](const char* name, auto slot) {
-        connect(actions_->get(name), &QAction::triggered, this, slot);
+    const auto on = [this](Command command, auto slot) {
+        connect(actions_->get(command), &QAction::triggered, this, slot);
     };
-    on("N_new", [this] { document_->newText(); });
-    on("N_open", [this] { document_->open(); });
-    on("N_saveas", [this] { document_->saveAs(); });
-    on("N_exit", &MainWindow::close);
-    on("N_undo", [this] { memo_->undo(); });
-    on("N_cut", [this] { memo_->cut(); });
-    on("N_copy", [this] { memo_->copy(); });
-    on("N_paste", [this] { memo_->paste(); });
-    on("N_clear", &MainWindow::deleteSelection);
-    on("N_selectall", [this] { memo_->selectAll(); });
-    on("Font", [this] { look_->chooseFont(); });
-    connect(actions_->get("N_highlight"), &QAction::toggled, this, &MainWindow::setHighlighting);
-    on("Color", [this] { look_->chooseColour(); });
-    on("Browser", [this] { ChooseBrowser(this, *settings_); });
-    on("N_content", [this] { OpenHelpFile(this); });
-    on("N_about", &MainWindow::aboutRequested);
+    on(Command::New, [this] { document_->newText(); });
+    on(Command::Open, [this] { document_->open(); });
+    on(Command::SaveAs, [this] { document_->saveAs(); });
+    on(Command::Exit, &MainWindow::close);
+    on(Command::Undo, [this] { memo_->undo(); });
+    on(Command::Cut, [this] { memo_->cut(); });
+    on(Command::Copy, [this] { memo_->copy(); });
+    on(Command::Paste, [this] { memo_->paste(); });
+    on(Command::Clear, &MainWindow::deleteSelection);
+    on(Command::SelectAll, [this] { memo_->selectAll(); });
+    on(Command::Font, [this] { look_->chooseFont(); });
+    connect(actions_->get(Command::Highlight), &QAction::toggled, this, &MainWindow::setHighlighting);
+    on(Command::Colour, [this] { look_->chooseColour(); });
+    on(Command::Browser, [this] { ChooseBrowser(this, *settings_); });
+    on(Command::Contents, [this] { OpenHelpFile(this); });
+    on(Command::About, &MainWindow::aboutRequested);
 }
 
 void MainWindow::applyCreationSettings() {
@@ -245,7 +245,7 @@ void MainWindow::applyCreationSettings() {
     highlighter_->setLinesInView([memo = memo_] { return memo->linesInView(); });
     connect(memo_, &QPlainTextEdit::updateRequest, highlighter_,
             &TagHighlighter::colourLinesInView);
-    actions_->get("N_highlight")->setChecked(writing.highlighting);
+    actions_->get(Command::Highlight)->setChecked(writing.highlighting);
     tools_->apply(writing);
 
     CreationSettings defaults;
@@ -260,7 +260,7 @@ void MainWindow::applyCreationSettings() {
     move(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens));
     look_->apply(s, highlighter_);
     // From the place just taken, which switching back returns to.
-    actions_->get("N_sidebyside")->setChecked(writing.sideBySide);
+    actions_->get(Command::SideBySide)->setChecked(writing.sideBySide);
 }
 
 void MainWindow::setHighlighting(bool on) {

@@ -35,8 +35,8 @@ ProgramWindows::ProgramWindows()
     controls.commandWindow = window;
     controls.frameAndText = [window] { return window->frameAndText(); };
     controls.previewButton = window->previewButton();
-    controls.previewAction = window->actions().get("N_preview");
-    controls.followCaretAction = window->actions().get("N_followcaret");
+    controls.previewAction = window->actions().get(Command::Preview);
+    controls.followCaretAction = window->actions().get(Command::FollowCaret);
     controls.besideArea = window->sideBySideLayout().besideArea();
     previews = std::make_unique<PreviewController>(controls, window->settings());
     PreviewController* previewer = previews.get();

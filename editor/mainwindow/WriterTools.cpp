@@ -28,16 +28,16 @@ WriterTools::WriterTools(MemoEdit* editor, MainActions& actions, QStatusBar* sta
       counts_(new CountsStatus(editor, status)) {
     status->addPermanentWidget(counts_);
     completer_->setHints(&TagHint);
-    const auto on = [this](const char* name, auto slot) {
-        connect(actions_.get(name), &QAction::triggered, this, slot);
+    const auto on = [this](Command command, auto slot) {
+        connect(actions_.get(command), &QAction::triggered, this, slot);
     };
-    on("N_find", [this] { findBar_->openFind(); });
-    on("N_replace", [this] { findBar_->openReplace(); });
-    on("N_findnext", [this] { findBar_->findNext(); });
-    on("N_findprev", [this] { findBar_->findPrevious(); });
-    on("N_limit", &WriterTools::askMessageLimit);
-    on("N_pastebbcode", &WriterTools::pasteAsBBCode);
-    connect(actions_.get("N_taghints"), &QAction::toggled, completer_, &TagCompleter::setEnabled);
+    on(Command::Find, [this] { findBar_->openFind(); });
+    on(Command::Replace, [this] { findBar_->openReplace(); });
+    on(Command::FindNext, [this] { findBar_->findNext(); });
+    on(Command::FindPrevious, [this] { findBar_->findPrevious(); });
+    on(Command::MessageLimit, &WriterTools::askMessageLimit);
+    on(Command::PasteBBCode, &WriterTools::pasteAsBBCode);
+    connect(actions_.get(Command::TagHints), &QAction::toggled, completer_, &TagCompleter::setEnabled);
 }
 
 void WriterTools::attachRecentFiles(QMenu* menu, const QStringList& stored,
@@ -48,14 +48,14 @@ void WriterTools::attachRecentFiles(QMenu* menu, const QStringList& stored,
 }
 
 void WriterTools::apply(const WritingSettings& writing) {
-    actions_.get("N_taghints")->setChecked(writing.tagHints);
+    actions_.get(Command::TagHints)->setChecked(writing.tagHints);
     completer_->setEnabled(writing.tagHints);
     counts_->setLimit(writing.messageLimit);
 }
 
 void WriterTools::fillExitSettings(ExitSettings& settings) const {
     settings.writing.messageLimit = counts_->limit();
-    settings.writing.tagHints = actions_.get("N_taghints")->isChecked();
+    settings.writing.tagHints = actions_.get(Command::TagHints)->isChecked();
     if (recentFiles_ != nullptr)
         settings.recentFiles = recentFiles_->stored();
 }

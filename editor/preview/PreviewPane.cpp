@@ -15,7 +15,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QCursor>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -305,8 +307,13 @@ void PreviewPane::applyFollow() {
                          });
 }
 
-void PreviewPane::focusViewUnderPointer() {
-    if (view_->hasFocus())
+void PreviewPane::focusViewUnderPointer(QPoint pointer) {
+    // Only a pointer that moves: a view appearing or growing under a
+    // pointer at rest (the pane switched on with F6) is told of a move too,
+    // and the writer's keys must stay in the text.
+    const bool moved = pointer != pointer_.value_or(QCursor::pos());
+    pointer_ = pointer;
+    if (!moved || view_->hasFocus())
         return;
     window()->activateWindow();
     view_->setFocus(Qt::MouseFocusReason);
@@ -382,7 +389,11 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
             // type; the pane decides what a drop shows.
             return handleDragEvent(event);
         case QEvent::MouseMove:
-            focusViewUnderPointer();
+            focusViewUnderPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            pointer_.reset();  // where it comes back is no move of the pointer
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 #include "preview/RefreshSchedule.h"
 
 #include <QFrame>
+#include <QPoint>
 #include <QTimer>
 
 #include <functional>
@@ -104,7 +105,7 @@ protected:
 private:
     void createView();
     void watchViewChild(QObject* child);
-    void focusViewUnderPointer();
+    void focusViewUnderPointer(QPoint pointer);
     void showLoadError(const QString& message);
     void showDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
     void loadLargeDocument(const QByteArray& bytes, const QString& asIfAt, const QString& file);
@@ -138,6 +139,8 @@ private:
     bool rendererGone_ = false;
     bool followCaret_ = true;
     bool wholeWanted_ = false;
+    // Where the pointer was when it last moved over the view.
+    std::optional<QPoint> pointer_;
     // The caret's line still to be shown once the page holds it.
     std::optional<std::pair<int, double>> follow_;
 };

@@ -69,6 +69,7 @@ void MemoEdit::followChange(int position, int removed, int added) {
         setLongLines(true);
     else if (longLines_ && (removed > 0 || first != last))
         recheckLongLines_.start();  // a removal or a new line break may have ended the last
+    ++editsTold_;
     emit textEdited(position, removed, added);
 }
 
@@ -168,7 +169,16 @@ void MemoEdit::setText(const QString& text) {
     // Decided before the text goes in, so that it is laid out once.
     if (HasLongLine(text))
         setLongLines(true);
+    const int before = document()->characterCount() - 1;
+    const quint64 told = editsTold_;
+    // A new document may report itself as laid out anew at the revision
+    // the last one had: an edit all the same.
     setPlainText(text);
+    if (editsTold_ == told) {
+        editedRevision_ = document()->revision();
+        ++editsTold_;
+        emit textEdited(0, before, document()->characterCount() - 1);
+    }
 }
 
 void MemoEdit::replaceText(const QString& text,

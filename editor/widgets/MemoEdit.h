@@ -95,8 +95,9 @@ private:
     void setLongLines(bool on);
     void applyShaping();
 
-    // The document's revision at the last edit told.
-    int editedRevision_ = 0;
+    // The document's revision at the last edit told, and how many were told.
+    int editedRevision_ = -1;
+    quint64 editsTold_ = 0;
     bool hideSelection_ = true;
     bool longLines_ = false;
     QTimer recheckLongLines_;

@@ -2,8 +2,11 @@
 // is laid out without text shaping and keeps that line's glyphs; any other
 // text is laid out as ever. How fast that is, bench_long_line prints.
 #include "widgets/MemoEdit.h"
+#include "widgets/TagHighlighter.h"
 
+#include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -133,6 +136,37 @@ private slots:
         memo.selectAll();
         QCOMPARE(memo.selText(), line);
         QCOMPARE(memo.rawText(), line);
+    }
+
+    // Every change of the text is told, whatever made it; colouring,
+    // which the document reports alike, is not.
+    void tellsEditsAndOnlyEdits() {
+        MemoEdit memo;
+        TagHighlighter highlighter(memo.document(), true);
+        QSignalSpy edits(&memo, &MemoEdit::textEdited);
+        const auto told = [&edits] {
+            const qsizetype count = edits.size();
+            edits.clear();
+            return count;
+        };
+        memo.setText(QStringLiteral("[b]abc[/b]"));
+        QVERIFY(told() > 0);
+        // A new text of the same length is a change too.
+        memo.setText(QStringLiteral("[i]xyz[/i]"));
+        QVERIFY(told() > 0);
+        QCoreApplication::processEvents();  // the colouring comes in
+        highlighter.setEnabled(false);
+        highlighter.setEnabled(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(told(), 0);
+        QTextCursor cursor(memo.document());
+        cursor.insertText(QStringLiteral("q"));
+        QCOMPARE(told(), 1);
+        memo.undo();
+        QCOMPARE(told(), 1);
+        QCOMPARE(memo.text(), QStringLiteral("[i]xyz[/i]"));
+        memo.replaceText(QStringLiteral("[u]new[/u]"));
+        QVERIFY(told() > 0);
     }
 };
 
