@@ -15,8 +15,8 @@ EditorLook::EditorLook(MemoEdit* editor, QWidget* dialogWindow)
 void EditorLook::apply(const CreationSettings& s, TagHighlighter* highlighter) {
     highlighter_ = highlighter;
     charSet_ = s.charSet;
-    fontColor_ = s.fontColor;
-    editorColor_ = s.editorColor;
+    fontColour_ = s.fontColour;
+    editorColour_ = s.editorColour;
     QFont font = editor_->font();
     if (s.fontSize > 0)
         font.setPointSize(s.fontSize);
@@ -26,10 +26,10 @@ void EditorLook::apply(const CreationSettings& s, TagHighlighter* highlighter) {
 
 void EditorLook::fillExitSettings(ExitSettings& s) const {
     s.charSet = charSet_;
-    s.fontColor = fontColor_;
+    s.fontColour = fontColour_;
     s.fontSize = editor_->font().pointSize();
     s.fontStyle = FontStyleBits(editor_->font());
-    s.editorColor = editorColor_;
+    s.editorColour = editorColour_;
 }
 
 void EditorLook::chooseFont() {
@@ -42,11 +42,11 @@ void EditorLook::chooseFont() {
 
 void EditorLook::chooseColour() {
     const std::optional<QColor> chosen =
-        TheDesktop().chooseColor(dialogWindow_, colourDialogColour_);
+        TheDesktop().chooseColour(dialogWindow_, colourDialogColour_);
     if (!chosen)
         return;
     colourDialogColour_ = *chosen;
-    editorColor_ = NumberFromColor(*chosen);
+    editorColour_ = NumberFromColour(*chosen);
     applyColours();
 }
 
@@ -54,8 +54,8 @@ void EditorLook::applyColours() {
     const QPalette system = QApplication::palette();
     QPalette p = editor_->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Text, ColorFromNumber(fontColor_, system));
-        p.setColor(group, QPalette::Base, ColorFromNumber(editorColor_, system));
+        p.setColor(group, QPalette::Text, ColourFromNumber(fontColour_, system));
+        p.setColor(group, QPalette::Base, ColourFromNumber(editorColour_, system));
     }
     editor_->setPalette(p);
     // The selection colours follow the new palette.

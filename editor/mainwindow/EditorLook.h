@@ -36,8 +36,8 @@ private:
     QWidget* dialogWindow_;
     TagHighlighter* highlighter_ = nullptr;
     int charSet_ = 204;
-    int fontColor_ = 0;
-    int editorColor_ = 0;
+    int fontColour_ = 0;
+    int editorColour_ = 0;
     QFont fontDialogFont_;
     QColor colourDialogColour_ = Qt::black;
 };

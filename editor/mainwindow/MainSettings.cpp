@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr quint32 kSystemColorFlag = 0xFF000000u;
+constexpr quint32 kSystemColourFlag = 0xFF000000u;
 
-QColor SystemColor(int index, const QPalette& system) {
+QColor SystemColour(int index, const QPalette& system) {
     // The Windows system colour indexes the editor's settings can hold.
     switch (index) {
         case 5:  // window
@@ -31,15 +31,15 @@ QColor SystemColor(int index, const QPalette& system) {
 
 }  // namespace
 
-QColor ColorFromNumber(int number, const QPalette& system) {
+QColor ColourFromNumber(int number, const QPalette& system) {
     const auto value = static_cast<quint32>(number);
-    if ((value & kSystemColorFlag) == kSystemColorFlag)
-        return SystemColor(static_cast<int>(value & 0xFFu), system);
+    if ((value & kSystemColourFlag) == kSystemColourFlag)
+        return SystemColour(static_cast<int>(value & 0xFFu), system);
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-int NumberFromColor(const QColor& color) {
+int NumberFromColour(const QColor& color) {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
@@ -53,9 +53,9 @@ CreationSettings ReadCreationSettings(const Settings& ini, const CreationSetting
     s.top = ini.readInteger(SettingKey::Top, defaults.top);
     s.left = ini.readInteger(SettingKey::Left, defaults.left);
     s.charSet = ini.readInteger(SettingKey::CharSet, defaults.charSet);
-    s.fontColor = ini.readInteger(SettingKey::FontColor, defaults.fontColor);
+    s.fontColour = ini.readInteger(SettingKey::FontColor, defaults.fontColour);
     s.fontSize = ini.readInteger(SettingKey::FontSize, defaults.fontSize);
-    s.editorColor = ini.readInteger(SettingKey::EditorColor, defaults.editorColor);
+    s.editorColour = ini.readInteger(SettingKey::EditorColor, defaults.editorColour);
     return s;
 }
 
@@ -97,10 +97,10 @@ void KeepExitSettings(Settings& ini, const ExitSettings& s) {
     ini.keep(SettingKey::Height, 606);
     ini.keep(SettingKey::WindowState, s.windowState);
     ini.keep(SettingKey::CharSet, s.charSet);
-    ini.keep(SettingKey::FontColor, s.fontColor);
+    ini.keep(SettingKey::FontColor, s.fontColour);
     ini.keep(SettingKey::FontSize, s.fontSize);
     ini.keep(SettingKey::FontStyle, s.fontStyle);
-    ini.keep(SettingKey::EditorColor, s.editorColor);
+    ini.keep(SettingKey::EditorColor, s.editorColour);
     ini.keep(SettingKey::WordWrap, s.wordWrap);
     ini.keep(SettingKey::SpellChecking, s.spellChecking);
     ini.keep(SettingKey::Highlighting, s.writing.highlighting);

@@ -17,10 +17,10 @@ class Settings;
 
 // Colours are Windows colour numbers, as the settings file keeps them: 0x00BBGGRR for a colour
 // given by its components, 0xFF000000 plus an index for a system colour.
-inline constexpr int kWindowTextColor = -16777208;  // system colour 8
-inline constexpr int kWindowColor = -16777211;      // system colour 5
-QColor ColorFromNumber(int number, const QPalette& system);
-int NumberFromColor(const QColor& color);
+inline constexpr int kWindowTextColour = -16777208;  // system colour 8
+inline constexpr int kWindowColour = -16777211;      // system colour 5
+QColor ColourFromNumber(int number, const QPalette& system);
+int NumberFromColour(const QColor& color);
 
 // Font style as the settings file keeps it: bold 1, italic 2, underline 4,
 // strikeout 8.
@@ -30,9 +30,9 @@ struct CreationSettings {
     int top = 112;
     int left = 200;
     int charSet = 204;
-    int fontColor = kWindowTextColor;
+    int fontColour = kWindowTextColour;
     int fontSize = 10;
-    int editorColor = kWindowColor;
+    int editorColour = kWindowColour;
 };
 
 // Defaults are the window's layout values passed in.
@@ -67,10 +67,10 @@ struct ExitSettings {
     int left = 200;
     int windowState = 0;
     int charSet = 204;
-    int fontColor = kWindowTextColor;
+    int fontColour = kWindowTextColour;
     int fontSize = 10;
     int fontStyle = 0;
-    int editorColor = kWindowColor;
+    int editorColour = kWindowColour;
     bool wordWrap = true;
     bool spellChecking = true;
     WritingSettings writing;

@@ -230,7 +230,8 @@ void MainWindow::buildActions() {
     on(Command::Clear, &MainWindow::deleteSelection);
     on(Command::SelectAll, [this] { memo_->selectAll(); });
     on(Command::Font, [this] { look_->chooseFont(); });
-    connect(actions_->get(Command::Highlight), &QAction::toggled, this, &MainWindow::setHighlighting);
+    connect(actions_->get(Command::Highlight), &QAction::toggled, this,
+            &MainWindow::setHighlighting);
     on(Command::Colour, [this] { look_->chooseColour(); });
     on(Command::Browser, [this] { ChooseBrowser(this, *settings_); });
     on(Command::Contents, [this] { OpenHelpFile(this); });

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QVBoxLayout>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 

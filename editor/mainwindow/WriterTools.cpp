@@ -37,7 +37,8 @@ WriterTools::WriterTools(MemoEdit* editor, MainActions& actions, QStatusBar* sta
     on(Command::FindPrevious, [this] { findBar_->findPrevious(); });
     on(Command::MessageLimit, &WriterTools::askMessageLimit);
     on(Command::PasteBBCode, &WriterTools::pasteAsBBCode);
-    connect(actions_.get(Command::TagHints), &QAction::toggled, completer_, &TagCompleter::setEnabled);
+    connect(actions_.get(Command::TagHints), &QAction::toggled, completer_,
+            &TagCompleter::setEnabled);
 }
 
 void WriterTools::attachRecentFiles(QMenu* menu, const QStringList& stored,

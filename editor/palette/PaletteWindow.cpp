@@ -27,9 +27,9 @@ HtmlViewer::Settings ViewerSettings() {
     HtmlViewer::Settings settings;
     settings.fontSize = 6;
     // Any text or link in the fragment is invisible on the white ground.
-    settings.fontColor = Qt::white;
-    settings.hotSpotColor = Qt::white;
-    settings.overLinkColor = Qt::white;
+    settings.fontColour = Qt::white;
+    settings.hotSpotColour = Qt::white;
+    settings.overLinkColour = Qt::white;
     settings.noSelect = true;
     settings.scrollBars = HtmlViewer::ScrollBars::None;
     settings.marginWidth = 0;

@@ -49,7 +49,7 @@ struct Table {
     }
 };
 
-const Table& table() {
+const Table& TheTable() {
     static const Table instance;
     return instance;
 }
@@ -57,18 +57,18 @@ const Table& table() {
 }  // namespace
 
 QChar ToUnicode(unsigned char byte) {
-    return QChar(table().toUnicode[byte]);
+    return QChar(TheTable().toUnicode[byte]);
 }
 
 std::optional<char> FromUnicode(QChar ch) {
-    const std::int16_t byte = table().byteFor(ch.unicode());
+    const std::int16_t byte = TheTable().byteFor(ch.unicode());
     if (byte < 0)
         return std::nullopt;
     return static_cast<char>(byte);
 }
 
 qsizetype EncodePrefix(QStringView text, char* out) {
-    const Table& t = table();
+    const Table& t = TheTable();
     const char16_t* in = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const std::int16_t byte = t.byteFor(in[i]);

@@ -1,6 +1,7 @@
 // Handing an address or a file to the desktop, which opens it with the
-// user's program for it (browser, mail program, help viewer). Replaceable so
-// that callers can be tried without starting anything.
+// user's program for it (browser, mail program, help viewer). The program
+// reaches these through TheDesktop() (widgets/Desktop.h), which tests
+// replace so that nothing is started.
 #pragma once
 
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 namespace {
 
-QString composeMessage(FileError::Operation operation, const QString& fileName,
+QString ComposeMessage(FileError::Operation operation, const QString& fileName,
                        const QString& reason) {
     const QString head = operation == FileError::Operation::Read
                              ? u"Не удаётся прочитать файл «%1»."_qs.arg(fileName)
@@ -13,11 +13,11 @@ QString composeMessage(FileError::Operation operation, const QString& fileName,
 }  // namespace
 
 FileError::FileError(Operation operation, const QString& fileName, const QString& reason)
-    : std::runtime_error(composeMessage(operation, fileName, reason).toStdString()),
+    : std::runtime_error(ComposeMessage(operation, fileName, reason).toStdString()),
       operation_(operation),
       fileName_(fileName),
       reason_(reason) {}
 
 QString FileError::message() const {
-    return composeMessage(operation_, fileName_, reason_);
+    return ComposeMessage(operation_, fileName_, reason_);
 }

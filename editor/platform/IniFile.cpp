@@ -14,7 +14,7 @@ namespace {
 
 constexpr qsizetype kMaxStringLength = 2047;
 
-QList<QByteArray> splitLines(const QByteArray& bytes) {
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
     qsizetype start = 0;
     qsizetype i = 0;
@@ -38,11 +38,11 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
 // Reading never fails: a file that is missing or cannot be read has no keys.
 // A write must not take an unreadable file for an empty one and overwrite it,
 // so it asks for the reason.
-std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* failure) {
+std::optional<QList<QByteArray>> LoadLines(const QString& fileName, QString* failure) {
     if (!QFile::exists(fileName))
         return QList<QByteArray>();
     try {
-        return splitLines(wholefile::Read(fileName));
+        return SplitLines(wholefile::Read(fileName));
     } catch (const FileError& error) {
         if (failure)
             *failure = error.reason();
@@ -50,7 +50,7 @@ std::optional<QList<QByteArray>> loadLines(const QString& fileName, QString* fai
     }
 }
 
-std::optional<QString> sectionName(const QByteArray& line) {
+std::optional<QString> SectionName(const QByteArray& line) {
     const QString text = cp1251::Decode(line).trimmed();
     if (!text.startsWith(u'['))
         return std::nullopt;
@@ -63,7 +63,7 @@ struct KeyLine {
     QString value;
 };
 
-std::optional<KeyLine> keyLine(const QByteArray& line) {
+std::optional<KeyLine> SplitKeyLine(const QByteArray& line) {
     const QString text = cp1251::Decode(line);
     const qsizetype eq = text.indexOf(u'=');
     if (eq < 0 || text.trimmed().startsWith(u'['))
@@ -71,7 +71,7 @@ std::optional<KeyLine> keyLine(const QByteArray& line) {
     return KeyLine{text.left(eq).trimmed(), text.mid(eq + 1)};
 }
 
-bool sameName(const QString& a, const QString& b) {
+bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -81,43 +81,43 @@ struct SectionSpan {
     qsizetype end = -1;
 };
 
-std::optional<SectionSpan> findSection(const QList<QByteArray>& lines, const QString& section) {
+std::optional<SectionSpan> FindSection(const QList<QByteArray>& lines, const QString& section) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i]);
-        if (!name || !sameName(*name, section))
+        const auto name = SectionName(lines[i]);
+        if (!name || !SameName(*name, section))
             continue;
         qsizetype end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end]))
+        while (end < lines.size() && !SectionName(lines[end]))
             ++end;
         return SectionSpan{i, end};
     }
     return std::nullopt;
 }
 
-qsizetype findKey(const QList<QByteArray>& lines, const SectionSpan& span, const QString& key) {
+qsizetype FindKey(const QList<QByteArray>& lines, const SectionSpan& span, const QString& key) {
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        const auto entry = keyLine(lines[i]);
-        if (entry && sameName(entry->key, key))
+        const auto entry = SplitKeyLine(lines[i]);
+        if (entry && SameName(entry->key, key))
             return i;
     }
     return -1;
 }
 
-std::optional<QString> rawValue(const QString& fileName, const QString& section,
+std::optional<QString> RawValue(const QString& fileName, const QString& section,
                                 const QString& key) {
-    const auto loaded = loadLines(fileName, nullptr);
+    const auto loaded = LoadLines(fileName, nullptr);
     if (!loaded)
         return std::nullopt;
-    const auto span = findSection(*loaded, section);
+    const auto span = FindSection(*loaded, section);
     if (!span)
         return std::nullopt;
-    const qsizetype index = findKey(*loaded, *span, key);
+    const qsizetype index = FindKey(*loaded, *span, key);
     if (index < 0)
         return std::nullopt;
-    return keyLine((*loaded)[index])->value;
+    return SplitKeyLine((*loaded)[index])->value;
 }
 
-QString unquote(const QString& value) {
+QString Unquote(const QString& value) {
     QString text = value.trimmed();
     if (text.size() >= 2) {
         const QChar first = text.front();
@@ -127,7 +127,7 @@ QString unquote(const QString& value) {
     return text;
 }
 
-int digitValue(char16_t ch) {
+int DigitValue(char16_t ch) {
     if (ch >= u'0' && ch <= u'9')
         return ch - u'0';
     if (ch >= u'a' && ch <= u'f')
@@ -139,7 +139,7 @@ int digitValue(char16_t ch) {
 
 // Decimal with an optional sign, or 0x hexadecimal of up to 32 bits taken as
 // a signed number (so 0xFF000008 reads as the colour -16777208).
-std::optional<int> parseInteger(QStringView text) {
+std::optional<int> ParseInteger(QStringView text) {
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';
@@ -153,7 +153,7 @@ std::optional<int> parseInteger(QStringView text) {
     const int base = hex ? 16 : 10;
     qint64 magnitude = 0;
     for (QChar ch : text) {
-        const int digit = digitValue(ch.unicode());
+        const int digit = DigitValue(ch.unicode());
         if (digit < 0 || digit >= base)
             return std::nullopt;
         magnitude = magnitude * base + digit;
@@ -171,14 +171,14 @@ std::optional<int> parseInteger(QStringView text) {
 }
 
 // A line break inside a name or value would split its line in two.
-QString oneLine(const QString& text) {
+QString OneLine(const QString& text) {
     QString result = text;
     result.remove(u'\r');
     result.remove(u'\n');
     return result;
 }
 
-void saveLines(const QString& fileName, const QList<QByteArray>& lines) {
+void SaveLines(const QString& fileName, const QList<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines) {
         bytes += line;
@@ -192,10 +192,10 @@ void saveLines(const QString& fileName, const QList<QByteArray>& lines) {
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
-    const auto value = rawValue(fileName_, section, key);
+    const auto value = RawValue(fileName_, section, key);
     if (!value)
         return defaultValue;
-    return parseInteger(unquote(*value)).value_or(defaultValue);
+    return ParseInteger(Unquote(*value)).value_or(defaultValue);
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
@@ -204,10 +204,10 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    const auto value = rawValue(fileName_, section, key);
+    const auto value = RawValue(fileName_, section, key);
     if (!value)
         return defaultValue;
-    return unquote(*value).left(kMaxStringLength);
+    return Unquote(*value).left(kMaxStringLength);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -220,17 +220,17 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     QString failure;
-    auto loaded = loadLines(fileName_, &failure);
+    auto loaded = LoadLines(fileName_, &failure);
     if (!loaded)
         throw FileError(FileError::Operation::Write, fileName_, failure);
     QList<QByteArray>& lines = *loaded;
 
-    const QString sectionText = oneLine(section);
-    const QString keyText = oneLine(key);
-    const QByteArray valueBytes = cp1251::EncodeLossy(oneLine(value));
+    const QString sectionText = OneLine(section);
+    const QString keyText = OneLine(key);
+    const QByteArray valueBytes = cp1251::EncodeLossy(OneLine(value));
 
-    if (const auto span = findSection(lines, sectionText)) {
-        const qsizetype index = findKey(lines, *span, keyText);
+    if (const auto span = FindSection(lines, sectionText)) {
+        const qsizetype index = FindKey(lines, *span, keyText);
         if (index >= 0) {
             // Keep the key as the file spells it; only the value changes.
             const QByteArray& old = lines[index];
@@ -247,5 +247,5 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         lines.append('[' + cp1251::EncodeLossy(sectionText) + ']');
         lines.append(cp1251::EncodeLossy(keyText) + '=' + valueBytes);
     }
-    saveLines(fileName_, lines);
+    SaveLines(fileName_, lines);
 }

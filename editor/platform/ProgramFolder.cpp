@@ -5,7 +5,7 @@
 namespace programfolder {
 namespace {
 
-QString& overridePath() {
+QString& OverridePath() {
     static QString path;
     return path;
 }
@@ -14,7 +14,7 @@ QString& overridePath() {
 
 QString Path() {
     const QString folder =
-        overridePath().isEmpty() ? QCoreApplication::applicationDirPath() : overridePath();
+        OverridePath().isEmpty() ? QCoreApplication::applicationDirPath() : OverridePath();
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
@@ -29,7 +29,7 @@ QString File(const QString& relative) {
 }
 
 void OverrideForTesting(const QString& folder) {
-    overridePath() = folder;
+    OverridePath() = folder;
 }
 
 }  // namespace programfolder

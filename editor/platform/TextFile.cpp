@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-bool hasNonAscii(QByteArrayView bytes) {
+bool HasNonAscii(QByteArrayView bytes) {
     for (char b : bytes) {
         if (static_cast<unsigned char>(b) >= 0x80)
             return true;
@@ -27,7 +27,7 @@ bool hasNonAscii(QByteArrayView bytes) {
 // The text when the bytes are valid in the encoding: the stateless decoder
 // flags overlong forms, surrogates, code points past U+10FFFF, unpaired
 // UTF-16 surrogates and a sequence cut short at the end.
-std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+std::optional<QString> DecodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     const bool utf16 = encoding != QStringConverter::Utf8;
     // Qt's UTF-16 decoder lets a half unit at the end and unpaired
     // surrogates pass; they are checked here.
@@ -48,7 +48,7 @@ std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteAr
     return text;
 }
 
-std::optional<QStringConverter::Encoding> utf16Mark(const QByteArray& bytes) {
+std::optional<QStringConverter::Encoding> Utf16Mark(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringConverter::Utf16LE;
     if (bytes.startsWith("\xFE\xFF"))
@@ -64,10 +64,10 @@ std::optional<QStringConverter::Encoding> utf16Mark(const QByteArray& bytes) {
 // UTF-8 text reads as letters (Cyrillic, accented Latin, any other), or
 // holds characters of three and four bytes, which Windows-1251 text would
 // have to spell as a small letter followed by two rare signs.
-bool readsAsUtf8(QByteArrayView bytes) {
-    if (!hasNonAscii(bytes))
+bool ReadsAsUtf8(QByteArrayView bytes) {
+    if (!HasNonAscii(bytes))
         return false;
-    const auto utf8 = decodeStrict(QStringConverter::Utf8, bytes);
+    const auto utf8 = DecodeStrict(QStringConverter::Utf8, bytes);
     if (!utf8)
         return false;
     bool text = false;
@@ -85,7 +85,7 @@ bool readsAsUtf8(QByteArrayView bytes) {
     return text;
 }
 
-QString normaliseBreaks(const QString& text) {
+QString NormaliseBreaks(const QString& text) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -104,7 +104,7 @@ QString normaliseBreaks(const QString& text) {
 // Calls emit(line) for every line and emitBreak() between lines, whatever
 // break the text uses (CR LF, lone CR or lone LF).
 template <typename Line, typename Break>
-void forEachLine(QStringView text, Line emitLine, Break emitBreak) {
+void ForEachLine(QStringView text, Line emitLine, Break emitBreak) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
@@ -145,19 +145,19 @@ private:
 
 // Encodes a line's characters that have a byte; the rest of the line, from
 // the first that has none.
-QStringView encodeLineStart(QStringView line, ByteWriter& out) {
+QStringView EncodeLineStart(QStringView line, ByteWriter& out) {
     const qsizetype done = cp1251::EncodePrefix(line, out.room(line.size()));
     out.advance(done);
     return line.sliced(done);
 }
 
-std::optional<QByteArray> encodeCp1251(QStringView text) {
+std::optional<QByteArray> EncodeCp1251(QStringView text) {
     ByteWriter out(text.size() + text.count(u'\n'));
     bool complete = true;
-    forEachLine(
+    ForEachLine(
         text,
         [&](QStringView line) {
-            if (complete && !encodeLineStart(line, out).isEmpty())
+            if (complete && !EncodeLineStart(line, out).isEmpty())
                 complete = false;
         },
         [&] { out.append("\r\n"); });
@@ -166,11 +166,11 @@ std::optional<QByteArray> encodeCp1251(QStringView text) {
     return out.take();
 }
 
-QByteArray encodeUnicode(QStringView text, QStringConverter::Encoding encoding) {
+QByteArray EncodeUnicode(QStringView text, QStringConverter::Encoding encoding) {
     QByteArray bytes;
     QStringEncoder encoder(encoding);
     const QByteArray lineBreak = encoder(u"\r\n");
-    forEachLine(
+    ForEachLine(
         text, [&](QStringView line) { bytes += encoder(line); }, [&] { bytes += lineBreak; });
     return bytes;
 }
@@ -185,25 +185,25 @@ QString Decode(const QByteArray& bytes, Format* detected) {
         body = body.sliced(3);
         // A body that is not UTF-8 after all is Windows-1251 after the mark:
         // no byte is replaced, so the next save keeps them.
-        if (auto utf8 = decodeStrict(QStringConverter::Utf8, body)) {
+        if (auto utf8 = DecodeStrict(QStringConverter::Utf8, body)) {
             format = {Encoding::Utf8, true};
             text = std::move(*utf8);
         }
-    } else if (const auto utf16 = utf16Mark(bytes)) {
+    } else if (const auto utf16 = Utf16Mark(bytes)) {
         body = body.sliced(2);
-        if (auto decoded = decodeStrict(*utf16, body)) {
+        if (auto decoded = DecodeStrict(*utf16, body)) {
             format = {Encoding::Utf16, true, *utf16 == QStringConverter::Utf16BE};
             text = std::move(*decoded);
         }
-    } else if (readsAsUtf8(body)) {
+    } else if (ReadsAsUtf8(body)) {
         format = {Encoding::Utf8, false};
-        text = *decodeStrict(QStringConverter::Utf8, body);
+        text = *DecodeStrict(QStringConverter::Utf8, body);
     }
     if (format.encoding == Encoding::Windows1251)
         text = cp1251::Decode(body);
     if (detected)
         *detected = format;
-    return normaliseBreaks(text);
+    return NormaliseBreaks(text);
 }
 
 QString Decode(const QByteArray& bytes, Encoding* detected) {
@@ -219,14 +219,14 @@ Encoded Encode(const QString& text, Format preferred) {
         case Encoding::Utf16: {
             const auto order =
                 preferred.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
-            return {encodeUnicode(u"\uFEFF", order) + encodeUnicode(text, order),
+            return {EncodeUnicode(u"\uFEFF", order) + EncodeUnicode(text, order),
                     {Encoding::Utf16, true, preferred.bigEndian}};
         }
         case Encoding::Utf8: {
-            QByteArray body = encodeUnicode(text, QStringConverter::Utf8);
+            QByteArray body = EncodeUnicode(text, QStringConverter::Utf8);
             // Without the mark, text of Latin-1 signs alone would read back as
             // Windows-1251.
-            const bool mark = preferred.byteOrderMark || (hasNonAscii(body) && !readsAsUtf8(body));
+            const bool mark = preferred.byteOrderMark || (HasNonAscii(body) && !ReadsAsUtf8(body));
             return {mark ? kBom + body : std::move(body), {Encoding::Utf8, mark}};
         }
         case Encoding::Windows1251:
@@ -234,9 +234,9 @@ Encoded Encode(const QString& text, Format preferred) {
     }
     // Windows-1251 bytes that would read back as UTF-8 go out as UTF-8 with
     // the mark, so that the file reads back as it was written.
-    if (auto bytes = encodeCp1251(text); bytes && !readsAsUtf8(*bytes))
+    if (auto bytes = EncodeCp1251(text); bytes && !ReadsAsUtf8(*bytes))
         return {std::move(*bytes), {}};
-    return {kBom + encodeUnicode(text, QStringConverter::Utf8), {Encoding::Utf8, true}};
+    return {kBom + EncodeUnicode(text, QStringConverter::Utf8), {Encoding::Utf8, true}};
 }
 
 QString Read(const QString& path, Format* detected) {
@@ -259,10 +259,10 @@ Encoding Write(const QString& path, const QString& text) {
 
 QByteArray ToConverterBytes(const QString& text) {
     ByteWriter out(text.size() + text.count(u'\n'));
-    forEachLine(
+    ForEachLine(
         text,
         [&](QStringView line) {
-            while (!(line = encodeLineStart(line, out)).isEmpty()) {
+            while (!(line = EncodeLineStart(line, out)).isEmpty()) {
                 char32_t codePoint = line[0].unicode();
                 qsizetype used = 1;
                 if (line[0].isHighSurrogate() && line.size() > 1 && line[1].isLowSurrogate()) {

@@ -13,7 +13,7 @@ namespace {
 
 const QString kFolder = QStringLiteral("quillmark");
 
-std::optional<Places>& overridePlaces() {
+std::optional<Places>& OverridePlaces() {
     static std::optional<Places> places;
     return places;
 }
@@ -43,8 +43,8 @@ QString Locate(UserFile file, const Places& places) {
 }
 
 Places CurrentPlaces() {
-    if (overridePlaces())
-        return *overridePlaces();
+    if (OverridePlaces())
+        return *OverridePlaces();
     Places places;
     places.programFolderWritable = QFileInfo(programfolder::Path()).isWritable();
     places.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -61,7 +61,7 @@ QString Path(UserFile file) {
 }
 
 void OverridePlacesForTesting(std::optional<Places> places) {
-    overridePlaces() = std::move(places);
+    OverridePlaces() = std::move(places);
 }
 
 }  // namespace userfiles

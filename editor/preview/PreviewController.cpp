@@ -14,8 +14,7 @@
 
 #include <limits>
 
-PreviewController::PreviewController(const Controls& controls, Settings& settings,
-                                     QObject* parent)
+PreviewController::PreviewController(const Controls& controls, Settings& settings, QObject* parent)
     : QObject(parent),
       controls_(controls),
       settings_(settings),

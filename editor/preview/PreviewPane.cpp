@@ -12,14 +12,14 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QCursor>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -184,10 +184,11 @@ bool PreviewPane::loadPreviewPage() {
     if (view_ == nullptr)
         createView();
     // The page's lines go into blocks of their own as soon as it is parsed.
-    replaceScript(kLineBlocks, PreviewWebFile(QStringLiteral("page-lines.js")) +
-                                   QStringLiteral("window[Symbol.for('quillmark.lines')].group(%1, %2)")
-                                       .arg(kLinesPerBlock)
-                                       .arg(kMostLinesInBlocks));
+    replaceScript(kLineBlocks,
+                  PreviewWebFile(QStringLiteral("page-lines.js")) +
+                      QStringLiteral("window[Symbol.for('quillmark.lines')].group(%1, %2)")
+                          .arg(kLinesPerBlock)
+                          .arg(kMostLinesInBlocks));
     const QString pagePath = file_->path();
     const QString address = PreviewPageAddress();
     if (pagePath == address) {
@@ -295,7 +296,9 @@ void PreviewPane::applyFollow() {
         return;
     const auto [line, fraction] = *follow_;
     page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) +
-                             QStringLiteral("window[Symbol.for('quillmark.lines')].show(%1, %2)").arg(line).arg(fraction),
+                             QStringLiteral("window[Symbol.for('quillmark.lines')].show(%1, %2)")
+                                 .arg(line)
+                                 .arg(fraction),
                          QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
                              // A line the page does not hold yet is shown
                              // again once a refresh brings it.

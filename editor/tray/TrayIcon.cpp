@@ -17,7 +17,7 @@ namespace {
 // Notification areas cut long tips or refuse them; 63 characters fit all.
 constexpr qsizetype kTipLength = 63;
 
-QString tipFor(const QString& hint) {
+QString TipFor(const QString& hint) {
     qsizetype length = qMin(hint.size(), kTipLength);
     // Never half a character.
     if (length > 0 && length < hint.size() && hint[length - 1].isHighSurrogate())
@@ -26,7 +26,7 @@ QString tipFor(const QString& hint) {
 }
 
 // What QMenuBar makes of a one-line caption in the current style.
-int menuBarButtonHeight() {
+int MenuBarButtonHeight() {
     const QFont font = QApplication::font("QMenuBar");
     QStyleOptionMenuItem option;
     option.menuItemType = QStyleOptionMenuItem::Normal;
@@ -112,7 +112,7 @@ void TrayIcon::removeFromTray() {
 void TrayIcon::refreshTray() {
     // The system icon keeps them while hidden and shows them once shown.
     systemIcon_->setIcon(icon_);
-    systemIcon_->setToolTip(tipFor(hint_));
+    systemIcon_->setToolTip(TipFor(hint_));
 }
 
 void TrayIcon::appMinimize() {
@@ -131,7 +131,7 @@ void TrayIcon::showTrayMenu() {
     // happen inside a nested event loop; the menu closes itself on a click
     // elsewhere.
     const QPoint pointer = QCursor::pos();
-    const int above = menuBarButtonHeight() * static_cast<int>(popupMenu_->actions().size());
+    const int above = MenuBarButtonHeight() * static_cast<int>(popupMenu_->actions().size());
     popupMenu_->popup({pointer.x(), pointer.y() - above});
 }
 

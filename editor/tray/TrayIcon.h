@@ -1,16 +1,16 @@
 // TrayIcon moves the program into the notification area: when its window is
-// minimised (with actOnMinimize on) it shows an icon with the Hint as its tip
-// and hides the window, so that the taskbar button goes too; a left press on
-// the icon brings the window back, a right press opens popupMenu above the
-// pointer.
+// minimised (with actOnMinimize() on) it shows an icon with the hint
+// (setHint) as its tip and hides the window, so that the taskbar button goes
+// too; a left press on the icon brings the window back, a right press opens
+// popupMenu() above the pointer.
 //
 // Its destruction removes the icon and shows the window again if it hid it;
 // the main window keeps it as a child or deletes it in its destructor.
 //
 // Where the desktop has no notification area, an icon there could never be
 // pressed, so the window must stay reachable: minimising then leaves it an
-// ordinary minimised window with its taskbar button, Visible stays false, and
-// setting Visible to true only minimises it.
+// ordinary minimised window with its taskbar button, visible() stays false,
+// and setVisible(true) only minimises it.
 #pragma once
 
 #include <QIcon>

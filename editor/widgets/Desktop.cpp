@@ -27,7 +27,7 @@ Desktop RealDesktop() {
         const QFont font = QFontDialog::getFont(&ok, initial, parent);
         return ok ? std::optional<QFont>(font) : std::nullopt;
     };
-    d.chooseColor = [](QWidget* parent, const QColor& initial) -> std::optional<QColor> {
+    d.chooseColour = [](QWidget* parent, const QColor& initial) -> std::optional<QColor> {
         const QColor color = QColorDialog::getColor(initial, parent);
         return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
     };

@@ -22,7 +22,7 @@ struct Desktop {
     std::function<QString(QWidget*, const QString& proposedName, const QString& filter)> saveFile;
     std::function<QString(QWidget*, const QString& title, const QString& filter)> chooseBrowser;
     std::function<std::optional<QFont>(QWidget*, const QFont& initial)> chooseFont;
-    std::function<std::optional<QColor>(QWidget*, const QColor& initial)> chooseColor;
+    std::function<std::optional<QColor>(QWidget*, const QColor& initial)> chooseColour;
     // Starts a program directly, without a shell; false when it cannot.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Hands an address (a web page, a mail address) to the user's program

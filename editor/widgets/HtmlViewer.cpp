@@ -73,9 +73,9 @@ void HtmlViewer::applySettings(const Settings& settings) {
     } else {
         QPalette colours = palette();
         colours.setColor(QPalette::Base, settings.background);
-        colours.setColor(QPalette::Text, settings.fontColor);
-        colours.setColor(QPalette::Link, settings.hotSpotColor);
-        colours.setColor(QPalette::LinkVisited, settings.hotSpotColor);
+        colours.setColor(QPalette::Text, settings.fontColour);
+        colours.setColor(QPalette::Link, settings.hotSpotColour);
+        colours.setColor(QPalette::LinkVisited, settings.hotSpotColour);
         setPalette(colours);
     }
 
@@ -102,7 +102,7 @@ void HtmlViewer::applySettings(const Settings& settings) {
 
 void HtmlViewer::applyPaletteColours() {
     const QColor links =
-        settings_.followPalette ? palette().color(QPalette::Link) : settings_.hotSpotColor;
+        settings_.followPalette ? palette().color(QPalette::Link) : settings_.hotSpotColour;
     // Read by the next page loaded; ranks below the page's own attributes and styles.
     document()->setDefaultStyleSheet(
         QStringLiteral("pre, tt, code, kbd, samp { font-family: '%1'; } a { color: %2; }")
@@ -239,7 +239,7 @@ void HtmlViewer::followLink(const QString& src) {
 }
 
 void HtmlViewer::highlightLinkAt(const QPoint& viewportPos) {
-    if (!settings_.overLinkColor.isValid())
+    if (!settings_.overLinkColour.isValid())
         return;
     const QString anchor = anchorAt(viewportPos);
     if (anchor == hoveredAnchor_)
@@ -273,7 +273,7 @@ void HtmlViewer::highlightLinkAt(const QPoint& viewportPos) {
     selection.cursor = QTextCursor(document());
     selection.cursor.setPosition(start);
     selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
-    selection.format.setForeground(settings_.overLinkColor);
+    selection.format.setForeground(settings_.overLinkColour);
     setExtraSelections({selection});
 }
 

@@ -34,9 +34,9 @@ public:
         QString fontName = QStringLiteral("Times New Roman");
         QString preFontName = QStringLiteral("Courier New");
         int fontSize = 12;  // points
-        QColor fontColor = Qt::black;
-        QColor hotSpotColor = QColor(0x1C, 0x3F, 0x94);  // links
-        QColor overLinkColor;   // the link under the pointer; invalid: not highlighted
+        QColor fontColour = Qt::black;
+        QColor hotSpotColour = QColor(0x1C, 0x3F, 0x94);  // links
+        QColor overLinkColour;  // the link under the pointer; invalid: not highlighted
         bool noSelect = false;  // true: the user cannot select text
         ScrollBars scrollBars = ScrollBars::Both;  // both: as needed
         int marginWidth = 10;                      // left and right, pixels

@@ -354,7 +354,7 @@ void HtmlViewerTest::settingsReachTheView() {
     HtmlViewer::Settings settings;
     settings.noSelect = true;
     settings.cursor = Qt::ArrowCursor;
-    settings.hotSpotColor = Qt::white;
+    settings.hotSpotColour = Qt::white;
     settings.marginWidth = 0;
     settings.marginHeight = 0;
     settings.scrollBars = HtmlViewer::ScrollBars::None;
@@ -380,7 +380,7 @@ void HtmlViewerTest::settingsReachTheView() {
 
 void HtmlViewerTest::linkUnderPointerIsHighlighted() {
     HtmlViewer::Settings settings;
-    settings.overLinkColor = Qt::red;
+    settings.overLinkColour = Qt::red;
     viewer_->applySettings(settings);
     Show("page.html",
          R"html(<p>one <a href=":)">smile <b>wide</b></a> two <a href=":(">frown</a></p>)html");

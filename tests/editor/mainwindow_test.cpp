@@ -3,8 +3,8 @@
 // the insertion controls and the browser commands. Dialogs are replaced;
 // controls are found by their object names.
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProgramWindows.h"
 #include "TestFiles.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/SideBySide.h"
 #include "platform/IniFile.h"
 #include "platform/OnScreen.h"
@@ -96,7 +96,7 @@ class MainWindowTest : public QObject {
         none.saveFile = none.openFile;
         none.chooseBrowser = none.openFile;
         none.chooseFont = [](QWidget*, const QFont&) { return std::optional<QFont>(); };
-        none.chooseColor = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
+        none.chooseColour = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
         none.startProgram = [](const QString&, const QStringList&) { return false; };
         OverrideDesktopForTesting(none);
     }
@@ -241,15 +241,17 @@ private slots:
         StartProgram().reset();
         const QByteArray ini = readBytes(Path("BBcode.ini"));
         // The all-smileys window's state first: it goes before the main window.
-        QCOMPARE(ini,
-                 QByteArray("[Position]\r\nWindowState1=0\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
-                            "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
-                            "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
-                            "[Spelling]\r\nCheck=1\r\n"
-                            "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
-                            // Added later: after every key above.
-                            "MessageLimit=0\r\nTagHints=1\r\n"
-                            "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n"));
+        QCOMPARE(
+            ini,
+            QByteArray(
+                "[Position]\r\nWindowState1=0\r\nTop=112\r\nLeft=200\r\nWidth=802\r\nHeight=606\r\n"
+                "WindowState=0\r\n[Editor]\r\nCharSet=204\r\nFontColor=-16777208\r\n"
+                "FontSize=10\r\nFontStyle=0\r\nEditorColor=-16777211\r\nWordWpap=1\r\n"
+                "[Spelling]\r\nCheck=1\r\n"
+                "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
+                // Added later: after every key above.
+                "MessageLimit=0\r\nTagHints=1\r\n"
+                "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -764,7 +766,7 @@ private slots:
             arial.setBold(true);
             return std::optional<QFont>(arial);
         };
-        d.chooseColor = [](QWidget*, const QColor& initial) {
+        d.chooseColour = [](QWidget*, const QColor& initial) {
             [&] { QCOMPARE(initial, QColor(Qt::black)); }();
             return std::optional<QColor>(QColor(0, 128, 255));
         };

@@ -196,10 +196,14 @@ private slots:
             QStringLiteral("L12 :) [url=http://example.org]link[/url]"),
         };
         QVERIFY(Show(lines.join(QLatin1Char('\n'))));
-        QCOMPARE(OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].count()")).toInt(), lines.size());
+        QCOMPARE(OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].count()"))
+                     .toInt(),
+                 lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             const QString shown =
-                OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].text(%1)").arg(i)).toString();
+                OnLines(Page(),
+                        QStringLiteral("window[Symbol.for('quillmark.lines')].text(%1)").arg(i))
+                    .toString();
             if (lines[i].isEmpty()) {
                 QVERIFY2(shown.trimmed().isEmpty(), qPrintable(shown));
                 continue;
@@ -317,7 +321,9 @@ private slots:
                 lines << piece(random);
             QVERIFY(Show(lines.join(QLatin1Char('\n'))));
             if (seed > 2)
-                QVERIFY(OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()")).toInt() > 1);
+                QVERIFY(OnLines(Page(),
+                                QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()"))
+                            .toInt() > 1);
             QStringList undo = lines;
             for (int edit = 0; edit < 12; ++edit) {
                 const int at = place(random, lines.size());
@@ -411,7 +417,8 @@ private slots:
             lines << QStringLiteral("line %1 [b]bold[/b]").arg(i);
         QVERIFY(Show(lines.join(QLatin1Char('\n'))));
         const auto blocks = [this] {
-            return OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()")).toInt();
+            return OnLines(Page(), QStringLiteral("window[Symbol.for('quillmark.lines')].blocks()"))
+                .toInt();
         };
         QCOMPARE(blocks(), 10);
         for (int i = 0; i < 4 * PreviewPane::kLinesPerBlock; ++i)

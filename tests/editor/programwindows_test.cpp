@@ -7,8 +7,8 @@
 #include "mainwindow/MainWindow.h"
 #include "palette/PaletteWindow.h"
 #include "platform/ProgramFolder.h"
-#include "preview/PreviewPage.h"
 #include "preview/PreviewController.h"
+#include "preview/PreviewPage.h"
 #include "preview/PreviewWindow.h"
 #include "preview/WebEngineEnvironment.h"
 #include "reference/ReferenceWindow.h"
@@ -54,8 +54,6 @@ private slots:
              {"Proimg_default.mlt", "Proimg_all.mlt", "BBcodeHelp.mlt", "palette.mlt", "css_2.css"})
             QVERIFY(QFile::copy(source + u'/' + QLatin1String(file), program.filePath(file)));
         programfolder::OverrideForTesting(programDir_.path());
-        // The palette is named from the current directory.
-        QDir::setCurrent(programDir_.path());
         SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
     }
 
