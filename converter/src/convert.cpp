@@ -19,6 +19,7 @@
 // to its caller, so each line's bytes are copied once; the safe page takes
 // the same result as pieces instead, to tell the passes' markup from the
 // message's own bytes.
+#include "candidate_scan.h"
 #include "pass_table.h"
 #include "tagforge_core.h"
 
@@ -30,40 +31,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tagforge {
 
 namespace {
-
-constexpr bool IsAsciiAlnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Every pattern holds ':', ';', '[', ']' or ')', and the scan below only looks
-// at those bytes. A pattern that does not start with one of the first four is
-// found from the byte after its first: "8)" from ')', the no-break space of
-// "\xA0[/list]" from '[', and "C]" from ']'.
-constexpr bool StartsAtTrigger(std::string_view p) {
-    const auto first = static_cast<unsigned char>(p[0]);
-    if (first == ':' || first == ';' || first == '[' || first == ']')
-        return true;
-    if (p.size() < 2)
-        return false;
-    const char second = p[1];
-    return (first == '8' && second == ')') || (first == 0xA0 && second == '[') ||
-           (IsAsciiAlnum(first) && second == ']');
-}
-
-constexpr bool EveryPatternIsFound() {
-    for (const Pass& pass : kPassTable)
-        if (pass.pattern.empty() || !StartsAtTrigger(pass.pattern))
-            return false;
-    return true;
-}
-static_assert(EveryPatternIsFound(), "a pattern the scan would never look at");
 
 // ---- A trie of all patterns, built by the compiler. ----
 
@@ -292,41 +262,6 @@ inline std::uint16_t Child(std::uint16_t at, unsigned char b) {
     return kNoNode;
 }
 
-// ---- Finding the bytes that can take part in a match. ----
-
-constexpr std::array<bool, 256> MakeTriggerSet() {
-    std::array<bool, 256> set{};
-    for (const unsigned char c : {':', ';', '[', ']', ')'})
-        set[c] = true;
-    return set;
-}
-constexpr std::array<bool, 256> kTrigger = MakeTriggerSet();
-
-inline std::size_t NextTrigger(const unsigned char* s, std::size_t i, std::size_t n) {
-    // Codes and tags often follow one another directly: a byte's look first.
-    if (i < n && kTrigger[s[i]])
-        return i;
-#if defined(__SSE2__)
-    const __m128i colon = _mm_set1_epi8(':');
-    const __m128i semicolon = _mm_set1_epi8(';');
-    const __m128i open = _mm_set1_epi8('[');
-    const __m128i close = _mm_set1_epi8(']');
-    const __m128i paren = _mm_set1_epi8(')');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, semicolon)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                         _mm_cmpeq_epi8(v, paren)));
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && !kTrigger[s[i]])
-        ++i;
-    return i;
-}
-
 struct Occurrence {
     std::size_t start;
     std::size_t end;
@@ -476,45 +411,47 @@ public:
     Output& output() { return out_; }
 
     void Run() {
-        for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
-             i = NextTrigger(in_, i + 1, size_)) {
-            switch (in_[i]) {
-                case '[':
-                    if (i > 0 && in_[i - 1] == 0xA0)
-                        Walk(i - 1);
-                    Walk(i);
-                    break;
-                case ']':
-                    // A tag that ends with this "]" and overlaps nothing else
-                    // takes it: every later occurrence starts after it, and "C]"
-                    // and "]" come last in the table. The usual case, so it is
-                    // settled without them.
-                    if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
-                        break;
-                    // Only "C]" and "]" itself can start here or just before.
-                    if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
-                        Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
-                        // "C]" overlapping nothing before it wins over "]", the
-                        // very last pass, and nothing later can reach it.
-                        if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
-                            break;
-                    }
-                    Add(i, i + 1, kBracketPass);
-                    break;
-                case ')':
-                    if (i > 0 && in_[i - 1] == '8')
-                        Walk(i - 1);
-                    break;
-                default:  // ':' and ';'
-                    Walk(i);
-                    break;
-            }
+        const CandidateMarker mark = CurrentCandidateMarker();
+        std::uint64_t masks[kScanChunk / 64];
+        for (std::size_t base = 0; base < size_; base += kScanChunk) {
+            const std::size_t n = std::min(kScanChunk, size_ - base);
+            mark(in_ + base, n, masks);
+            for (std::size_t w = 0; w * 64 < n; ++w)
+                for (std::uint64_t m = masks[w]; m != 0; m &= m - 1)
+                    AtCandidate(base + w * 64 + static_cast<std::size_t>(__builtin_ctzll(m)));
         }
         Finish();
         Copy(size_);
     }
 
 private:
+    // Records the occurrences anchored at i, in the order of their starts.
+    void AtCandidate(std::size_t i) {
+        const unsigned char anchor = in_[i];
+        if (anchor == ']') {
+            // A tag that ends with this "]" and overlaps nothing else
+            // takes it: every later occurrence starts after it, and "C]"
+            // and "]" come last in the table. The usual case, so it is
+            // settled without them.
+            if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
+                return;
+            // Only "C]" and "]" itself can start here or just before.
+            if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
+                Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
+                // "C]" overlapping nothing before it wins over "]", the
+                // very last pass, and nothing later can reach it.
+                if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
+                    return;
+            }
+            Add(i, i + 1, kBracketPass);
+            return;
+        }
+        if (i > 0 && LeadsTo(in_[i - 1], anchor))
+            Walk(i - 1);
+        if (kFirstByte[anchor])
+            Walk(i);
+    }
+
     // Records every pattern that occurs at `start`. Starts arrive in
     // ascending order, which keeps clusters in order too.
     void Walk(std::size_t start) {
