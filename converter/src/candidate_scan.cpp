@@ -62,10 +62,9 @@ __attribute__((target("avx2"))) inline std::uint64_t Mark64Avx2(const unsigned c
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * part));
         __m256i hit = _mm256_setzero_si256();
         for (const unsigned char c : kCandidateBytes)
-            hit = _mm256_or_si256(hit,
-                                  _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c))));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))}
-                << (32 * part);
+            hit =
+                _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c))));
+        mask |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << (32 * part);
     }
     return mask;
 }

@@ -24,6 +24,7 @@
 #include "tagforge_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -165,13 +166,23 @@ struct TrieNode {
     std::uint16_t childBegin = 0;
     std::uint8_t childCount = 0;
     unsigned char byte = 0;
-    std::int16_t pass = -1;      // pass whose pattern ends here, or -1
-    std::int16_t denseRow = -1;  // row in Trie::dense, or -1
+    std::int16_t pass = -1;        // pass whose pattern ends here, or -1
+    std::int16_t denseRow = -1;    // row in Trie::dense, or -1
+    std::uint8_t chainLength = 0;  // see Trie::chainBytes
 };
+
+// Where a tag's name goes on with one child after another ("[q" to
+// "[quote]"), the next bytes are compared eight at a time.
+constexpr std::size_t kLongestChain = 8;
 
 struct Trie {
     std::array<TrieNode, kMaxNodes> nodes{};
     std::array<std::array<std::uint16_t, 256>, kDenseNodes> dense{};
+    // For a node with chainLength >= 2: the next chainLength bytes (the
+    // first in the lowest byte), along nodes with one child each and no
+    // pattern ending before the last, and the node they lead to.
+    std::array<std::uint64_t, kMaxNodes> chainBytes{};
+    std::array<std::uint16_t, kMaxNodes> chainEnd{};
 };
 
 constexpr Trie BuildTrie() {
@@ -198,6 +209,23 @@ constexpr Trie BuildTrie() {
         for (std::uint16_t c = node.childBegin; c < node.childBegin + node.childCount; ++c)
             t.dense[rows][t.nodes[c].byte] = c;
         ++rows;
+    }
+    for (std::size_t id = 0; id < linked.count; ++id) {
+        std::size_t at = id;
+        std::size_t length = 0;
+        std::uint64_t bytes = 0;
+        while (length < kLongestChain && t.nodes[at].childCount == 1) {
+            at = t.nodes[at].childBegin;
+            bytes |= std::uint64_t{t.nodes[at].byte} << (8 * length);
+            ++length;
+            if (t.nodes[at].pass >= 0)
+                break;
+        }
+        if (length < 2)
+            continue;
+        t.nodes[id].chainLength = static_cast<std::uint8_t>(length);
+        t.chainBytes[id] = bytes;
+        t.chainEnd[id] = static_cast<std::uint16_t>(at);
     }
     return t;
 }
@@ -343,7 +371,7 @@ public:
 
     MallocText Take() {
         // Room for the NUL; give back what a generous guess left unused.
-        if (capacity_ - written_ > 64 + capacity_ / 8)
+        if (capacity_ - written_ > std::max<std::size_t>(4096, capacity_ / 8))
             Reserve(written_ + 1, /*exact=*/true);
         else if (written_ == capacity_)
             Reserve(written_ + 1);
@@ -456,12 +484,26 @@ private:
     // ascending order, which keeps clusters in order too.
     void Walk(std::size_t start) {
         std::uint16_t node = 0;
-        for (std::size_t i = start; i < size_; ++i) {
-            node = Child(node, in_[i]);
-            if (node == kNoNode)
-                return;
+        std::size_t i = start;
+        while (i < size_) {
+            const std::size_t chain = kTrie.nodes[node].chainLength;
+            if (std::endian::native == std::endian::little && chain >= 2 &&
+                i + sizeof(std::uint64_t) <= size_) {
+                std::uint64_t word;
+                std::memcpy(&word, in_ + i, sizeof word);
+                const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * chain);
+                if (((word ^ kTrie.chainBytes[node]) & used) != 0)
+                    return;
+                node = kTrie.chainEnd[node];
+                i += chain;
+            } else {
+                node = Child(node, in_[i]);
+                if (node == kNoNode)
+                    return;
+                ++i;
+            }
             if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
-                Add(start, i + 1, pass);
+                Add(start, i, pass);
         }
     }
 
