@@ -83,31 +83,37 @@ constexpr std::array<std::uint8_t, 256> MakeCandidateIndex() {
 }
 inline constexpr std::array<std::uint8_t, 256> kCandidateIndex = MakeCandidateIndex();
 
-// For each candidate, the bytes that begin a pattern anchored at it as its
-// second byte ("8" for ")", the no-break space for "[").
-constexpr std::array<std::array<bool, 256>, kCandidateCount> MakeLeads() {
-    std::array<std::array<bool, 256>, kCandidateCount> leads{};
+static_assert(kCandidateCount <= 8, "one bit of a byte per candidate");
+
+// For each byte, the candidates after which it begins a pattern anchored at
+// its second byte ("8" before ")", the no-break space before "["), one bit
+// per candidate in kCandidateBytes' order.
+constexpr std::array<std::uint8_t, 256> MakeLeads() {
+    std::array<std::uint8_t, 256> leads{};
     for (const Pass& pass : kPassTable)
         if (AnchorOffset(pass.pattern) == 1)
-            leads[kCandidateIndex[AnchorOf(pass.pattern)]]
-                 [static_cast<unsigned char>(pass.pattern[0])] = true;
+            leads[static_cast<unsigned char>(pass.pattern[0])] |=
+                static_cast<std::uint8_t>(1u << kCandidateIndex[AnchorOf(pass.pattern)]);
     return leads;
 }
-inline constexpr std::array<std::array<bool, 256>, kCandidateCount> kLeads = MakeLeads();
+inline constexpr std::array<std::uint8_t, 256> kLeads = MakeLeads();
+
+constexpr std::array<bool, 256> MakeHasLeads() {
+    std::array<bool, 256> has{};
+    for (const Pass& pass : kPassTable)
+        if (AnchorOffset(pass.pattern) == 1)
+            has[AnchorOf(pass.pattern)] = true;
+    return has;
+}
+// Whether some pattern has the candidate as its second byte.
+inline constexpr std::array<bool, 256> kHasLeads = MakeHasLeads();
 
 // Whether `before` followed by the candidate `anchor` can begin a pattern.
+// (Two loads that do not wait for each other: this is asked at every
+// candidate.)
 constexpr bool LeadsTo(unsigned char before, unsigned char anchor) {
-    return kLeads[kCandidateIndex[anchor]][before];
+    return (kLeads[before] >> kCandidateIndex[anchor]) & 1u;
 }
-
-constexpr std::array<bool, 256> MakeFirstBytes() {
-    std::array<bool, 256> first{};
-    for (const Pass& pass : kPassTable)
-        first[static_cast<unsigned char>(pass.pattern[0])] = true;
-    return first;
-}
-// Whether some pattern begins with the byte (")" begins none).
-inline constexpr std::array<bool, 256> kFirstByte = MakeFirstBytes();
 
 // The converter scans a line in chunks of this many bytes.
 inline constexpr std::size_t kScanChunk = 512;

@@ -275,7 +275,7 @@ constexpr bool OnlyClosingPatternsAroundABracket() {
 }
 static_assert(OnlyClosingPatternsAroundABracket());
 
-inline std::uint16_t Child(std::uint16_t at, unsigned char b) {
+constexpr std::uint16_t Child(std::uint16_t at, unsigned char b) {
     const TrieNode& node = kTrie.nodes[at];
     if (node.denseRow >= 0)
         return kTrie.dense[static_cast<std::size_t>(node.denseRow)][b];
@@ -388,8 +388,42 @@ private:
             return;
         if (written_ + n > capacity_)
             Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
-        std::memcpy(out_ + written_, piece.data(), n);
+        CopyBytes(out_ + written_, piece.data(), n);
         written_ += n;
+    }
+
+    // Most pieces are a few words or a short tag: copied here, spared the
+    // call into the library's memcpy and its choice of method.
+    static void CopyBytes(char* to, const char* from, std::size_t n) {
+        if (n > 32) {
+            std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            // Two copies that overlap in the middle.
+            char head[16];
+            char tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + n - 16, 16);
+            std::memcpy(to, head, 16);
+            std::memcpy(to + n - 16, tail, 16);
+        } else if (n >= 8) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
     }
 
     // realloc keeps what is written; a large block moves without a copy.
@@ -454,9 +488,20 @@ public:
 
 private:
     // Records the occurrences anchored at i, in the order of their starts.
+    // Each candidate byte gets its own code, with its first trie step and
+    // whether anything can start before it known at compile time.
     void AtCandidate(std::size_t i) {
-        const unsigned char anchor = in_[i];
-        if (anchor == ']') {
+        AtAnchorOf(i, in_[i], std::make_index_sequence<kCandidateCount>{});
+    }
+
+    template <std::size_t... K>
+    void AtAnchorOf(std::size_t i, unsigned char anchor, std::index_sequence<K...>) {
+        (void)((anchor == kCandidateBytes[K] && (AtAnchor<kCandidateBytes[K]>(i), true)) || ...);
+    }
+
+    template <unsigned char kAnchor>
+    void AtAnchor(std::size_t i) {
+        if constexpr (kAnchor == ']') {
             // A tag that ends with this "]" and overlaps nothing else
             // takes it: every later occurrence starts after it, and "C]"
             // and "]" come last in the table. The usual case, so it is
@@ -472,19 +517,24 @@ private:
                     return;
             }
             Add(i, i + 1, kBracketPass);
-            return;
+        } else {
+            if constexpr (kHasLeads[kAnchor])
+                if (i > 0 && LeadsTo(in_[i - 1], kAnchor))
+                    Walk(i - 1, Child(0, in_[i - 1]));
+            if constexpr (constexpr std::uint16_t first = Child(0, kAnchor); first != kNoNode)
+                Walk(i, first);
         }
-        if (i > 0 && LeadsTo(in_[i - 1], anchor))
-            Walk(i - 1);
-        if (kFirstByte[anchor])
-            Walk(i);
     }
 
-    // Records every pattern that occurs at `start`. Starts arrive in
-    // ascending order, which keeps clusters in order too.
-    void Walk(std::size_t start) {
-        std::uint16_t node = 0;
-        std::size_t i = start;
+    // Records every pattern that occurs at `start`, whose first byte leads
+    // from the root to `node`. Starts arrive in ascending order, which keeps
+    // clusters in order too.
+    void Walk(std::size_t start, std::uint16_t node) {
+        if (node == kNoNode)
+            return;
+        std::size_t i = start + 1;
+        if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
+            Add(start, i, pass);
         while (i < size_) {
             const std::size_t chain = kTrie.nodes[node].chainLength;
             if (std::endian::native == std::endian::little && chain >= 2 &&
