@@ -15,6 +15,10 @@
 // A cluster can chain along a whole line (":?:?:?..."); it is then settled
 // piece by piece as it grows, so its memory stays bounded (see ResolveReady).
 //
+// The scan stops only at candidates, the bytes a pattern can be anchored at
+// (candidate_scan.h), and copies the runs between the occurrences it takes
+// at once.
+//
 // The result is written straight into the malloc'ed buffer the library hands
 // to its caller, so each line's bytes are copied once; the safe page takes
 // the same result as pieces instead, to tell the passes' markup from the

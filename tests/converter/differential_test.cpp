@@ -220,6 +220,28 @@ TEST_P(ScanLevels, GeneratedLinesMatchTheReference) {
     }
 }
 
+// Tag names are compared several bytes at once where the trie has one way
+// on: a pattern with any one byte changed, with room after it for that and
+// at the very end of the line where there is none.
+TEST(Differential, PatternsWithOneByteChangedMatchTheReference) {
+    for (const Pass& pass : kPassTable) {
+        const std::string pattern(pass.pattern);
+        for (std::size_t k = 0; k < pattern.size(); ++k) {
+            for (const char other : {'x', ']', '\0'}) {
+                if (pattern[k] == other)
+                    continue;
+                std::string changed = pattern;
+                changed[k] = other;
+                ExpectSameAsReference(changed);
+                ExpectSameAsReference(changed + " \xEF\xF0\xE8\xE2\xE5\xF2 word");
+                ExpectSameAsReference(pattern.substr(0, k) + pattern + " tail of a line");
+            }
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ScanLevels,
                          ::testing::Values(ScanLevel::Plain, ScanLevel::Sse2, ScanLevel::Avx2),
                          [](const ::testing::TestParamInfo<ScanLevel>& info) {
