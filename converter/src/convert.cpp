@@ -567,7 +567,7 @@ private:
     //
     // The fields come in one by one: an occurrence built on the caller's
     // stack and copied whole stalls on every chained code.
-    void Add(std::size_t start, std::size_t end, std::int16_t pass) {
+    __attribute__((always_inline)) void Add(std::size_t start, std::size_t end, std::int16_t pass) {
         if (!cluster_.empty()) {
             if (start >= clusterEnd_) {
                 Settle();
