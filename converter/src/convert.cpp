@@ -533,32 +533,43 @@ private:
     // Records every pattern that occurs at `start`, whose first byte leads
     // from the root to `node`. Starts arrive in ascending order, which keeps
     // clusters in order too.
-    void Walk(std::size_t start, std::uint16_t node) {
+    __attribute__((always_inline)) void Walk(std::size_t start, std::uint16_t node) {
         if (node == kNoNode)
             return;
         std::size_t i = start + 1;
         if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
             Add(start, i, pass);
-        while (i < size_) {
-            const std::size_t chain = kTrie.nodes[node].chainLength;
-            if (std::endian::native == std::endian::little && chain >= 2 &&
-                i + sizeof(std::uint64_t) <= size_) {
-                std::uint64_t word;
-                std::memcpy(&word, in_ + i, sizeof word);
-                const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * chain);
-                if (((word ^ kTrie.chainBytes[node]) & used) != 0)
-                    return;
-                node = kTrie.chainEnd[node];
-                i += chain;
-            } else {
-                node = Child(node, in_[i]);
-                if (node == kNoNode)
-                    return;
-                ++i;
-            }
-            if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
-                Add(start, i, pass);
+        // The second step apart: from a candidate its node is known at
+        // compile time, and most walks end there.
+        if (i >= size_ || !Step(start, node, i))
+            return;
+        while (i < size_ && Step(start, node, i)) {
         }
+    }
+
+    // One step down the trie from `node` at in_[i], recording a pattern
+    // that ends there; false where the trie has no way on.
+    __attribute__((always_inline)) bool Step(std::size_t start, std::uint16_t& node,
+                                             std::size_t& i) {
+        const std::size_t chain = kTrie.nodes[node].chainLength;
+        if (std::endian::native == std::endian::little && chain >= 2 &&
+            i + sizeof(std::uint64_t) <= size_) {
+            std::uint64_t word;
+            std::memcpy(&word, in_ + i, sizeof word);
+            const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * chain);
+            if (((word ^ kTrie.chainBytes[node]) & used) != 0)
+                return false;
+            node = kTrie.chainEnd[node];
+            i += chain;
+        } else {
+            node = Child(node, in_[i]);
+            if (node == kNoNode)
+                return false;
+            ++i;
+        }
+        if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
+            Add(start, i, pass);
+        return true;
     }
 
     // Most occurrences overlap nothing: one waits as pending_ until the next
@@ -567,7 +578,7 @@ private:
     //
     // The fields come in one by one: an occurrence built on the caller's
     // stack and copied whole stalls on every chained code.
-    __attribute__((always_inline)) void Add(std::size_t start, std::size_t end, std::int16_t pass) {
+    void Add(std::size_t start, std::size_t end, std::int16_t pass) {
         if (!cluster_.empty()) {
             if (start >= clusterEnd_) {
                 Settle();
