@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,13 +31,22 @@ void MarkPlain(const unsigned char* s, std::size_t n, std::uint64_t* masks) {
 }
 
 #if defined(__SSE2__)
+// The comparisons are spelled out, one per candidate, so that the compiler
+// keeps every candidate's vector in a register.
+template <std::size_t... K>
+inline __m128i HitsSse2(__m128i v, std::index_sequence<K...>) {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit,
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kCandidateBytes[K]))))),
+     ...);
+    return hit;
+}
+
 inline std::uint64_t Mark64Sse2(const unsigned char* s) {
     std::uint64_t mask = 0;
     for (int part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * part));
-        __m128i hit = _mm_setzero_si128();
-        for (const unsigned char c : kCandidateBytes)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))));
+        const __m128i hit = HitsSse2(v, std::make_index_sequence<kCandidateCount>{});
         mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * part);
     }
     return mask;
@@ -56,14 +66,20 @@ void MarkSse2(const unsigned char* s, std::size_t n, std::uint64_t* masks) {
 #endif
 
 #if defined(TAGFORGE_HAS_AVX2_PATH)
+template <std::size_t... K>
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(__m256i v, std::index_sequence<K...>) {
+    __m256i hit = _mm256_setzero_si256();
+    ((hit = _mm256_or_si256(
+          hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kCandidateBytes[K]))))),
+     ...);
+    return hit;
+}
+
 __attribute__((target("avx2"))) inline std::uint64_t Mark64Avx2(const unsigned char* s) {
     std::uint64_t mask = 0;
     for (int part = 0; part < 2; ++part) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * part));
-        __m256i hit = _mm256_setzero_si256();
-        for (const unsigned char c : kCandidateBytes)
-            hit =
-                _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c))));
+        const __m256i hit = HitsAvx2(v, std::make_index_sequence<kCandidateCount>{});
         mask |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << (32 * part);
     }
     return mask;
