@@ -15,14 +15,20 @@
 // A cluster can chain along a whole line (":?:?:?..."); it is then settled
 // piece by piece as it grows, so its memory stays bounded (see ResolveReady).
 //
+// The scan stops only at candidates, the bytes a pattern can be anchored at
+// (candidate_scan.h), and copies the runs between the occurrences it takes
+// at once.
+//
 // The result is written straight into the malloc'ed buffer the library hands
 // to its caller, so each line's bytes are copied once; the safe page takes
 // the same result as pieces instead, to tell the passes' markup from the
 // message's own bytes.
+#include "candidate_scan.h"
 #include "pass_table.h"
 #include "tagforge_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,40 +36,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tagforge {
 
 namespace {
-
-constexpr bool IsAsciiAlnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Every pattern holds ':', ';', '[', ']' or ')', and the scan below only looks
-// at those bytes. A pattern that does not start with one of the first four is
-// found from the byte after its first: "8)" from ')', the no-break space of
-// "\xA0[/list]" from '[', and "C]" from ']'.
-constexpr bool StartsAtTrigger(std::string_view p) {
-    const auto first = static_cast<unsigned char>(p[0]);
-    if (first == ':' || first == ';' || first == '[' || first == ']')
-        return true;
-    if (p.size() < 2)
-        return false;
-    const char second = p[1];
-    return (first == '8' && second == ')') || (first == 0xA0 && second == '[') ||
-           (IsAsciiAlnum(first) && second == ']');
-}
-
-constexpr bool EveryPatternIsFound() {
-    for (const Pass& pass : kPassTable)
-        if (pass.pattern.empty() || !StartsAtTrigger(pass.pattern))
-            return false;
-    return true;
-}
-static_assert(EveryPatternIsFound(), "a pattern the scan would never look at");
 
 // ---- A trie of all patterns, built by the compiler. ----
 
@@ -195,13 +170,23 @@ struct TrieNode {
     std::uint16_t childBegin = 0;
     std::uint8_t childCount = 0;
     unsigned char byte = 0;
-    std::int16_t pass = -1;      // pass whose pattern ends here, or -1
-    std::int16_t denseRow = -1;  // row in Trie::dense, or -1
+    std::int16_t pass = -1;        // pass whose pattern ends here, or -1
+    std::int16_t denseRow = -1;    // row in Trie::dense, or -1
+    std::uint8_t chainLength = 0;  // see Trie::chainBytes
 };
+
+// Where a tag's name goes on with one child after another ("[q" to
+// "[quote]"), the next bytes are compared eight at a time.
+constexpr std::size_t kLongestChain = 8;
 
 struct Trie {
     std::array<TrieNode, kMaxNodes> nodes{};
     std::array<std::array<std::uint16_t, 256>, kDenseNodes> dense{};
+    // For a node with chainLength >= 2: the next chainLength bytes (the
+    // first in the lowest byte), along nodes with one child each and no
+    // pattern ending before the last, and the node they lead to.
+    std::array<std::uint64_t, kMaxNodes> chainBytes{};
+    std::array<std::uint16_t, kMaxNodes> chainEnd{};
 };
 
 constexpr Trie BuildTrie() {
@@ -228,6 +213,23 @@ constexpr Trie BuildTrie() {
         for (std::uint16_t c = node.childBegin; c < node.childBegin + node.childCount; ++c)
             t.dense[rows][t.nodes[c].byte] = c;
         ++rows;
+    }
+    for (std::size_t id = 0; id < linked.count; ++id) {
+        std::size_t at = id;
+        std::size_t length = 0;
+        std::uint64_t bytes = 0;
+        while (length < kLongestChain && t.nodes[at].childCount == 1) {
+            at = t.nodes[at].childBegin;
+            bytes |= std::uint64_t{t.nodes[at].byte} << (8 * length);
+            ++length;
+            if (t.nodes[at].pass >= 0)
+                break;
+        }
+        if (length < 2)
+            continue;
+        t.nodes[id].chainLength = static_cast<std::uint8_t>(length);
+        t.chainBytes[id] = bytes;
+        t.chainEnd[id] = static_cast<std::uint16_t>(at);
     }
     return t;
 }
@@ -277,7 +279,7 @@ constexpr bool OnlyClosingPatternsAroundABracket() {
 }
 static_assert(OnlyClosingPatternsAroundABracket());
 
-inline std::uint16_t Child(std::uint16_t at, unsigned char b) {
+constexpr std::uint16_t Child(std::uint16_t at, unsigned char b) {
     const TrieNode& node = kTrie.nodes[at];
     if (node.denseRow >= 0)
         return kTrie.dense[static_cast<std::size_t>(node.denseRow)][b];
@@ -290,41 +292,6 @@ inline std::uint16_t Child(std::uint16_t at, unsigned char b) {
             break;
     }
     return kNoNode;
-}
-
-// ---- Finding the bytes that can take part in a match. ----
-
-constexpr std::array<bool, 256> MakeTriggerSet() {
-    std::array<bool, 256> set{};
-    for (const unsigned char c : {':', ';', '[', ']', ')'})
-        set[c] = true;
-    return set;
-}
-constexpr std::array<bool, 256> kTrigger = MakeTriggerSet();
-
-inline std::size_t NextTrigger(const unsigned char* s, std::size_t i, std::size_t n) {
-    // Codes and tags often follow one another directly: a byte's look first.
-    if (i < n && kTrigger[s[i]])
-        return i;
-#if defined(__SSE2__)
-    const __m128i colon = _mm_set1_epi8(':');
-    const __m128i semicolon = _mm_set1_epi8(';');
-    const __m128i open = _mm_set1_epi8('[');
-    const __m128i close = _mm_set1_epi8(']');
-    const __m128i paren = _mm_set1_epi8(')');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, semicolon)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                         _mm_cmpeq_epi8(v, paren)));
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && !kTrigger[s[i]])
-        ++i;
-    return i;
 }
 
 struct Occurrence {
@@ -408,7 +375,7 @@ public:
 
     MallocText Take() {
         // Room for the NUL; give back what a generous guess left unused.
-        if (capacity_ - written_ > 64 + capacity_ / 8)
+        if (capacity_ - written_ > std::max<std::size_t>(4096, capacity_ / 8))
             Reserve(written_ + 1, /*exact=*/true);
         else if (written_ == capacity_)
             Reserve(written_ + 1);
@@ -425,8 +392,42 @@ private:
             return;
         if (written_ + n > capacity_)
             Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
-        std::memcpy(out_ + written_, piece.data(), n);
+        CopyBytes(out_ + written_, piece.data(), n);
         written_ += n;
+    }
+
+    // Most pieces are a few words or a short tag: copied here, spared the
+    // call into the library's memcpy and its choice of method.
+    static void CopyBytes(char* to, const char* from, std::size_t n) {
+        if (n > 32) {
+            std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            // Two copies that overlap in the middle.
+            char head[16];
+            char tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + n - 16, 16);
+            std::memcpy(to, head, 16);
+            std::memcpy(to + n - 16, tail, 16);
+        } else if (n >= 8) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
     }
 
     // realloc keeps what is written; a large block moves without a copy.
@@ -476,56 +477,99 @@ public:
     Output& output() { return out_; }
 
     void Run() {
-        for (std::size_t i = NextTrigger(in_, 0, size_); i < size_;
-             i = NextTrigger(in_, i + 1, size_)) {
-            switch (in_[i]) {
-                case '[':
-                    if (i > 0 && in_[i - 1] == 0xA0)
-                        Walk(i - 1);
-                    Walk(i);
-                    break;
-                case ']':
-                    // A tag that ends with this "]" and overlaps nothing else
-                    // takes it: every later occurrence starts after it, and "C]"
-                    // and "]" come last in the table. The usual case, so it is
-                    // settled without them.
-                    if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
-                        break;
-                    // Only "C]" and "]" itself can start here or just before.
-                    if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
-                        Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
-                        // "C]" overlapping nothing before it wins over "]", the
-                        // very last pass, and nothing later can reach it.
-                        if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
-                            break;
-                    }
-                    Add(i, i + 1, kBracketPass);
-                    break;
-                case ')':
-                    if (i > 0 && in_[i - 1] == '8')
-                        Walk(i - 1);
-                    break;
-                default:  // ':' and ';'
-                    Walk(i);
-                    break;
-            }
+        const CandidateMarker mark = CurrentCandidateMarker();
+        std::uint64_t masks[kScanChunk / 64];
+        for (std::size_t base = 0; base < size_; base += kScanChunk) {
+            const std::size_t n = std::min(kScanChunk, size_ - base);
+            mark(in_ + base, n, masks);
+            for (std::size_t w = 0; w * 64 < n; ++w)
+                for (std::uint64_t m = masks[w]; m != 0; m &= m - 1)
+                    AtCandidate(base + w * 64 + static_cast<std::size_t>(__builtin_ctzll(m)));
         }
         Finish();
         Copy(size_);
     }
 
 private:
-    // Records every pattern that occurs at `start`. Starts arrive in
-    // ascending order, which keeps clusters in order too.
-    void Walk(std::size_t start) {
-        std::uint16_t node = 0;
-        for (std::size_t i = start; i < size_; ++i) {
+    // Records the occurrences anchored at i, in the order of their starts.
+    // Each candidate byte gets its own code, with its first trie step and
+    // whether anything can start before it known at compile time.
+    void AtCandidate(std::size_t i) {
+        AtAnchorOf(i, in_[i], std::make_index_sequence<kCandidateCount>{});
+    }
+
+    template <std::size_t... K>
+    void AtAnchorOf(std::size_t i, unsigned char anchor, std::index_sequence<K...>) {
+        (void)((anchor == kCandidateBytes[K] && (AtAnchor<kCandidateBytes[K]>(i), true)) || ...);
+    }
+
+    template <unsigned char kAnchor>
+    void AtAnchor(std::size_t i) {
+        if constexpr (kAnchor == ']') {
+            // A tag that ends with this "]" and overlaps nothing else
+            // takes it: every later occurrence starts after it, and "C]"
+            // and "]" come last in the table. The usual case, so it is
+            // settled without them.
+            if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
+                return;
+            // Only "C]" and "]" itself can start here or just before.
+            if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
+                Add(i - 1, i + 1, kClosePass[in_[i - 1]]);
+                // "C]" overlapping nothing before it wins over "]", the
+                // very last pass, and nothing later can reach it.
+                if (cluster_.empty() && hasPending_ && pending_.start == i - 1)
+                    return;
+            }
+            Add(i, i + 1, kBracketPass);
+        } else {
+            if constexpr (kHasLeads[kAnchor])
+                if (i > 0 && LeadsTo(in_[i - 1], kAnchor))
+                    Walk(i - 1, Child(0, in_[i - 1]));
+            if constexpr (constexpr std::uint16_t first = Child(0, kAnchor); first != kNoNode)
+                Walk(i, first);
+        }
+    }
+
+    // Records every pattern that occurs at `start`, whose first byte leads
+    // from the root to `node`. Starts arrive in ascending order, which keeps
+    // clusters in order too.
+    __attribute__((always_inline)) void Walk(std::size_t start, std::uint16_t node) {
+        if (node == kNoNode)
+            return;
+        std::size_t i = start + 1;
+        if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
+            Add(start, i, pass);
+        // The second step apart: from a candidate its node is known at
+        // compile time, and most walks end there.
+        if (i >= size_ || !Step(start, node, i))
+            return;
+        while (i < size_ && Step(start, node, i)) {
+        }
+    }
+
+    // One step down the trie from `node` at in_[i], recording a pattern
+    // that ends there; false where the trie has no way on.
+    __attribute__((always_inline)) bool Step(std::size_t start, std::uint16_t& node,
+                                             std::size_t& i) {
+        const std::size_t chain = kTrie.nodes[node].chainLength;
+        if (std::endian::native == std::endian::little && chain >= 2 &&
+            i + sizeof(std::uint64_t) <= size_) {
+            std::uint64_t word;
+            std::memcpy(&word, in_ + i, sizeof word);
+            const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * chain);
+            if (((word ^ kTrie.chainBytes[node]) & used) != 0)
+                return false;
+            node = kTrie.chainEnd[node];
+            i += chain;
+        } else {
             node = Child(node, in_[i]);
             if (node == kNoNode)
-                return;
-            if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
-                Add(start, i + 1, pass);
+                return false;
+            ++i;
         }
+        if (const std::int16_t pass = kTrie.nodes[node].pass; pass >= 0)
+            Add(start, i, pass);
+        return true;
     }
 
     // Most occurrences overlap nothing: one waits as pending_ until the next

@@ -1,11 +1,13 @@
 // The fast converter against the pass-by-pass reference, on many generated
 // lines and on pathological shapes.
+#include "candidate_scan.h"
 #include "reference.h"
 #include "tagforge_core.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +127,134 @@ TEST(Differential, LongChainsOfMixedOverlapsMatchTheReference) {
             return;
     }
 }
+
+// The candidate scan at each level it has, forced one after the other: each
+// marks candidates in 64-byte blocks, from vectors of 16 or 32 bytes, and
+// reads a short last block from a copy.
+class ScanLevels : public ::testing::TestWithParam<ScanLevel> {
+protected:
+    void SetUp() override {
+        if (!OverrideScanForTesting(GetParam()))
+            GTEST_SKIP() << "this build or processor has no such scan";
+    }
+    void TearDown() override { OverrideScanForTesting(std::nullopt); }
+};
+
+// Ordinary words around the candidates: Cyrillic, ASCII letters and digits
+// (some of which begin a pattern with the byte after them), spaces.
+std::string Filler(std::size_t size) {
+    static const std::string words = "\xEF\xF0\xE8\xE2\xE5\xF2 word8 a1 \xA0z ";
+    std::string line;
+    while (line.size() < size)
+        line += words;
+    line.resize(size);
+    return line;
+}
+
+// For each candidate byte, the byte alone and the first pattern of the table
+// anchored at it ("a]" for "]", "8)" for ")").
+std::vector<std::pair<std::string, std::size_t>> AnchoredPieces() {
+    std::vector<std::pair<std::string, std::size_t>> pieces;
+    for (const unsigned char c : kCandidateBytes) {
+        pieces.emplace_back(std::string(1, static_cast<char>(c)), 0);
+        for (const Pass& pass : kPassTable) {
+            if (AnchorOf(pass.pattern) == c) {
+                pieces.emplace_back(std::string(pass.pattern), AnchorOffset(pass.pattern));
+                break;
+            }
+        }
+    }
+    return pieces;
+}
+
+// Puts piece into line with its anchor at `at`, cut where the line ends.
+std::string WithPiece(std::string line, const std::pair<std::string, std::size_t>& piece,
+                      std::size_t at) {
+    const auto& [bytes, anchor] = piece;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const std::size_t to = at + k - anchor;
+        if (at + k >= anchor && to < line.size())
+            line[to] = bytes[k];
+    }
+    return line;
+}
+
+TEST_P(ScanLevels, EveryCandidateAtEveryPlaceOfLinesAroundTheVectorWidths) {
+    // Lengths 0 to 130 cover both vector widths, the 64-byte block, two
+    // blocks and a short last block of every size; the anchor at the last
+    // place cuts the pattern after it.
+    const auto pieces = AnchoredPieces();
+    for (std::size_t length = 0; length <= 130; ++length) {
+        const std::string filler = Filler(length);
+        ExpectSameAsReference(filler);
+        for (std::size_t at = 0; at < length; ++at)
+            for (const auto& piece : pieces)
+                ExpectSameAsReference(WithPiece(filler, piece, at));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(ScanLevels, CandidatesAtTheBordersOfTheScanChunks) {
+    const auto pieces = AnchoredPieces();
+    const std::string filler = Filler(2 * kScanChunk + 70);
+    for (const std::size_t at : {kScanChunk - 2, kScanChunk - 1, kScanChunk, kScanChunk + 1,
+                                 2 * kScanChunk - 1, 2 * kScanChunk, filler.size() - 1}) {
+        for (const auto& piece : pieces)
+            ExpectSameAsReference(WithPiece(filler, piece, at));
+    }
+    // Every candidate in every place of a stretch across a chunk's border.
+    std::string dense = filler;
+    for (std::size_t at = kScanChunk - 40; at < kScanChunk + 40; ++at)
+        dense = WithPiece(dense, pieces[at % pieces.size()], at);
+    ExpectSameAsReference(dense);
+}
+
+TEST_P(ScanLevels, GeneratedLinesMatchTheReference) {
+    const std::vector<std::string> tokens = Tokens();
+    std::mt19937_64 rng(31);
+    for (int i = 0; i < 20000; ++i) {
+        ExpectSameAsReference(RandomLine(rng, tokens, rng() % 40));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// Tag names are compared several bytes at once where the trie has one way
+// on: a pattern with any one byte changed, with room after it for that and
+// at the very end of the line where there is none.
+TEST(Differential, PatternsWithOneByteChangedMatchTheReference) {
+    for (const Pass& pass : kPassTable) {
+        const std::string pattern(pass.pattern);
+        for (std::size_t k = 0; k < pattern.size(); ++k) {
+            for (const char other : {'x', ']', '\0'}) {
+                if (pattern[k] == other)
+                    continue;
+                std::string changed = pattern;
+                changed[k] = other;
+                ExpectSameAsReference(changed);
+                ExpectSameAsReference(changed + " \xEF\xF0\xE8\xE2\xE5\xF2 word");
+                ExpectSameAsReference(pattern.substr(0, k) + pattern + " tail of a line");
+            }
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScanLevels,
+                         ::testing::Values(ScanLevel::Plain, ScanLevel::Sse2, ScanLevel::Avx2),
+                         [](const ::testing::TestParamInfo<ScanLevel>& info) {
+                             switch (info.param) {
+                                 case ScanLevel::Plain:
+                                     return std::string("Plain");
+                                 case ScanLevel::Sse2:
+                                     return std::string("Sse2");
+                                 case ScanLevel::Avx2:
+                                     return std::string("Avx2");
+                             }
+                             return std::string("Unknown");
+                         });
 
 struct Shape {
     const char* name;
