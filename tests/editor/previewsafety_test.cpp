@@ -27,7 +27,8 @@ namespace {
 constexpr int kLoadTimeoutMs = 60000;
 
 // A GIF of one pixel.
-const QByteArray kPixel = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+const QByteArray kPixel =
+    QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
 
 // A web server that answers every request (a picture for *.gif, a page,
 // style sheet or font of its own otherwise) and keeps the paths asked for.
@@ -196,8 +197,9 @@ private slots:
         const QString at = server_->address();
         QString fonts;
         for (char letter = 'a'; letter <= 'z'; ++letter)
-            fonts += QStringLiteral("@font-face { font-family: leak; src: url(%1/font-%2.woff); "
-                                    "unicode-range: U+%3; }")
+            fonts += QStringLiteral(
+                         "@font-face { font-family: leak; src: url(%1/font-%2.woff); "
+                         "unicode-range: U+%3; }")
                          .arg(at)
                          .arg(QLatin1Char(letter))
                          .arg(int(letter), 0, 16);
@@ -271,25 +273,28 @@ private slots:
         QTest::newRow("refresh to the autosave")
             << QStringLiteral("<meta http-equiv=refresh content=\"0;url=Temp.txt\">") << QString()
             << autosave;
+        QTest::newRow("frame of the autosave")
+            << QStringLiteral("<iframe src=\"Temp.txt\"></iframe>") << QString() << autosave;
         QTest::newRow("refresh to the web")
             << QStringLiteral("<meta http-equiv=refresh content=\"0;url=SERVER/refresh.html\">")
             << QString() << QStringLiteral("SERVER/refresh.html");
         QTest::newRow("link to a local file")
-            << QStringLiteral("<a id=go href=\"file:///etc/passwd\">go</a>")
-            << QStringLiteral("go") << QStringLiteral("file:///etc/passwd");
-        QTest::newRow("link to the autosave")
-            << QStringLiteral("<a id=go href=\"Temp.txt\">go</a>") << QStringLiteral("go")
-            << autosave;
+            << QStringLiteral("<a id=go href=\"file:///etc/passwd\">go</a>") << QStringLiteral("go")
+            << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("link to the autosave") << QStringLiteral("<a id=go href=\"Temp.txt\">go</a>")
+                                              << QStringLiteral("go") << autosave;
         QTest::newRow("link to the autosave in a new window")
             << QStringLiteral("<a id=go href=\"Temp.txt\" target=_blank>go</a>")
             << QStringLiteral("go") << autosave;
         QTest::newRow("form to a local file")
-            << QStringLiteral("<form action=\"file:///etc/passwd\"><input id=go type=submit>"
-                              "</form>")
+            << QStringLiteral(
+                   "<form action=\"file:///etc/passwd\"><input id=go type=submit>"
+                   "</form>")
             << QStringLiteral("go") << QStringLiteral("file:///etc/passwd");
         QTest::newRow("form to the web")
-            << QStringLiteral("<form action=\"SERVER/form.html\" method=post>"
-                              "<input name=a value=b><input id=go type=submit></form>")
+            << QStringLiteral(
+                   "<form action=\"SERVER/form.html\" method=post>"
+                   "<input name=a value=b><input id=go type=submit></form>")
             << QStringLiteral("go") << QStringLiteral("SERVER/form.html");
     }
 
