@@ -2,7 +2,7 @@
 // its whole result, and the safe line holds only allow-listed elements with
 // quoted attributes, none of them an event handler, and nothing unescaped.
 #include "pass_table.h"
-#include "safe_page.h"
+#include "safe_line.h"
 #include "tagforge_core.h"
 
 #include <cstdint>

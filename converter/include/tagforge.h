@@ -1,12 +1,14 @@
 /*
  * tagforge: turns forum BBCode into the forum's HTML, one line at a time.
  *
- * The library exports exactly three functions. Each takes one string and
+ * The library exports exactly five functions. Each takes one string and
  * delivers one string:
  *
- *   bbcode2html  one line of BBCode  -> that line as HTML
- *   Shapka       any string (unused) -> the fixed head of the preview page
- *   Hvost        any string (unused) -> the fixed tail of the preview page
+ *   bbcode2html       one line of BBCode  -> that line as HTML
+ *   Shapka            any string (unused) -> the fixed head of the preview page
+ *   Hvost             any string (unused) -> the fixed tail of the preview page
+ *   bbcode2html_safe  one line of BBCode  -> that line as safe HTML (see Trust)
+ *   Shapka_safe       any string (unused) -> the head of the safe page
  *
  * Strings
  *   A TfString is a single-byte (Windows-1251) string that carries its length
@@ -37,12 +39,33 @@
  *   The functions share no mutable state; any number may run at once.
  *
  * Trust
- *   The result is HTML for trusted input; it is not sanitised. HTML typed or
- *   pasted into a line passes through as HTML (a <script> element runs), and
- *   some tag forms make attributes that run script or load from elsewhere
- *   ("[img]x\" onerror=\"...[/img]" gives an event handler). Never show the
- *   result to others as it is: pass it through an HTML sanitiser first, or
- *   use the command-line tool's --safe page, which is made for that.
+ *   bbcode2html, Shapka and Hvost give HTML for trusted input; it is not
+ *   sanitised. HTML typed or pasted into a line passes through as HTML (a
+ *   <script> element runs), and some tag forms make attributes that run
+ *   script or load from elsewhere ("[img]x\" onerror=\"...[/img]" gives an
+ *   event handler). Never show their result to others as it is.
+ *
+ *   bbcode2html_safe and Shapka_safe are made for showing any message to
+ *   anyone; a page of Shapka_safe, bbcode2html_safe for each line and Hvost
+ *   is what `tagforge --safe` writes. Whatever the line holds, the safe line:
+ *   - shows the line's own HTML as the text it is ("<" becomes "&lt;");
+ *   - holds only the elements the tags write (a, b, blockquote, div, i, img,
+ *     input, li, ol, span, strike, u, ul), each with only the attributes the
+ *     tags write, every value checked and quoted: no event handler (the
+ *     offtopic button has no onclick), addresses http, https, mailto (links
+ *     only) or relative, styles only the forms the tags write (a colour is
+ *     one of the palette's 32 names or #rrggbb; sizes are the size box's 8
+ *     to 36 pt; no "transparent", no display other than the offtopic's);
+ *   - drops an attribute that fails its check and keeps the text after it;
+ *   - holds no C0 control byte but the tab;
+ *   - closes every element it opens before its end, so nothing it holds
+ *     spills into the next line or the next message on the same page (a
+ *     quote or code block spanning lines is closed at each line's end);
+ *   - ends in "<br>" (the caller appends none).
+ *   The safe head is Shapka's head with a Content-Security-Policy declared
+ *   first that allows no script at all, no frame, form or base address, and
+ *   nothing from elsewhere but pictures. Remote pictures ([img] addresses)
+ *   stay allowed: showing one tells its server that the page was shown.
  */
 #ifndef TAGFORGE_H
 #define TAGFORGE_H
@@ -72,6 +95,16 @@ TAGFORGE_API void Shapka(const TfString* arg, TfString* result);
 
 /* The tail of the preview page: 90 bytes, starting with CR LF, no line end at its end. */
 TAGFORGE_API void Hvost(const TfString* arg, TfString* result);
+
+/* Converts one line of BBCode, without its line break, to safe HTML (see
+ * Trust): the elements it opens closed, then "<br>". The caller appends
+ * nothing; an empty line gives "<br>". */
+TAGFORGE_API void bbcode2html_safe(const TfString* line, TfString* result);
+
+/* The head of the safe page: Shapka's head with the Content-Security-Policy
+ * declared right after "<html><head>" CR LF, every line ending in CR LF.
+ * The safe page's tail is Hvost's. */
+TAGFORGE_API void Shapka_safe(const TfString* arg, TfString* result);
 
 #ifdef __cplusplus
 }

@@ -820,6 +820,29 @@ std::string_view equivalent_tag(std::string_view tag) {
     return tag;
 }
 
+// An address as the paste writes it: the bytes that would end or break the
+// converter's attribute (a quote, angle brackets, white space, line breaks)
+// percent-encoded, so "x.png&quot; onerror=..." stays one address.
+std::string encode_address(std::string_view address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (const char c : address) {
+        if (c == '"' || c == '<' || c == '>' || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            out += '%';
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool is_address_attribute(std::string_view name) {
+    return name == "href" || name == "src";
+}
+
 struct Match {
     const Rule* rule = nullptr;
     std::string opening;  // with its value, if it has one
@@ -888,7 +911,9 @@ Match match_rule(std::string_view tag, const Signature& s) {
             const std::string* have = find_in(s, rule.value_attribute);
             if (have == nullptr)
                 continue;
-            const std::optional<std::string> v = take_value(rule, *have);
+            std::optional<std::string> v = take_value(rule, *have);
+            if (v && is_address_attribute(rule.value_attribute))
+                v = encode_address(*v);
             if (!v || !converter_takes(rule, *v))
                 continue;
             value = *v;
@@ -1102,13 +1127,14 @@ public:
 
 private:
     // A link of another page the table's own form does not take: a mail
-    // address as [email]address[/email], an https address as [url=…].
+    // address as [email]address[/email], an http or https address as
+    // [url=…].
     static Match web_link(const Node& node) {
         const std::string* href = node.attribute("href");
         if (href == nullptr)
             return {};
-        const std::string address = trim(*href);
-        if (address.find_first_of("[] \n") != std::string::npos)
+        const std::string address = encode_address(trim(*href));
+        if (address.find_first_of("[]") != std::string::npos)
             return {};
         if (starts_with_nocase(address, "mailto:")) {
             Match m = match_rule("a", {{"href", "mailto:?"}});
@@ -1120,7 +1146,7 @@ private:
             m.content = mail;
             return m;
         }
-        if (starts_with_nocase(address, "https://")) {
+        if (starts_with_nocase(address, "https://") || starts_with_nocase(address, "http://")) {
             for (const Rule& rule : the_rules().rules)
                 if (rule.tag == "a" && rule.value_attribute == "href" && !rule.value_is_content) {
                     const std::string name = rule.opening.substr(0, rule.opening.find('=') + 1);
@@ -1172,12 +1198,12 @@ private:
         const Rule& rule = *m.rule;
         if (rule.value_is_content) {
             const std::string* v = node.attribute(rule.value_attribute);
-            if (v == nullptr || v->empty() || v->find_first_of("[]\n") != std::string::npos)
+            if (v == nullptr || v->empty() || v->find_first_of("[]") != std::string::npos)
                 return;
             std::string address = trim(*v);
             if (!address.starts_with(rule.value_prefix))
                 return;
-            address = address.substr(rule.value_prefix.size());
+            address = encode_address(address.substr(rule.value_prefix.size()));
             out_.markup(rule.opening + address + rule.closing);
             return;
         }

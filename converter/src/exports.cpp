@@ -1,6 +1,7 @@
-// The library's three exports: C++ on the inside, plain C strings across the
+// The library's five exports: C++ on the inside, plain C strings across the
 // boundary (ownership rules in tagforge.h).
 #include "quillmark_version.h"
+#include "safe_line.h"
 #include "tagforge.h"
 #include "tagforge_core.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -60,6 +62,28 @@ extern "C" void Shapka(const TfString* /*arg*/, TfString* result) {
 extern "C" void Hvost(const TfString* /*arg*/, TfString* result) {
     if (result != nullptr)
         Deliver(tagforge::PageTail(), result);
+}
+
+extern "C" void bbcode2html_safe(const TfString* line, TfString* result) {
+    if (result == nullptr)
+        return;
+    try {
+        std::string safe;
+        tagforge::AppendSafeLine(View(line), safe);
+        Deliver(safe, result);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    }
+}
+
+extern "C" void Shapka_safe(const TfString* /*arg*/, TfString* result) {
+    if (result == nullptr)
+        return;
+    try {
+        Deliver(tagforge::SafePageHead(), result);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    }
 }
 
 // The library's version, readable from the file with

@@ -24,6 +24,15 @@ bool IsLocalReadAllowed(const QString& path, const QStringList& folders) {
     return false;
 }
 
+bool IsRemoteRequestAllowed(const QUrl& url, QWebEngineUrlRequestInfo::ResourceType type) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+        scheme == QLatin1String("about"))
+        return true;
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           type == QWebEngineUrlRequestInfo::ResourceTypeImage;
+}
+
 QStringList PreviewPageFolders() {
     return {programfolder::File(QStringLiteral("Program")),
             programfolder::File(QStringLiteral("smilies")),
@@ -39,8 +48,11 @@ void LocalFileGuard::setDocumentFolders(const QStringList& folders) {
 
 void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
-    if (!url.isLocalFile())
+    if (!url.isLocalFile()) {
+        if (!IsRemoteRequestAllowed(url, info.resourceType()))
+            info.block(true);
         return;
+    }
     QStringList folders = PreviewPageFolders();
     {
         QMutexLocker lock(&mutex_);

@@ -9,13 +9,14 @@
 
 bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
                                 const QUrl& current) {
-    if (target.isLocalFile())
-        return true;
-    const QString scheme = target.scheme().toLower();
-    if (scheme == QLatin1String("data") || scheme == QLatin1String("about"))
-        return type == QWebEnginePage::NavigationTypeTyped;
-    // A jump to an anchor of the document on view.
-    return target.hasFragment() &&
+    if (type == QWebEnginePage::NavigationTypeTyped) {
+        const QString scheme = target.scheme().toLower();
+        return target.isLocalFile() || scheme == QLatin1String("data") ||
+               scheme == QLatin1String("about");
+    }
+    // A jump to an anchor of the document on view: no load, no reload.
+    return target.hasFragment() && type != QWebEnginePage::NavigationTypeReload &&
+           type != QWebEnginePage::NavigationTypeFormSubmitted &&
            target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
 
@@ -49,29 +50,6 @@ QString PreviewWebFile(const QString& name) {
     return decoded.insert(name, QString::fromUtf8(file.readAll())).value();
 }
 
-namespace {
-
-// Stands in for a new window just long enough to learn where it was meant to
-// go, then hands the address to the preview's own page.
-class NewWindowCatcher : public QWebEnginePage {
-public:
-    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* preview)
-        : QWebEnginePage(profile, preview), preview_(preview) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
-        if (IsPreviewNavigationAllowed(url, type, preview_->url()))
-            preview_->load(url);
-        deleteLater();
-        return false;
-    }
-
-private:
-    QWebEnginePage* preview_;
-};
-
-}  // namespace
-
 PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     QWebEngineSettings* s = settings();
@@ -96,8 +74,8 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     setBackgroundColor(Qt::white);
 
     // A click on a link that leaves the computer does nothing (see the
-    // script). It runs in the application's world, so the page's own
-    // scripts (which stay off) cannot undo it.
+    // script). It runs in the
+    // application's world, so the page's own scripts (which stay off) cannot undo it.
     scripts().insert(ApplicationScript(QStringLiteral("outside-link-guard"),
                                        QWebEngineScript::DocumentCreation,
                                        PreviewWebFile(QStringLiteral("outside-link-guard.js")),
@@ -106,9 +84,34 @@ PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
 
 bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
                                              bool isMainFrame) {
-    Q_UNUSED(isMainFrame);
-    return IsPreviewNavigationAllowed(url, type, this->url());
+    // A frame in the message is a navigation of its own: it loads nothing.
+    if (isMainFrame && IsPreviewNavigationAllowed(url, type, this->url()))
+        return true;
+    emit navigationRefused(url);
+    return false;
 }
+
+namespace {
+
+// Stands in for a new window just long enough to learn where it was meant to
+// go, which it refuses as the preview's own page would.
+class NewWindowCatcher : public QWebEnginePage {
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, PreviewWebPage* preview)
+        : QWebEnginePage(profile, preview), preview_(preview) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        emit preview_->navigationRefused(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    PreviewWebPage* preview_;
+};
+
+}  // namespace
 
 QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {
     return new NewWindowCatcher(profile(), this);

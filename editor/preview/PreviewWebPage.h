@@ -1,7 +1,9 @@
-// The preview's web page: what it may navigate to. The preview shows a local
-// page and never reaches outside the computer on a click: links to other
-// places in the page and to local documents and pictures are followed inside
-// the window, everything else (web links, mail links) is refused.
+// The preview's web page: what it may navigate to. The preview shows what the
+// program loads into it and nothing else: a link followed, a form sent, a
+// <meta http-equiv="refresh"> (to another address or to the page itself) or
+// a frame in the message goes nowhere, whatever its address (web, mail,
+// file:, the autosave beside the page). Only a jump to an anchor of the page
+// on view is followed. Links open nowhere, inside the window or outside it.
 #pragma once
 
 #include <QString>
@@ -9,10 +11,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-// Whether the preview follows a navigation to target while showing current.
-// Programmatic loads (Typed) of local files and of content handed over as
-// data are the window's own; anything the page itself asks for must stay
-// local.
+// Whether the preview follows a navigation of its main frame to target while
+// showing current. Programmatic loads (Typed) of local files and of content
+// handed over as data are the program's own; of what the page asks for
+// itself only a jump within the document on view is followed.
 bool IsPreviewNavigationAllowed(const QUrl& target, QWebEnginePage::NavigationType type,
                                 const QUrl& current);
 
@@ -30,8 +32,12 @@ class PreviewWebPage : public QWebEnginePage {
 public:
     PreviewWebPage(QWebEngineProfile* profile, QObject* parent);
 
+signals:
+    // The page asked to go to url and stayed where it was.
+    void navigationRefused(const QUrl& url);
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    // Links meant for a new window stay in this one, under the same rules.
+    // No new window either: links meant for one go nowhere.
     QWebEnginePage* createWindow(WebWindowType type) override;
 };

@@ -1,5 +1,7 @@
 // Runs examples.txt through the library (--library FILE) or through the
-// command-line tool (--cli TOOL FILE). Exits non-zero on any difference.
+// command-line tool (--cli TOOL FILE); with --safe TOOL FILE, the library's
+// safe head and lines must be the tool's --safe page. Exits non-zero on any
+// difference.
 #include "tagforge.h"
 
 #include <sys/wait.h>
@@ -83,28 +85,30 @@ int RunLibrary(const std::vector<Example>& examples) {
     return failures;
 }
 
-int RunTool(const char* tool, const std::vector<Example>& examples) {
+// What the tool writes for the examples as one message.
+bool ToolOutput(const char* tool, const char* options, const std::vector<Example>& examples,
+                std::string& got) {
     char inputPath[] = "/tmp/tagforge-examples-XXXXXX";
     const int fd = mkstemp(inputPath);
     if (fd < 0) {
         std::perror("mkstemp");
-        return 1;
+        return false;
     }
     std::string message;
-    std::string expected;
     for (std::size_t i = 0; i < examples.size(); ++i) {
         message += examples[i].in;
         if (i + 1 < examples.size())
             message += "\r\n";
-        expected += examples[i].out + "\r\n";
     }
-    if (write(fd, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
-        return 1;
+    const bool written =
+        write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
     close(fd);
-
-    const std::string command = std::string("'") + tool + "' --lines-only '" + inputPath + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string got;
+    const std::string command = std::string("'") + tool + "' " + options + " '" + inputPath + "'";
+    FILE* pipe = written ? popen(command.c_str(), "r") : nullptr;
+    if (pipe == nullptr) {
+        unlink(inputPath);
+        return false;
+    }
     char buffer[4096];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
@@ -113,8 +117,46 @@ int RunTool(const char* tool, const std::vector<Example>& examples) {
     unlink(inputPath);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << "FAIL the tool exited with status " << status << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Call(void (*fn)(const TfString*, TfString*), const std::string& in) {
+    TfString result{nullptr, 0};
+    const TfString arg{const_cast<char*>(in.data()), in.size()};
+    fn(&arg, &result);
+    std::string got = result.data == nullptr ? "" : std::string(result.data, result.length);
+    std::free(result.data);
+    return got;
+}
+
+int RunSafe(const char* tool, const std::vector<Example>& examples) {
+    std::string page;
+    if (!ToolOutput(tool, "--safe", examples, page))
+        return 1;
+    // Head, lines and tail each followed by a line end, as the editor writes
+    // its page.
+    std::string expected = Call(Shapka_safe, "") + "\r\n";
+    for (const Example& e : examples)
+        expected += Call(bbcode2html_safe, e.in) + "\r\n";
+    expected += Call(Hvost, "") + "\r\n";
+    if (page != expected) {
+        std::cerr << "FAIL the library's safe page differs from the tool's\n  library:\n"
+                  << expected << "\n  tool:\n"
+                  << page << "\n";
         return 1;
     }
+    return 0;
+}
+
+int RunTool(const char* tool, const std::vector<Example>& examples) {
+    std::string expected;
+    for (const Example& e : examples)
+        expected += e.out + "\r\n";
+    std::string got;
+    if (!ToolOutput(tool, "--lines-only", examples, got))
+        return 1;
     if (got != expected) {
         std::cerr << "FAIL the tool's output differs\n  expected:\n"
                   << expected << "\n  got:\n"
@@ -130,10 +172,12 @@ int main(int argc, char** argv) {
     int failures = 0;
     if (argc == 3 && std::string(argv[1]) == "--library") {
         failures = RunLibrary(Load(argv[2]));
+    } else if (argc == 4 && std::string(argv[1]) == "--safe") {
+        failures = RunSafe(argv[2], Load(argv[3]));
     } else if (argc == 4 && std::string(argv[1]) == "--cli") {
         failures = RunTool(argv[2], Load(argv[3]));
     } else {
-        std::cerr << "usage: examples_runner --library FILE | --cli TOOL FILE\n";
+        std::cerr << "usage: examples_runner --library FILE | --cli TOOL FILE | --safe TOOL FILE\n";
         return 2;
     }
     const std::size_t count = Load(argv[argc - 1]).size();

@@ -176,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
              "[url=http://site.ru/x?a=1&b=2]сайт[/url]"},
         Case{"https link", "<a href=\"https://site.ru/\">сайт</a>",
              "[url=https://site.ru/]сайт[/url]"},
+        Case{"http link ending in a slash", "<a href=\"http://example.org/\">link</a>",
+             "[url=http://example.org/]link[/url]"},
+        // Whatever would end the converter's attribute is percent-encoded.
+        Case{"quote in a picture's address",
+             "<img src=\"http://a/b.png&quot; onerror=&quot;alert(9)\">",
+             "[img]http://a/b.png%22%20onerror=%22alert(9)[/img]"},
+        Case{"brackets and breaks in a picture's address", "<img src=\"http://a/<b>\nc d.png\">",
+             "[img]http://a/%3Cb%3E%0Ac%20d.png[/img]"},
+        Case{"quote in a link's address", "<a href=\"http://a/x&quot; onmouseover=&quot;y\">t</a>",
+             "[url=http://a/x%22%20onmouseover=%22y]t[/url]"},
         Case{"mail", "<a href=\"mailto:bob@site.ru?subject=hi\">Боб</a>",
              "[email]bob@site.ru[/email]"},
         Case{"picture", "<img src=\"http://site.ru/a.png\" alt=\"a\">",
@@ -244,5 +254,26 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return n;
     });
+
+}  // namespace
+
+namespace {
+
+// What the paste writes, converted again, holds no attribute of the page's
+// making: the address stays one attribute value.
+TEST(HtmlToBBCode, AnAddressStaysOneAttributeOnceConverted) {
+    for (const std::string html : {
+             "<img src=\"http://a/b.png&quot; onerror=&quot;alert(9)\">",
+             "<img src=\"http://a/b.png&quot;onerror=&quot;alert(9)&quot;x=&quot;\">",
+             "<a href=\"https://a/&quot; onmouseover=&quot;alert(9)\">t</a>",
+             "<a href=\"http://a/&gt;&lt;img src=x onerror=alert(9)&gt;\">t</a>",
+         }) {
+        const std::string bbcode = html_to_bbcode(html);
+        EXPECT_NE(bbcode, "") << html;
+        const std::string converted = tagforge::ConvertLine(bbcode);
+        EXPECT_EQ(converted.find(" on"), std::string::npos) << converted;
+        EXPECT_EQ(converted.find("\"on"), std::string::npos) << converted;
+    }
+}
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(Library, ArgumentIsUnchangedAndResultIsFreshlyAllocated) {
 // Under AddressSanitizer a missed release of the old string is a leak and a
 // second one a double free; both fail the run.
 TEST(Library, ResultVariableIsReusedAndItsOldStringReleased) {
-    for (const Export fn : {Export{bbcode2html}, Export{Shapka}, Export{Hvost}}) {
+    for (const Export fn : {Export{bbcode2html}, Export{Shapka}, Export{Hvost},
+                            Export{bbcode2html_safe}, Export{Shapka_safe}}) {
         TfString result = Allocated("previous result");
         const std::string in = "[i]";
         const TfString line{const_cast<char*>(in.data()), in.size()};
@@ -116,6 +117,56 @@ TEST(Library, HeadAndTailAreFixedWhateverTheArgument) {
               "</div></div></div></td></tr></tbody></table>\r\n</body></html>");
     std::free(a.data);
     std::free(b.data);
+}
+
+// The safe exports keep the same ownership rules and give what the header
+// promises for any line.
+TEST(Library, SafeLineAndHead) {
+    TfString result{nullptr, 0};
+    bbcode2html_safe(nullptr, &result);
+    EXPECT_EQ(View(result), "<br>");
+    const struct {
+        std::string line;
+        std::string safe;
+    } cases[] = {
+        {"[b]x[/b] :)", "<b>x</b> <img src=\"../smilies/smile.gif\" border=\"0\"><br>"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;<br>"},
+        {"[img]x\" onerror=\"alert(1)[/img]", "<img src=\"x\"><br>"},
+        {"[url=http://x][color=transparent;font-size:3000pt]X[/color][/url] after",
+         "<a href=\"http://x;&quot;\"><span>X</span></a> after<br>"},
+        {"[color=red;display:none]x[/color] after", "<span>x</span> after<br>"},
+        {"[color=red onmouseover=alert(1)]x[/color] after", "<span>x</span> after<br>"},
+        {std::string("[i]a\x1b$B\0\tb", 13), "<i>a$B\tb</i><br>"},
+        {"[quote]open",
+         "<div class=\"quotetop\">\xD6\xE8\xF2\xE0\xF2\xE0</div>"
+         "<div class=\"quotemain\">open</div><br>"},
+    };
+    for (const auto& c : cases) {
+        const TfString line{const_cast<char*>(c.line.data()), c.line.size()};
+        bbcode2html_safe(&line, &result);
+        EXPECT_EQ(View(result), c.safe) << c.line;
+    }
+    // The argument may be the result variable, as for bbcode2html.
+    TfString s = Allocated("[u]x");
+    bbcode2html_safe(&s, &s);
+    EXPECT_EQ(View(s), "<u>x</u><br>");
+    std::free(s.data);
+    bbcode2html_safe(&s, nullptr);  // nowhere to deliver: nothing happens
+
+    // Shapka's head with the policy first, whatever the argument.
+    TfString head{nullptr, 0};
+    Shapka(nullptr, &head);
+    const std::string other = "anything";
+    const TfString arg{const_cast<char*>(other.data()), other.size()};
+    Shapka_safe(&arg, &result);
+    const std::string safeHead = View(result);
+    const std::string policy =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "img-src * 'self'; style-src 'self' 'unsafe-inline'; base-uri 'none'; "
+        "form-action 'none'\">\r\n";
+    EXPECT_EQ(safeHead, "<html><head>\r\n" + policy + View(head).substr(14));
+    std::free(head.data);
+    std::free(result.data);
 }
 
 TEST(Library, CallsOnManyThreadsAgree) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 #include <set>
@@ -41,34 +42,81 @@ std::string EscapedText(std::string_view text) {
     return out;
 }
 
+// `html` as the safe line closes elements: an end tag closes the innermost
+// open element of its name and those inside it, one that closes nothing is
+// left out, and what is still open is closed at the end.
+std::string Balanced(std::string_view html) {
+    std::string out;
+    std::vector<std::string> open;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        if (html[i] != '<') {
+            out += html[i++];
+            continue;
+        }
+        std::size_t end = i + 1;
+        char quote = 0;
+        while (end < html.size() && (quote != 0 || html[end] != '>')) {
+            if (quote == 0 && (html[end] == '"' || html[end] == '\''))
+                quote = html[end];
+            else if (html[end] == quote)
+                quote = 0;
+            ++end;
+        }
+        const std::string_view tag = html.substr(i, end + 1 - i);
+        i = end + 1;
+        const bool closing = tag.substr(0, 2) == "</";
+        const std::size_t from = closing ? 2 : 1;
+        const std::string name(tag.substr(from, tag.find_first_of(" >", from) - from));
+        if (!closing) {
+            out += tag;
+            if (name != "img" && name != "input" && name != "br")
+                open.push_back(name);
+            continue;
+        }
+        const auto found = std::find(open.rbegin(), open.rend(), name);
+        if (found == open.rend())
+            continue;
+        const std::size_t keep = static_cast<std::size_t>(open.rend() - found) - 1;
+        while (open.size() > keep) {
+            out += "</" + open.back() + ">";
+            open.pop_back();
+        }
+    }
+    while (!open.empty()) {
+        out += "</" + open.back() + ">";
+        open.pop_back();
+    }
+    return out;
+}
+
 // Every pass alone on a line gives the normal line, except where the normal
 // line holds an event handler, an unquoted or unclosed attribute, or text
-// that only looks like markup.
+// that only looks like markup; and every element it leaves open is closed.
 TEST(SafePage, EveryPassKeepsItsMarkup) {
     const std::string offtopic =
         "</span><input value=\"\xCE\xF4\xF4\xF2\xEE\xEF\" class=\"bginput\" "
-        "type=\"submit\"></div><br>";
+        "type=\"submit\"></div>";
     const struct {
         std::string_view pattern;
         std::string safe;
     } differences[] = {
         {"[/offtopic]", offtopic},  // the onclick is left out
-        {"[]", "&lt;&gt;<br>"},          {"[img]", "<img src=\"\"><br>"},
-        {"[/img]", "&quot;&gt;<br>"},    {"[url=http://", "<a href=\"http://\"><br>"},
-        {"[url]", "<a href=\"?\"><br>"}, {"[email]", "<a href=\"mailto:?\"><br>"},
-        {"[color=", "<span><br>"},  // an empty colour is no colour
+        {"[]", "&lt;&gt;"},          {"[img]", "<img src=\"\">"},
+        {"[/img]", "&quot;&gt;"},    {"[url=http://", "<a href=\"http://\">"},
+        {"[url]", "<a href=\"?\">"}, {"[email]", "<a href=\"mailto:?\">"},
+        {"[color=", "<span>"},  // an empty colour is no colour
     };
     const std::size_t closers = tagforge::kStageStart[6] + 1;  // "0]" .. "]"
     for (std::size_t p = 0; p < tagforge::kPassTable.size(); ++p) {
         const std::string_view pattern = tagforge::kPassTable[p].pattern;
-        const std::string normal = tagforge::ConvertLine(pattern) + "<br>";
-        std::string expected = normal;
+        std::string expected = tagforge::ConvertLine(pattern);
         if (p >= closers)
-            expected = EscapedText(tagforge::ConvertLine(pattern)) + "<br>";
+            expected = EscapedText(tagforge::ConvertLine(pattern));
         for (const auto& difference : differences)
             if (difference.pattern == pattern)
                 expected = difference.safe;
-        EXPECT_EQ(Safe(pattern), expected) << "pass " << p << " " << pattern;
+        EXPECT_EQ(Safe(pattern), Balanced(expected) + "<br>") << "pass " << p << " " << pattern;
     }
 }
 
@@ -92,16 +140,40 @@ TEST(SafePage, HostileMessages) {
         {"[img]&#106;avascript:alert(4)[/img]", "<img src=\"&amp;#106;avascript:alert(4)\"><br>"},
         {"[img]http://e.org/a.png[/img] [img]../p.gif[/img]",
          "<img src=\"http://e.org/a.png\"> <img src=\"../p.gif\"><br>"},
-        // An attribute left open is closed at the end of its line.
-        {"[color='red']x[/color] after", "<span><br>"},
+        // An attribute left open is closed at the end of its line; a colour's
+        // value left open ends at its "]", and only the value is lost.
+        {"[color='red']x[/color] after", "<span>x</span> after<br>"},
+        {"[color=red onmouseover=alert(1)\x85]x[/color] after", "<span>x</span> after<br>"},
         {"[img]x", "<img src=\"x\"><br>"},
-        {"[color=red;background:url(http://e.org/)]x", "<span><br>"},
+        {"[color=red;background:url(http://e.org/)]x", "<span>x</span><br>"},
         {"[color=#FF00aa]x[/color]", "<span style=\"color: #FF00aa;\">x</span><br>"},
+        // Only the colours and sizes the tags write.
+        {"[color=Navy]x[/color]", "<span style=\"color: Navy;\">x</span><br>"},
+        {"[color=transparent]x[/color]", "<span>x</span><br>"},
+        {"[color=red;display:none]hidden[/color] shown", "<span>hidden</span> shown<br>"},
+        {"[color=red;font-size:3000pt]x[/color]", "<span>x</span><br>"},
+        {"[color=#FF00aaa]x[/color] [color=#FF00a]y[/color] [color=rgb(0,0,0)]z[/color]",
+         "<span>x</span> <span>y</span> <span>z</span><br>"},
+        {"[size=7]x[/size]", "<span style=\"font-size: 36pt; line-height: 100%;\">x</span><br>"},
+        // What a line opens it closes; a closing tag with nothing to close
+        // is left out.
+        {"[b][i]x", "<b><i>x</i></b><br>"},
+        {"[b][i]x[/b]y[/i]", "<b><i>x</i></b>y<br>"},
+        {"x[/b][/quote][/color]", "x<br>"},
+        {"[quote]x",
+         "<div class=\"quotetop\">\xD6\xE8\xF2\xE0\xF2\xE0</div>"
+         "<div class=\"quotemain\">x</div><br>"},
+        // C0 control bytes but the tab are dropped, wherever they stand.
+        {"a\x1b$Bb\tc\x7f", "a$Bb\tc\x7f<br>"},
+        {"[img]http://e.org/\x1b$B.png[/img]", "<img src=\"http://e.org/$B.png\"><br>"},
+        {"[color=r\x1b"
+         "ed]x[/color]",
+         "<span style=\"color: red;\">x</span><br>"},
         // Raw HTML right after a pass's "<" is still the message's own.
         {"[]script>alert(5)", "&lt;&gt;script&gt;alert(5)<br>"},
         {"[url=http://x\"onclick=alert(6):)]y[/url]",
          "<a href=\"http://x&quot;onclick=alert(6)&lt;img\">&gt;y</a><br>"},
-        {"[b]\x01\x00[/b]"sv, "<b>\x01\x00</b><br>"sv},
+        {"[b]\x01\x00[/b]"sv, "<b></b><br>"sv},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Safe(c.message), c.safe) << c.message;

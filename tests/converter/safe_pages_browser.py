@@ -10,7 +10,13 @@ The normal page of one of them must run its script: the hooks do see script.
 
 Ordinary messages (the project's examples): the safe page shows the same
 text with the same formatting (each text's weight, style, decoration,
-colour, size, font and visibility) as the normal page.
+colour, size, font and visibility) as the normal page, except where the
+normal page loses text to a colour's broken value (the safe page keeps it).
+
+Messages that hide or cover things: the safe page keeps every piece of the
+message visible and readable, no link larger than the size box allows, and
+nothing one line opens reaches into the next. No page holds a C0 control
+byte but tab and line ends.
 
 Usage: safe_pages_browser.py TOOL EXAMPLES DATA_DIR [--screenshots DIR]
 The browser is driven over its DevTools protocol on a pipe: no network.
@@ -63,8 +69,37 @@ HOSTILE = [
     ("control characters and NUL", "[b]\x00[/b]<scr\x00ipt>alert(20)</script>\x0b\x0c[img]\x00javascript:alert(20)[/img]"),
     ("offtopic button", "[offtopic]hidden[/offtopic]"),
     ("empty brackets making a tag", "[]script>alert(21)[]/script>"),
+    ("escape byte before a quote", '[img]x\x1b$B" onerror="alert(23)[/img] [color=red\x1b(B]x[/color]'),
     ("list and quote around a handler", '[list][*][quote]x[/quote]<a href="javascript:alert(22)">y</a>[/list]'),
 ]
+
+# Each message's page must make the script true (run in the page).
+LOOKS = [
+    ("invisible link over the page",
+     "[url=http://x][color=transparent;font-size:3000pt]X[/color][/url] after",
+     "[...document.querySelectorAll('a, a *')].every(e => {"
+     "  const s = getComputedStyle(e);"
+     "  return parseFloat(s.fontSize) <= 48 && s.color !== 'rgba(0, 0, 0, 0)'; })"
+     " && document.body.innerText.includes('X after')"),
+    ("colour hiding the rest",
+     "[color=red;display:none]hidden[/color] after\r\nnext line",
+     "['hidden', 'after', 'next line'].every(t => document.body.innerText.includes(t))"),
+    ("colour with a handler losing the line",
+     "[color='red']x[/color] after [color=red onmouseover=alert(1)\u2026]y[/color] end",
+     "document.body.innerText.includes('x after y end')"),
+    ("tags spilling into the next line",
+     "[color=red][size=7][b][quote]x\r\nplain",
+     "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+     "  for (let n = w.nextNode(); n; n = w.nextNode())"
+     "    if (n.textContent.includes('plain')) {"
+     "      const s = getComputedStyle(n.parentElement);"
+     "      return s.color === 'rgb(0, 0, 0)' && s.fontWeight === '400' &&"
+     "             parseFloat(s.fontSize) < 20 && !n.parentElement.closest('.quotemain'); }"
+     "  return false; })()"),
+]
+
+# Examples whose normal page loses text the safe page keeps.
+SAFE_KEEPS = {"colour value ending in a bracket-unfriendly character": ["x"]}
 
 HOOK = """
 window.__ran = [];
@@ -348,6 +383,18 @@ def main():
                 if shots and what in ("raw script", "image closing its own quote"):
                     browser.screenshot(os.path.join(shots, name + ".png"))
 
+            for k, (what, message, script) in enumerate(LOOKS):
+                browser.load(page(f"looks{k}", message.encode("cp1251"), True))
+                if browser.evaluate(script) is not True:
+                    failures.append(f"{what}: the safe page fails {script}")
+
+            for name in [n for n, _, _ in hostile + ordinary] + [f"looks{k}" for k in
+                                                                  range(len(LOOKS))]:
+                with open(os.path.join(program, name + ".safe.html"), "rb") as f:
+                    controls = sorted({b for b in f.read() if b < 0x20 and b not in b"\t\r\n"})
+                if controls:
+                    failures.append(f"{name}: control bytes {controls} on the safe page")
+
             for name, what, message in ordinary:
                 shown = []
                 for safe in (False, True):
@@ -368,7 +415,10 @@ def main():
                 # Line breaks and spaces as the reader sees them: runs of white
                 # space count as one (a line cut off by the normal page still
                 # ends in its break on the safe page).
-                if normal["text"].split() != safe_page["text"].split():
+                if what in SAFE_KEEPS:
+                    if safe_page["text"].split() != normal["text"].split() + SAFE_KEEPS[what]:
+                        failures.append(f"{what}: text {safe_page['text']!r} on the safe page")
+                elif normal["text"].split() != safe_page["text"].split():
                     failures.append(f"{what}: text {normal['text']!r} became {safe_page['text']!r}")
                 elif normal["pieces"] != safe_page["pieces"]:
                     failures.append(f"{what}: formatting {normal['pieces']} became "

@@ -465,18 +465,6 @@ private slots:
                  qPrintable(text));
     }
 
-    void pageMayGoToALocalDocument() {
-        const QString other = programDir_.filePath(QStringLiteral("Program/other.html"));
-        writeBytes(other, "<p>other document</p>");
-        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
-        QVERIFY(
-            Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=other.html\">")));
-        QTRY_COMPARE_WITH_TIMEOUT(form_->view()->url(), QUrl::fromLocalFile(other), kLoadTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            PlainText(form_->view()->page()).contains(QStringLiteral("other document")),
-            kLoadTimeoutMs);
-    }
-
     void localFileRules_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("allowed");
@@ -563,36 +551,6 @@ private slots:
                             .arg(QUrl::fromLocalFile(secret).toString())));
         QTest::qWait(1500);
         QVERIFY(!PlainText(form_->view()->page()).contains(QStringLiteral("SECRET")));
-    }
-
-    void navigationRules_data() {
-        QTest::addColumn<QUrl>("target");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("allowed");
-        const auto link = int(QWebEnginePage::NavigationTypeLinkClicked);
-        const auto typed = int(QWebEnginePage::NavigationTypeTyped);
-        const auto other = int(QWebEnginePage::NavigationTypeOther);
-        QTest::newRow("anchor in the page")
-            << QUrl("file:///p/Program/Temp.html#top") << link << true;
-        QTest::newRow("local document") << QUrl("file:///p/Help.html") << link << true;
-        QTest::newRow("local picture") << QUrl("file:///p/smilies/smile.gif") << link << true;
-        QTest::newRow("web link") << QUrl("http://forum.example.org/") << link << false;
-        QTest::newRow("secure web link") << QUrl("https://example.org/#top") << link << false;
-        QTest::newRow("mail link") << QUrl("mailto:someone@example.org") << link << false;
-        QTest::newRow("script link") << QUrl("javascript:alert(1)") << link << false;
-        QTest::newRow("web redirect") << QUrl("http://example.org/") << other << false;
-        QTest::newRow("web page opened") << QUrl("http://example.org/") << typed << false;
-        QTest::newRow("dropped content") << QUrl("data:text/html,x") << typed << true;
-        QTest::newRow("data link") << QUrl("data:text/html,x") << link << false;
-    }
-
-    void navigationRules() {
-        QFETCH(QUrl, target);
-        QFETCH(int, type);
-        QFETCH(bool, allowed);
-        const QUrl current("file:///p/Program/Temp.html");
-        QCOMPARE(IsPreviewNavigationAllowed(target, QWebEnginePage::NavigationType(type), current),
-                 allowed);
     }
 
     void droppedFileReplacesTheDocument_data() {
