@@ -360,6 +360,10 @@ std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosave()
 std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosaveFile(
     const QString& path, const QString& text) {
     try {
+        // The autosave is the program's own file: a link in its place, to a
+        // file anywhere or to none, is replaced, never written through.
+        if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+            return AutosaveFailure{u"Не удаётся заменить ссылку «%1» файлом."_qs.arg(path), false};
         textfile::Write(path, text);
         return std::nullopt;
     } catch (const FileError& error) {

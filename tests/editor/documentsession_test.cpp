@@ -137,6 +137,31 @@ private slots:
         QVERIFY(QFileInfo(Path("Program/Temp.txt")).isDir());
     }
 
+    // A link in the autosave's place is read, but its target is never
+    // written: the link gives way to the program's own file.
+    void anAutosaveThatIsALinkIsNeverWrittenThrough() {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("outside.txt");
+        writeBytes(outside, "someone else's file");
+        struct Case {
+            const char* name;
+            QString target;
+        };
+        for (const Case& c :
+             {Case{"outside", outside}, Case{"dangling", elsewhere.filePath("none")}}) {
+            QFile::remove(Path("Program/Temp.txt"));
+            QVERIFY(QFile::link(c.target, Path("Program/Temp.txt")));
+            auto form = Start();
+            Memo(*form)->setSelText("typed");
+            QVERIFY2(form->document.saveAutosave(), c.name);
+            QCOMPARE(readBytes(outside), QByteArray("someone else's file"));
+            QVERIFY2(!QFileInfo::exists(elsewhere.filePath("none")), c.name);
+            QVERIFY2(!QFileInfo(Path("Program/Temp.txt")).isSymLink(), c.name);
+            QVERIFY(readBytes(Path("Program/Temp.txt")).contains("typed"));
+        }
+        QVERIFY(errors_.isEmpty());
+    }
+
     void typedTextIsCopiedAMomentAfterTheLastChange() {
         // A kill -9 or a crash loses no more than these few seconds: the
         // autosave is written while the window is still open.
