@@ -79,12 +79,13 @@ int main(int argc, char** argv) {
         ticker.stop();
         gaps.push_back(double(stall.nsecsElapsed()) / 1e6);
         std::sort(gaps.begin(), gaps.end());
-        std::printf("%s: %s in %lld ms, %zu matches (%s); longest stall %.0f ms (target: under "
-                    "100 ms), 99th percentile %.1f ms\n",
-                    label, bar->search()->complete() ? "counted" : "NOT counted",
-                    static_cast<long long>(total), bar->search()->matches().size(),
-                    qPrintable(bar->findChild<QLabel*>("MatchCount")->text()), gaps.back(),
-                    gaps[std::size_t(double(gaps.size()) * 0.99)]);
+        std::printf(
+            "%s: %s in %lld ms, %zu matches (%s); longest stall %.0f ms (target: under "
+            "100 ms), 99th percentile %.1f ms\n",
+            label, bar->search()->complete() ? "counted" : "NOT counted",
+            static_cast<long long>(total), bar->search()->matches().size(),
+            qPrintable(bar->findChild<QLabel*>("MatchCount")->text()), gaps.back(),
+            gaps[std::size_t(double(gaps.size()) * 0.99)]);
     }
     return 0;
 }
