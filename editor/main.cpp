@@ -3,6 +3,7 @@
 #include "document/DocumentSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
+#include "platform/LargeAllocations.h"
 #include "platform/RussianQt.h"
 #include "platform/TerminationSignals.h"
 #include "preview/WebEngineEnvironment.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    largeallocations::FitAddressSpaceLimit();
     PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmark");

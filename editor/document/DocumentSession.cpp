@@ -3,6 +3,7 @@
 #include "document/SessionFile.h"
 #include "document/TextMirror.h"
 #include "platform/FileError.h"
+#include "platform/MemoryRoom.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/UserFiles.h"
@@ -53,6 +54,20 @@ QString OutOfMemoryForCopy(const QString& file) {
         .arg(file);
 }
 
+QString RestoreRefusal(const QString& file, const QString& size) {
+    return u"Недостаточно памяти, чтобы восстановить текст из файла «%1» (%2). "
+           u"Редактор открыт пустым, файл не изменён."_qs.arg(file, size);
+}
+
+QString OpenRefusal(const QString& file, const QString& size) {
+    return u"Недостаточно памяти, чтобы открыть файл «%1» (%2). Текст не изменён."_qs.arg(file,
+                                                                                          size);
+}
+
+QString FileSize(const QString& file) {
+    return memoryroom::SizeCaption(QFileInfo(file).size());
+}
+
 // The dropped file's path as the title shows it: only A to Z lower-cased.
 QString LowerAsciiLetters(QString path) {
     for (QChar& c : path)
@@ -99,7 +114,15 @@ void DocumentSession::restore() {
     if (!QFileInfo::exists(autosave))
         return;
     try {
-        editor_->setText(textfile::Read(autosave));
+        const QString text = textfile::Read(autosave);
+        if (!editor_->roomFor(text, [&autosave](const QString&) {
+                return RestoreRefusal(autosave, FileSize(autosave));
+            })) {
+            // Kept for a start with more memory; the editor starts empty.
+            autosaveRestoreFailed_ = true;
+            return;
+        }
+        editor_->setText(text);
     } catch (const FileError& error) {
         autosaveRestoreFailed_ = true;
         ShowErrorBox(dialogWindow_, error);
@@ -107,9 +130,7 @@ void DocumentSession::restore() {
         // The editor starts empty; the file stays for a start with more memory.
         editor_->setText(QString());
         autosaveRestoreFailed_ = true;
-        ShowErrorBox(dialogWindow_,
-                     u"Недостаточно памяти, чтобы восстановить текст из файла «%1». "
-                     u"Редактор открыт пустым, файл не изменён."_qs.arg(autosave));
+        ShowErrorBox(dialogWindow_, RestoreRefusal(autosave, FileSize(autosave)));
     }
 }
 
@@ -172,6 +193,11 @@ bool DocumentSession::loadTextFile(const QString& path) {
     try {
         textfile::Format format;
         const QString text = textfile::Read(path, &format);
+        if (!editor_->roomFor(
+                text, [&path](const QString&) { return OpenRefusal(path, FileSize(path)); })) {
+            progress.reset();
+            return false;
+        }
         if (progress)
             progress->setValue(10);
         editor_->replaceText(text, [&progress](qsizetype done, qsizetype total) {
@@ -185,9 +211,7 @@ bool DocumentSession::loadTextFile(const QString& path) {
         return false;
     } catch (const std::bad_alloc&) {
         progress.reset();
-        ShowErrorBox(
-            dialogWindow_,
-            u"Недостаточно памяти, чтобы открыть файл «%1». Текст не изменён."_qs.arg(path));
+        ShowErrorBox(dialogWindow_, OpenRefusal(path, FileSize(path)));
         return false;
     }
     return true;
@@ -284,7 +308,15 @@ void DocumentSession::writeRecoveryCopy() {
 }
 
 void DocumentSession::recoveryCopyWritten() {
-    if (const std::optional<AutosaveFailure> failure = recoveryCopy_->result())
+    std::optional<AutosaveFailure> failure;
+    try {
+        failure = recoveryCopy_->result();
+    } catch (...) {
+        // The worker's own catch covers its work; an allocation failing in
+        // handing its result over comes back here as an exception.
+        failure = AutosaveFailure{OutOfMemoryForCopy(autosaveFile()), true};
+    }
+    if (failure)
         reportRecoveryCopyFailure(*failure);
     if (recoveryCopyDue_) {
         recoveryCopyDue_ = false;
@@ -328,6 +360,10 @@ std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosave()
 std::optional<DocumentSession::AutosaveFailure> DocumentSession::writeAutosaveFile(
     const QString& path, const QString& text) {
     try {
+        // The autosave is the program's own file: a link in its place, to a
+        // file anywhere or to none, is replaced, never written through.
+        if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+            return AutosaveFailure{u"Не удаётся заменить ссылку «%1» файлом."_qs.arg(path), false};
         textfile::Write(path, text);
         return std::nullopt;
     } catch (const FileError& error) {

@@ -97,10 +97,18 @@ qsizetype DocumentSearch::currentNumber() const {
     return (it - matches_.begin()) + 1;
 }
 
-std::optional<DocumentSearch::Match> DocumentSearch::searchDocument(int from, bool backward) const {
+std::optional<DocumentSearch::Match> DocumentSearch::searchDocument(int from, bool backward,
+                                                                    const QElapsedTimer& clock,
+                                                                    bool* outOfTime) const {
     QTextDocument* document = editor_->document();
     QTextBlock block = document->findBlock(from);
     while (block.isValid()) {
+        // A pattern that matches nowhere would read all of a long text here
+        // at once, slow lines and all.
+        if (clock.elapsed() >= kFindNextMilliseconds) {
+            *outOfTime = true;
+            return std::nullopt;
+        }
         const int at = block.position();
         const QList<LineMatch> found = FindInLine(block.text(), expression_);
         if (backward) {
@@ -144,10 +152,19 @@ DocumentSearch::Step DocumentSearch::findNext(bool backward) {
             match = backward ? matches_.back() : matches_.front();
         }
     } else {
-        match = searchDocument(from, backward);
-        if (!match) {
+        QElapsedTimer clock;
+        clock.start();
+        bool outOfTime = false;
+        match = searchDocument(from, backward, clock, &outOfTime);
+        if (!match && !outOfTime) {
             step.wrapped = true;
-            match = searchDocument(backward ? editor_->document()->characterCount() : 0, backward);
+            match = searchDocument(backward ? editor_->document()->characterCount() : 0, backward,
+                                   clock, &outOfTime);
+        }
+        if (!match && outOfTime) {
+            step.wrapped = false;
+            step.pending = true;
+            return step;
         }
     }
     if (!match)

@@ -9,6 +9,7 @@
 
 #include "find/TextSearch.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTextBlock>
@@ -48,7 +49,12 @@ public:
     struct Step {
         bool found = false;
         bool wrapped = false;  // went past the end (or the start) to get there
+        // While the count is still being made, the search for the next match
+        // runs for kFindNextMilliseconds at most: none found by then, the
+        // complete count will have the answer.
+        bool pending = false;
     };
+    static constexpr int kFindNextMilliseconds = 50;
     // Selects the next match after the caret (or the previous one before the
     // selection).
     Step findNext(bool backward);
@@ -86,7 +92,9 @@ signals:
 private:
     void recount();
     void visit(const QTextBlock& block);
-    std::optional<Match> searchDocument(int from, bool backward) const;
+    // outOfTime: set when `clock` passed kFindNextMilliseconds first.
+    std::optional<Match> searchDocument(int from, bool backward, const QElapsedTimer& clock,
+                                        bool* outOfTime) const;
     // One slice of a replacement, or all the rest.
     void replaceSlice(bool toTheEnd);
     void endReplacing();

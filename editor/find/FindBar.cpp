@@ -1,5 +1,7 @@
 #include "find/FindBar.h"
 
+#include <utility>
+
 #include "find/DocumentSearch.h"
 #include "find/MatchHighlights.h"
 #include "find/TextSearch.h"
@@ -139,7 +141,13 @@ FindBar::FindBar(MemoEdit* editor)
     // Esc in the bar or in the editor closes it.
     for (QObject* watched : std::initializer_list<QObject*>{findText_, replaceText_, editor_})
         watched->installEventFilter(this);
-    connect(search_, &DocumentSearch::matchesChanged, this, &FindBar::showCount);
+    connect(search_, &DocumentSearch::matchesChanged, this, [this] {
+        showCount();
+        if (pendingStep_ && search_->complete()) {
+            const PendingStep pending = *std::exchange(pendingStep_, std::nullopt);
+            step(pending.backward, pending.typing);
+        }
+    });
     connect(search_, &DocumentSearch::replaceAllProgressed, this, [this](qsizetype replaced) {
         // Said once at the end; meanwhile only shown.
         message_->setText(u"Заменено: %1…"_qs.arg(replaced));
@@ -290,6 +298,7 @@ void FindBar::searchChanged() {
     options.caseSensitive = matchCase_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
     options.regularExpression = regularExpression_->isChecked();
+    pendingStep_.reset();
     const CompiledSearch compiled = CompileSearch(findText_->text(), options);
     // A bad expression is shown, never applied.
     QPalette palette = findText_->palette();
@@ -305,6 +314,13 @@ void FindBar::step(bool backward, bool typing) {
     if (!search_->expression().isValid() || search_->expression().pattern().isEmpty())
         return;
     const DocumentSearch::Step result = search_->findNext(backward);
+    if (result.pending) {
+        // Taken up again once the count is complete.
+        pendingStep_ = PendingStep{backward, typing};
+        showCount();
+        return;
+    }
+    pendingStep_.reset();
     if (typing)
         showMessage(result.found ? QString() : u"Не найдено"_qs, false);
     else if (!result.found)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
+
 class DocumentSearch;
 class MatchHighlights;
 class MemoEdit;
@@ -88,4 +90,10 @@ private:
     bool reopen_ = false;
     // Where typing in the field searches from.
     int searchStart_ = 0;
+    // A step that ran out of time before a match, done once the count is complete.
+    struct PendingStep {
+        bool backward;
+        bool typing;
+    };
+    std::optional<PendingStep> pendingStep_;
 };

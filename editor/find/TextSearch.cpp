@@ -7,13 +7,22 @@ CompiledSearch CompileSearch(const QString& text, const SearchOptions& options) 
     QString pattern = options.regularExpression ? text : QRegularExpression::escape(text);
     if (options.wholeWord)
         pattern = "(?<![\\w])(?:" + pattern + ")(?![\\w])";
+    // An expression that backtracks without end ((a|aa)+c before "aaa…ax")
+    // would hold the window for seconds at each line: past this many steps
+    // at one place in a line it gives up there.
+    qsizetype prefix = 0;
+    if (options.regularExpression) {
+        const QString limit = u"(*LIMIT_MATCH=%1)"_qs.arg(kSearchStepLimit);
+        pattern.prepend(limit);
+        prefix = limit.size();
+    }
     QRegularExpression::PatternOptions flags = QRegularExpression::UseUnicodePropertiesOption;
     if (!options.caseSensitive)
         flags |= QRegularExpression::CaseInsensitiveOption;
     QRegularExpression expression(pattern, flags);
     if (!expression.isValid()) {
         // The offset is in the pattern as typed, before the word bounds were added.
-        qsizetype offset = expression.patternErrorOffset();
+        qsizetype offset = expression.patternErrorOffset() - prefix;
         if (options.wholeWord)
             offset -= 12;
         offset = std::clamp<qsizetype>(offset, 0, text.size() - 1);

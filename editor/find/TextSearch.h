@@ -21,6 +21,10 @@ struct CompiledSearch {
     bool usable() const { return error.isEmpty() && expression.isValid(); }
 };
 
+// The steps a regular expression may take at one place in a line before it
+// gives up there (and on the rest of the line): a few milliseconds of work.
+inline constexpr int kSearchStepLimit = 100000;
+
 CompiledSearch CompileSearch(const QString& text, const SearchOptions& options);
 
 struct LineMatch {

@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <climits>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr qsizetype kMaxStringLength = 2047;
+constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 QList<QByteArray> SplitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
@@ -41,6 +43,15 @@ QList<QByteArray> SplitLines(const QByteArray& bytes) {
 std::optional<QList<QByteArray>> LoadLines(const QString& fileName, QString* failure) {
     if (!QFile::exists(fileName))
         return QList<QByteArray>();
+    // Every read reads the whole file: a settings file is a few kilobytes,
+    // and one of 100 MB held the start up for minutes. Taken for unreadable.
+    if (const qint64 size = QFileInfo(fileName).size(); size > kMaxFileSize) {
+        if (failure)
+            *failure = u"Файл настроек слишком велик: %1 КБ, наибольший размер — %2 КБ."_qs
+                           .arg(size / 1024)
+                           .arg(kMaxFileSize / 1024);
+        return std::nullopt;
+    }
     try {
         return SplitLines(wholefile::Read(fileName));
     } catch (const FileError& error) {

@@ -6,6 +6,8 @@
 #include <malloc.h>
 #endif
 
+#include <sys/resource.h>
+
 namespace largeallocations {
 
 namespace {
@@ -29,6 +31,14 @@ void Keep(bool keep) {
 #else
     // Other allocators keep or return large blocks by their own rules.
     static_cast<void>(keep);
+#endif
+}
+
+void FitAddressSpaceLimit() {
+#if defined(__GLIBC__)
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -12,4 +12,11 @@ namespace largeallocations {
 // Keep(false). Main thread only.
 void Keep(bool keep);
 
+// Called first thing in main, before any thread is started. Under an
+// address-space limit (ulimit -v, prlimit --as) the allocator's usual
+// reservation of 64 MB of address space for each thread that allocates
+// counts against the limit: a 1 GB limit left the program too little to
+// paint its window. There the threads share two heaps.
+void FitAddressSpaceLimit();
+
 }  // namespace largeallocations

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -61,13 +62,21 @@ void SpellChecking::startLoading() {
     if (!wanted_ || !available() || checker_ != nullptr || loader_ != nullptr)
         return;
     loader_ = QThread::create([this, files = dictionaries_, path = places_.personalWords] {
-        loaded_ = std::make_unique<SpellChecker>(files);
+        // Nothing may leave a thread's function: an exception there ends the
+        // program, and with it the text on screen.
         try {
-            loadedWords_ = path.isEmpty() ? QStringList() : personalwords::Read(path);
-        } catch (const FileError& error) {
-            // Checking works without the list; the user learns why their
-            // words are not counted.
-            loadError_ = error.message();
+            loaded_ = std::make_unique<SpellChecker>(files);
+            try {
+                loadedWords_ = path.isEmpty() ? QStringList() : personalwords::Read(path);
+            } catch (const FileError& error) {
+                // Checking works without the list; the user learns why their
+                // words are not counted.
+                loadError_ = error.message();
+            }
+        } catch (const std::bad_alloc&) {
+            loaded_.reset();
+            loadedWords_.clear();
+            outOfMemory_ = true;
         }
     });
     connect(loader_, &QThread::finished, this, &SpellChecking::takeLoaded);
@@ -79,6 +88,13 @@ void SpellChecking::takeLoaded() {
     loader_->wait();
     loader_->deleteLater();
     loader_ = nullptr;
+    if (std::exchange(outOfMemory_, false)) {
+        // Checking stays off until it is turned on again; the text is untouched.
+        ShowErrorBox(editor_->window(),
+                     u"Недостаточно памяти, чтобы загрузить словари: проверка орфографии "
+                     u"не работает. Текст не изменён."_qs);
+        return;
+    }
     checker_ = std::move(loaded_);
     for (const QString& word : std::as_const(loadedWords_))
         checker_->accept(word);

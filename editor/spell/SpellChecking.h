@@ -84,5 +84,6 @@ private:
     QThread* loader_ = nullptr;
     std::unique_ptr<SpellChecker> loaded_;
     QStringList loadedWords_;
-    QString loadError_;  // why the word list was not read
+    QString loadError_;         // why the word list was not read
+    bool outOfMemory_ = false;  // the dictionaries did not fit into memory
 };

@@ -1,6 +1,8 @@
 #include "widgets/MemoEdit.h"
 
 #include "platform/LargeAllocations.h"
+#include "platform/MemoryRoom.h"
+#include "widgets/ErrorBox.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -10,6 +12,14 @@
 #include <QTextLayout>
 
 #include <algorithm>
+
+namespace {
+
+QString PasteRefusal(const QString& size) {
+    return u"Недостаточно памяти, чтобы вставить текст (%1). Текст не изменён."_qs.arg(size);
+}
+
+}  // namespace
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
@@ -42,6 +52,33 @@ bool MemoEdit::HasLongLine(QStringView text) {
         }
     }
     return text.size() - lineStart > kLongLine;
+}
+
+qint64 MemoEdit::BytesToHold(QStringView text) {
+    // Measured with a 1, 3 and 10 MB line (60 to 92 bytes a character) and
+    // 10 and 30 MB of short lines (21 and 27), with room above the highest.
+    constexpr qint64 kLongLineBytes = 100;
+    constexpr qint64 kShortLineBytes = 30;
+    qint64 inLongLines = 0;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\n' && text[i] != QChar::ParagraphSeparator)
+            continue;
+        if (i - lineStart > kLongLine)
+            inLongLines += i - lineStart;
+        lineStart = i + 1;
+    }
+    return inLongLines * kLongLineBytes + (text.size() - inLongLines) * kShortLineBytes;
+}
+
+bool MemoEdit::roomFor(QStringView text,
+                       const std::function<QString(const QString& size)>& refusal) {
+    // A text of a few kilobytes never needs the asking.
+    constexpr qsizetype kAlwaysFits = 64 * 1024;
+    if (text.size() < kAlwaysFits || memoryroom::Fits(BytesToHold(text)))
+        return true;
+    ShowErrorBox(window(), refusal(memoryroom::SizeCaption(text.size())));
+    return false;
 }
 
 void MemoEdit::followChange(int position, int removed, int added) {
@@ -104,6 +141,8 @@ QString MemoEdit::selText() const {
 }
 
 void MemoEdit::setSelText(const QString& text) {
+    if (!roomFor(text, PasteRefusal))
+        return;
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.insertText(text);
@@ -209,6 +248,12 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(selText());
     return data;
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
+    if (source != nullptr && source->hasText() && !roomFor(source->text(), PasteRefusal))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void MemoEdit::mouseMoveEvent(QMouseEvent* event) {

@@ -27,6 +27,18 @@ public:
     // Whether the text is laid out the long lines' way now.
     bool longLines() const { return longLines_; }
 
+    // The memory the editor takes to hold `text` and go on editing it, in
+    // bytes, measured on the whole program (its peak address space after
+    // typing into the text, less that of an empty one): about 100 bytes a
+    // character in lines longer than kLongLine (each change lays such a line
+    // out anew, and its glyphs are kept), about 30 in shorter lines.
+    static qint64 BytesToHold(QStringView text);
+    // Whether the memory there is now holds `text` too. Qt's text engine
+    // does not survive running out of memory, so a text that does not fit is
+    // refused before it goes in: false, after the error box with the
+    // message refusal(size of the text), and the editor as it was.
+    bool roomFor(QStringView text, const std::function<QString(const QString& size)>& refusal);
+
     explicit MemoEdit(QWidget* parent = nullptr);
     ~MemoEdit() override;
 
@@ -85,6 +97,8 @@ protected:
     // no-break spaces into plain ones, and the converter needs the one
     // before the end of a bulleted list.
     QMimeData* createMimeDataFromSelection() const override;
+    // A paste or a text dropped on the editor: refused when it does not fit.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void applySelectionPalette();

@@ -40,6 +40,26 @@ if [ -w /dev/full ]; then
     done
 fi
 
+# A disk that fills up mid-batch (a file-size limit here): the page that
+# does not fit is reported and leaves nothing behind, the others are written.
+mkdir "$dir/batch"
+for i in 1 2 3; do printf '[b]x[/b]\r\n' >"$dir/batch/m$i.txt"; done
+awk 'BEGIN { for (i = 0; i < 40000; i++) printf "[b]a long line of the message[/b]\r\n" }' >"$dir/batch/m2.txt"
+(ulimit -f 1000 && exec "$tool" -o "$dir/pages" "$dir/batch/m1.txt" "$dir/batch/m2.txt" \
+    "$dir/batch/m3.txt") >/dev/null 2>"$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "a full disk mid-batch gave exit $status: $(cat "$dir/err")"
+grep -q "m2" "$dir/err" || fail "the page that did not fit is not named: $(cat "$dir/err")"
+[ "$(ls "$dir/pages")" = "$(printf 'm1.html\nm3.html')" ] ||
+    fail "a full disk mid-batch left: $(ls "$dir/pages")"
+
+# A reader that closes the pipe early ends the tool as it ends cat: by
+# SIGPIPE, without a word on standard error.
+awk 'BEGIN { for (i = 0; i < 200000; i++) printf "[b]x[/b] :)\r\n" }' >"$dir/long"
+status=$( ("$tool" "$dir/long" 2>"$dir/err"; echo $? >"$dir/status") | head -c 10 >/dev/null; cat "$dir/status")
+[ "$status" -eq 141 ] || fail "a closed pipe gave exit $status"
+[ -s "$dir/err" ] && fail "a closed pipe was reported: $(cat "$dir/err")"
+
 # Running out of memory is a message and exit 1, not an abort. One line of
 # 8 MB of ":)" converts to some 170 MB, far above the limit. Sanitizer builds
 # reserve more address space than any limit allows, so they skip this.

@@ -3,15 +3,18 @@
 // The desktop's choosers are replaced; errors are collected, not shown.
 #include "document/DocumentSession.h"
 #include "TestFiles.h"
+#include "platform/MemoryRoom.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -134,6 +137,31 @@ private slots:
         QVERIFY(QFileInfo(Path("Program/Temp.txt")).isDir());
     }
 
+    // A link in the autosave's place is read, but its target is never
+    // written: the link gives way to the program's own file.
+    void anAutosaveThatIsALinkIsNeverWrittenThrough() {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("outside.txt");
+        writeBytes(outside, "someone else's file");
+        struct Case {
+            const char* name;
+            QString target;
+        };
+        for (const Case& c :
+             {Case{"outside", outside}, Case{"dangling", elsewhere.filePath("none")}}) {
+            QFile::remove(Path("Program/Temp.txt"));
+            QVERIFY(QFile::link(c.target, Path("Program/Temp.txt")));
+            auto form = Start();
+            Memo(*form)->setSelText("typed");
+            QVERIFY2(form->document.saveAutosave(), c.name);
+            QCOMPARE(readBytes(outside), QByteArray("someone else's file"));
+            QVERIFY2(!QFileInfo::exists(elsewhere.filePath("none")), c.name);
+            QVERIFY2(!QFileInfo(Path("Program/Temp.txt")).isSymLink(), c.name);
+            QVERIFY(readBytes(Path("Program/Temp.txt")).contains("typed"));
+        }
+        QVERIFY(errors_.isEmpty());
+    }
+
     void typedTextIsCopiedAMomentAfterTheLastChange() {
         // A kill -9 or a crash loses no more than these few seconds: the
         // autosave is written while the window is still open.
@@ -191,6 +219,66 @@ private slots:
         }
         QCOMPARE(errors_.size(), 1);
         QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
+        QVERIFY(Memo(*form)->text().isEmpty());
+        QVERIFY(form->document.saveAutosave());
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), kept);
+    }
+
+    // Qt's text engine crashes when memory runs out inside it: a text that
+    // would not fit is refused before it goes in, wherever it comes from.
+    void aTextThatDoesNotFitIsRefusedWhereverItComesFrom() {
+        // 1 MiB in one line needs some 100 MB; in short lines some 30 MB.
+        const QByteArray oneLine = QByteArray("a word ").repeated(150000);
+        const QByteArray shortLines = QByteArray("a word\r\n").repeated(130000);
+        writeBytes(Path("Program/Temp.txt"), oneLine);
+        writeBytes(Path("one line.txt"), oneLine);
+        memoryroom::OverrideAvailableForTesting(qint64(60) << 20);
+        const auto room =
+            qScopeGuard([] { memoryroom::OverrideAvailableForTesting(std::nullopt); });
+
+        auto form = Start();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(
+            errors_[0].contains(u"Недостаточно памяти"_qs) && errors_[0].contains(u"(1,0 МБ)"_qs),
+            qPrintable(errors_[0]));
+        QVERIFY(Memo(*form)->text().isEmpty());
+        QVERIFY(form->document.saveAutosave());  // the untouched editor leaves the file
+        QCOMPARE(readBytes(Path("Program/Temp.txt")), oneLine);
+
+        Memo(*form)->setText("kept");
+        form->document.openFile(Path("one line.txt"));
+        QCOMPARE(errors_.size(), 2);
+        QVERIFY2(errors_[1].contains(Path("one line.txt")), qPrintable(errors_[1]));
+        QCOMPARE(Memo(*form)->text(), QString("kept"));
+
+        QApplication::clipboard()->setText(QString::fromLatin1(oneLine));
+        Memo(*form)->paste();
+        QCOMPARE(errors_.size(), 3);
+        QVERIFY2(errors_[2].contains(u"вставить"_qs), qPrintable(errors_[2]));
+        QCOMPARE(Memo(*form)->text(), QString("kept"));
+
+        // The same size in short lines fits.
+        writeBytes(Path("short lines.txt"), shortLines);
+        form->document.openFile(Path("short lines.txt"));
+        QCOMPARE(errors_.size(), 3);
+        QCOMPARE(Memo(*form)->text().size(), shortLines.size() - 130000);
+    }
+
+    // The probe's case: a 10 MB line restored with the address space limited.
+    void aLongLineAtStartUnderAnAddressSpaceLimitIsRefused() {
+        if (!kAddressSpaceLimitsWork)
+            QSKIP("no address-space limit under AddressSanitizer");
+        const QByteArray kept = QByteArray("a line of the message ").repeated(480000);
+        writeBytes(Path("Program/Temp.txt"), kept);
+        std::unique_ptr<Session> form;
+        {
+            const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(400) << 20));
+            QVERIFY(limit.set());
+            form = Start();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(u"(10,1 МБ)"_qs), qPrintable(errors_[0]));
         QVERIFY(Memo(*form)->text().isEmpty());
         QVERIFY(form->document.saveAutosave());
         QCOMPARE(readBytes(Path("Program/Temp.txt")), kept);

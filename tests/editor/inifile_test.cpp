@@ -65,6 +65,7 @@ private slots:
     void writeIntoMissingFolderRaisesWriteError();
     void failedWriteLeavesOldFileWhole();
     void unreadableFileIsNotOverwritten();
+    void hugeFileIsNeitherReadNorOverwritten();
 };
 
 void IniFileTest::readsIntegers_data() {
@@ -326,6 +327,24 @@ void IniFileTest::unreadableFileIsNotOverwritten() {
     QCOMPARE(ini.readInteger("Position", "Top", 7), 7);
     QVERIFY_THROWS_EXCEPTION(FileError, ini.writeInteger("Position", "Top", 1));
     QVERIFY(QDir(file + "/inside").exists());
+}
+
+void IniFileTest::hugeFileIsNeitherReadNorOverwritten() {
+    // Each read reads the whole file: 100 MB in its place held the start up
+    // for minutes. Past 1 MB it counts as unreadable.
+    const QString file = path("huge.ini");
+    const QByteArray huge = "[Position]\r\nTop=5\r\n" + QByteArray(2 * 1024 * 1024, 'x');
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(huge), huge.size());
+    }
+    IniFile ini(file);
+    QCOMPARE(ini.readInteger("Position", "Top", 7), 7);
+    QVERIFY_THROWS_EXCEPTION(FileError, ini.writeInteger("Position", "Top", 1));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), huge);
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

@@ -98,6 +98,25 @@ private slots:
         folder_.reset();
     }
 
+    // The dictionaries are loaded on a thread of their own: running out of
+    // memory there ended the program.
+    void outOfMemoryWhileLoadingLeavesCheckingOffWithOneMessage() {
+        if (!kAddressSpaceLimitsWork)
+            QSKIP("no address-space limit under AddressSanitizer");
+        editor_->setPlainText(u"Превет"_qs);
+        std::unique_ptr<SpellChecking> spelling;
+        {
+            const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(24) << 20));
+            QVERIFY(limit.set());
+            spelling = std::make_unique<SpellChecking>(editor_.get(), Places(), true);
+            QTRY_VERIFY_WITH_TIMEOUT(!errors_.isEmpty(), 30000);
+        }
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains(u"словари"_qs), qPrintable(errors_[0]));
+        QVERIFY(!spelling->active());
+        QCOMPARE(editor_->toPlainText(), u"Превет"_qs);
+    }
+
     void underlinesExactlyTheTypos() {
         editor_->setPlainText(
             u"Превет, this is a smal test :) :lol: :40:\n"

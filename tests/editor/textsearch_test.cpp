@@ -63,6 +63,20 @@ private slots:
         QCOMPARE(found, starts);
     }
 
+    // An expression that backtracks without end must not hold the window:
+    // past kSearchStepLimit steps at one place it gives up on the line. Here
+    // the first alternative takes millions of steps at the line's start
+    // (without the limit the "q" after it is found, seconds later on a longer
+    // run of "a").
+    void anExpressionThatBacktracksWithoutEndGivesUpOnItsLine() {
+        const QString line = QString(30, u'a') + u" q"_qs;
+        const QString pattern = u"(a|aa)+z|q"_qs;
+        QCOMPARE(FindInLine(line, QRegularExpression(pattern)).size(), 1);
+        QVERIFY(Find(pattern, {false, false, true}, line).isEmpty());
+        // An ordinary expression on the same line is not hindered.
+        QCOMPARE(Find(u"a+ q"_qs, {false, false, true}, line).size(), 1);
+    }
+
     void aBadExpressionIsRefusedWithQtsReason() {
         const CompiledSearch c = CompileSearch("a(b", {false, false, true});
         QVERIFY(!c.usable());
