@@ -31,10 +31,10 @@ struct PassInfo {
 
 struct Table {
     std::array<PassInfo, kPassTable.size()> passes;
-    std::vector<std::string_view> names;          // every tag name, table order
-    std::vector<std::string_view> valueOnly;      // names never written without "="
-    std::vector<std::string_view> fonts;          // the values of "[font=…]"
-    std::vector<std::string_view> smileyInners;   // ":lol:" as "lol"
+    std::vector<std::string_view> names;           // every tag name, table order
+    std::vector<std::string_view> valueOnly;       // names never written without "="
+    std::vector<std::string_view> fonts;           // the values of "[font=…]"
+    std::vector<std::string_view> smileyInners;    // ":lol:" as "lol"
     std::optional<std::size_t> imgOpen, imgClose;  // passes
 };
 
@@ -87,9 +87,9 @@ Table MakeTable() {
     }
     for (std::string_view name : t.names) {
         const std::string bare = "[" + std::string(name) + "]";
-        const bool written = std::any_of(kPassTable.begin() + std::ptrdiff_t(kStageStart[1]),
-                                         kPassTable.end(),
-                                         [&](const Pass& p) { return p.pattern == bare; });
+        const bool written =
+            std::any_of(kPassTable.begin() + std::ptrdiff_t(kStageStart[1]), kPassTable.end(),
+                        [&](const Pass& p) { return p.pattern == bare; });
         if (!written)
             t.valueOnly.push_back(name);
     }
@@ -114,8 +114,8 @@ char Lower(char c) {
 }
 
 bool EqualFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // Edits between two words, a swap of neighbours counting as one, letters
@@ -164,9 +164,9 @@ std::optional<std::string_view> Resembled(std::string_view word,
 
 // A value quoted for a reason, when it is plain ASCII (the reasons are UTF-8).
 std::string Quoted(std::string_view value) {
-    if (value.empty() || value.size() > 40 ||
-        !std::all_of(value.begin(), value.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c < 0x7F; }))
+    if (value.empty() || value.size() > 40 || !std::all_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c < 0x7F;
+        }))
         return {};
     return " «" + std::string(value) + "»";
 }
@@ -231,7 +231,9 @@ private:
     void readColonInText(const Line& line, const std::vector<Piece>& pieces, std::size_t at);
     void pair();
     void closeAbove(std::vector<Token>& stack, std::size_t keep, std::size_t before);
-    std::size_t lineEnd(std::size_t number) const { return lines_[number].start + lines_[number].text.size(); }
+    std::size_t lineEnd(std::size_t number) const {
+        return lines_[number].start + lines_[number].text.size();
+    }
 
     void add(ProblemKind kind, std::size_t start, std::size_t length, std::size_t line,
              std::string reason, Fix fix = {}) {
@@ -239,8 +241,14 @@ private:
     }
     Token token(const Line& line, const Piece& piece, bool closing, bool phantom = false) const {
         const PassInfo& info = table_.passes[std::size_t(piece.pass)];
-        return {line.start + piece.start, piece.length, line.number, closing, phantom, info.name,
-                kPassTable[std::size_t(piece.pass)].pattern, info.expectedClosing};
+        return {line.start + piece.start,
+                piece.length,
+                line.number,
+                closing,
+                phantom,
+                info.name,
+                kPassTable[std::size_t(piece.pass)].pattern,
+                info.expectedClosing};
     }
 
     std::string_view message_;
@@ -284,20 +292,20 @@ void Checker::readLine(const Line& line) {
             continue;
         const PassInfo& info = table_.passes[std::size_t(piece.pass)];
         switch (info.role) {
-        case Role::Opening:
-            if (table_.imgOpen && std::size_t(piece.pass) == *table_.imgOpen)
-                readImage(line, list, i);
-            else
-                lineTokens_.push_back(token(line, piece, false));
-            break;
-        case Role::Closing:
-            lineTokens_.push_back(token(line, piece, true));
-            break;
-        case Role::OpenBracket:
-            readOpenBracket(line, list, i);
-            break;
-        default:
-            break;
+            case Role::Opening:
+                if (table_.imgOpen && std::size_t(piece.pass) == *table_.imgOpen)
+                    readImage(line, list, i);
+                else
+                    lineTokens_.push_back(token(line, piece, false));
+                break;
+            case Role::Closing:
+                lineTokens_.push_back(token(line, piece, true));
+                break;
+            case Role::OpenBracket:
+                readOpenBracket(line, list, i);
+                break;
+            default:
+                break;
         }
     }
     readPlainText(line, list);
@@ -324,7 +332,8 @@ void Checker::readImage(const Line& line, const std::vector<Piece>& pieces, std:
     const std::size_t addressStart = open.start + open.length;
     std::size_t j = i + 1;
     while (j < pieces.size() &&
-           (pieces[j].pass < 0 || table_.passes[std::size_t(pieces[j].pass)].role == Role::BracketCloser))
+           (pieces[j].pass < 0 ||
+            table_.passes[std::size_t(pieces[j].pass)].role == Role::BracketCloser))
         ++j;
     const auto isClose = [&](std::size_t k) {
         return k < pieces.size() && std::size_t(pieces[k].pass) == *table_.imgClose;
@@ -334,8 +343,9 @@ void Checker::readImage(const Line& line, const std::vector<Piece>& pieces, std:
             line.text.substr(addressStart, pieces[j].start - addressStart);
         consumed_.push_back({addressStart, pieces[j].start});
         if (address.empty()) {
-            add(ProblemKind::BadParameter, line.start + open.start, pieces[j].start + pieces[j].length - open.start,
-                line.number, "Нет адреса картинки между [img] и [/img]");
+            add(ProblemKind::BadParameter, line.start + open.start,
+                pieces[j].start + pieces[j].length - open.start, line.number,
+                "Нет адреса картинки между [img] и [/img]");
         } else if (std::any_of(address.begin(), address.end(), BadAddressCharacter)) {
             add(ProblemKind::BadParameter, line.start + addressStart, address.size(), line.number,
                 "В адресе картинки пробел, кавычка, «<», «>» или «]»: страница сломается");
@@ -371,7 +381,8 @@ void Checker::readOpenBracket(const Line& line, const std::vector<Piece>& pieces
     while (j < pieces.size() && pieces[j].pass < 0)
         ++j;
     Token opening = token(line, open, false);
-    if (j == pieces.size() || table_.passes[std::size_t(pieces[j].pass)].role != Role::BracketCloser) {
+    if (j == pieces.size() ||
+        table_.passes[std::size_t(pieces[j].pass)].role != Role::BracketCloser) {
         opening.phantom = true;
         lineTokens_.push_back(opening);
         if (j == pieces.size()) {
@@ -386,9 +397,11 @@ void Checker::readOpenBracket(const Line& line, const std::vector<Piece>& pieces
                 ": параметр сломается");
         std::size_t k = j;
         while (k < pieces.size() &&
-               (pieces[k].pass < 0 || table_.passes[std::size_t(pieces[k].pass)].role != Role::BracketCloser))
+               (pieces[k].pass < 0 ||
+                table_.passes[std::size_t(pieces[k].pass)].role != Role::BracketCloser))
             ++k;
-        consumed_.push_back({open.start, k < pieces.size() ? pieces[k].start + pieces[k].length : line.text.size()});
+        consumed_.push_back({open.start, k < pieces.size() ? pieces[k].start + pieces[k].length
+                                                           : line.text.size()});
         i = k;
         return;
     }
@@ -409,7 +422,8 @@ void Checker::readOpenBracket(const Line& line, const std::vector<Piece>& pieces
             return;
         Fix fix;
         if (const auto near = Resembled(value, colours)) {
-            fix = {FixKind::Replace, "Заменить на [color=" + std::string(*near) + "]",
+            fix = {FixKind::Replace,
+                   "Заменить на [color=" + std::string(*near) + "]",
                    {{line.start + valueStart, value.size(), std::string(*near)}}};
         }
         add(ProblemKind::BadParameter, line.start + valueStart, value.size(), line.number,
@@ -417,8 +431,8 @@ void Checker::readOpenBracket(const Line& line, const std::vector<Piece>& pieces
         return;
     }
     // The link: what follows "http://".
-    const std::string_view rest = line.text.substr(open.start + pattern.size(),
-                                                   bracket - open.start - pattern.size());
+    const std::string_view rest =
+        line.text.substr(open.start + pattern.size(), bracket - open.start - pattern.size());
     if (rest.empty()) {
         add(ProblemKind::BadParameter, line.start + open.start, bracket + 1 - open.start,
             line.number, "В ссылке нет адреса");
@@ -474,9 +488,8 @@ void Checker::readBracketInText(const Line& line, std::size_t open, std::size_t 
     const bool closing = inside.starts_with('/');
     const std::size_t nameStart = closing ? 1 : 0;
     std::size_t nameEnd = nameStart;
-    while (nameEnd < inside.size() &&
-           ((inside[nameEnd] >= 'a' && inside[nameEnd] <= 'z') ||
-            (inside[nameEnd] >= 'A' && inside[nameEnd] <= 'Z')))
+    while (nameEnd < inside.size() && ((inside[nameEnd] >= 'a' && inside[nameEnd] <= 'z') ||
+                                       (inside[nameEnd] >= 'A' && inside[nameEnd] <= 'Z')))
         ++nameEnd;
     if (nameEnd == nameStart || (nameEnd < inside.size() && inside[nameEnd] != '='))
         return;
@@ -503,11 +516,11 @@ void Checker::readBracketInText(const Line& line, std::size_t open, std::size_t 
             add(ProblemKind::BadParameter, at, length, line.number,
                 "Тегу " + Bracketed(name) + " нужно значение: без него он останется текстом");
         } else if (!Contains(table_.valueOnly, name) && name != "list" && name != "url") {
-            Fix fix{FixKind::Replace, "Заменить на " + Bracketed(name),
+            Fix fix{FixKind::Replace,
+                    "Заменить на " + Bracketed(name),
                     {{at, length, Bracketed(name)}}};
             add(ProblemKind::BadParameter, at, length, line.number,
-                "Тег " + Bracketed(name) + " не принимает параметр: " + tag +
-                    " останется текстом",
+                "Тег " + Bracketed(name) + " не принимает параметр: " + tag + " останется текстом",
                 std::move(fix));
         } else if (name == "size") {
             add(ProblemKind::BadParameter, valueAt, value.size(), line.number,
@@ -515,7 +528,8 @@ void Checker::readBracketInText(const Line& line, std::size_t open, std::size_t 
         } else if (name == "font") {
             Fix fix;
             if (const auto near = Resembled(value, table_.fonts))
-                fix = {FixKind::Replace, "Заменить на [font=" + std::string(*near) + "]",
+                fix = {FixKind::Replace,
+                       "Заменить на [font=" + std::string(*near) + "]",
                        {{valueAt, value.size(), std::string(*near)}}};
             add(ProblemKind::BadParameter, valueAt, value.size(), line.number,
                 "Шрифта" + Quoted(value) + " нет в списке шрифтов", std::move(fix));
@@ -538,15 +552,15 @@ void Checker::readBracketInText(const Line& line, std::size_t open, std::size_t 
         return;
     phantom(*known);
     // "[colour=red]": the caption shows the value when it can.
-    const std::string shown = !hasValue ? std::string()
+    const std::string shown = !hasValue               ? std::string()
                               : Quoted(value).empty() ? std::string("=…")
                                                       : "=" + std::string(value);
     Fix fix{FixKind::Replace,
             "Заменить на [" + std::string(closing ? "/" : "") + std::string(*known) + shown + "]",
             {{nameAt, name.size(), std::string(*known)}}};
     add(ProblemKind::UnknownTag, at, length, line.number,
-        "Тега [" + std::string(closing ? "/" : "") + std::string(name) +
-            (hasValue ? "=…" : "") + "] нет на форуме: он останется текстом",
+        "Тега [" + std::string(closing ? "/" : "") + std::string(name) + (hasValue ? "=…" : "") +
+            "] нет на форуме: он останется текстом",
         std::move(fix));
 }
 
@@ -573,7 +587,8 @@ void Checker::readColonInText(const Line& line, const std::vector<Piece>& pieces
     const std::string_view inner = line.text.substr(at + 1, end - at - 1);
     Fix fix;
     if (const auto near = Resembled(inner, table_.smileyInners))
-        fix = {FixKind::Replace, "Заменить на :" + std::string(*near) + ":",
+        fix = {FixKind::Replace,
+               "Заменить на :" + std::string(*near) + ":",
                {{line.start + at + 1, inner.size(), std::string(*near)}}};
     add(ProblemKind::UnknownSmiley, line.start + at, inner.size() + 2, line.number,
         "Смайлика :" + std::string(inner) + ": на форуме нет", std::move(fix));
@@ -592,7 +607,9 @@ void Checker::closeAbove(std::vector<Token>& stack, std::size_t keep, std::size_
         const std::size_t where = std::min(lineEnd(open.line), before);
         add(ProblemKind::Unclosed, open.start, open.length, open.line,
             "Тег " + Bracketed(open.name) + " открыт и не закрыт",
-            {FixKind::Close, CloseCaption(open.name), {{where, 0, std::string(open.expectedClosing)}}});
+            {FixKind::Close,
+             CloseCaption(open.name),
+             {{where, 0, std::string(open.expectedClosing)}}});
     }
 }
 
@@ -614,7 +631,8 @@ void Checker::pair() {
                     written.remove_prefix(1);
                 add(ProblemKind::StrayClosing, token.start, token.length, token.line,
                     "Закрывающий " + std::string(written) + " без открывающего",
-                    {FixKind::RemoveStray, "Удалить лишний " + std::string(written),
+                    {FixKind::RemoveStray,
+                     "Удалить лишний " + std::string(written),
                      {{token.start, token.length, ""}}});
             }
             continue;
@@ -624,9 +642,8 @@ void Checker::pair() {
             const Token& top = stack.back();
             // The later closing of the innermost open tag, to trade places with.
             std::size_t later = t + 1;
-            while (later < tokens_.size() &&
-                   !(tokens_[later].closing && !tokens_[later].phantom &&
-                     tokens_[later].name == top.name))
+            while (later < tokens_.size() && !(tokens_[later].closing && !tokens_[later].phantom &&
+                                               tokens_[later].name == top.name))
                 ++later;
             if (later < tokens_.size() && !token.phantom && !top.phantom) {
                 const Token& other = tokens_[later];
@@ -649,7 +666,8 @@ void Checker::pair() {
             continue;
         if (open.name == "list") {
             const bool wantsSpace = open.expectedClosing.front() == kNoBreakSpace;
-            Fix fix{FixKind::FixListClosing, "Исправить закрытие списка",
+            Fix fix{FixKind::FixListClosing,
+                    "Исправить закрытие списка",
                     {wantsSpace ? Edit{token.start, 0, std::string(1, kNoBreakSpace)}
                                 : Edit{token.start, 1, ""}}};
             add(ProblemKind::WrongListClosing, token.start, token.length, token.line,
@@ -667,11 +685,11 @@ void Checker::pair() {
 
 const std::vector<std::string_view>& PaletteColours() {
     static const std::vector<std::string_view> colours = {
-        "black",  "dimgray",   "gray",     "silver",    "white",     "maroon", "darkred",
-        "red",    "crimson",   "deeppink", "pink",      "brown",     "chocolate", "orangered",
-        "orange", "gold",      "yellow",   "olive",     "darkgreen", "green",  "seagreen",
-        "lime",   "teal",      "cyan",     "skyblue",   "royalblue", "blue",   "darkblue",
-        "navy",   "indigo",    "purple",   "violet"};
+        "black",  "dimgray", "gray",     "silver",  "white",     "maroon",    "darkred",
+        "red",    "crimson", "deeppink", "pink",    "brown",     "chocolate", "orangered",
+        "orange", "gold",    "yellow",   "olive",   "darkgreen", "green",     "seagreen",
+        "lime",   "teal",    "cyan",     "skyblue", "royalblue", "blue",      "darkblue",
+        "navy",   "indigo",  "purple",   "violet"};
     return colours;
 }
 

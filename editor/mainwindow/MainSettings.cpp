@@ -79,6 +79,7 @@ WritingSettings ReadWritingSettings(const Settings& ini) {
     s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
                        ini.readInteger(SettingKey::SideHeight, 0));
     s.followCaret = ini.readBool(SettingKey::FollowCaret, true);
+    s.markupCheck = ini.readBool(SettingKey::MarkupCheck, true);
     return s;
 }
 
@@ -125,6 +126,7 @@ void WriteExitSettings(Settings& ini, const ExitSettings& s) {
         ini.writeInteger(SettingKey::SideHeight, s.writing.sideSize.height());
     }
     ini.writeBool(SettingKey::FollowCaret, s.writing.followCaret);
+    ini.writeBool(SettingKey::MarkupCheck, s.writing.markupCheck);
     // A section of its own, after every key of [Writing].
     ini.writeList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -60,6 +60,7 @@ struct WritingSettings {
     int sideDivider = 0;
     QSize sideSize;
     bool followCaret = true;
+    bool markupCheck = true;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);
 

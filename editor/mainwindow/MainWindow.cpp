@@ -19,6 +19,7 @@
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
 #include "mainwindow/WriterTools.h"
+#include "markupcheck/MarkupCheck.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
 #include "platform/Settings.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         spelling_->addMenuItems(editorMenu_, at);
+        markupCheck_->addMenuItems(editorMenu_, at);
         editorMenu_->popup(memo_->viewport()->mapToGlobal(at));
     });
     SpellChecking::Places spellingPlaces;
@@ -165,6 +167,7 @@ MainWindow::MainWindow(QWidget* parent)
     status->setSizeGripEnabled(false);
     setStatusBar(status);
     tools_ = new WriterTools(memo_, *actions_, status, this);
+    markupCheck_ = new MarkupCheck(memo_, mainMenu_, status, this);
     // A refresh of the pane that could not write the page says so here.
     connect(sideBySide_->pane(), &PreviewPane::refreshError, status,
             [status](const QString& message) {
@@ -252,6 +255,7 @@ void MainWindow::applyCreationSettings() {
             &TagHighlighter::colourLinesInView);
     actions_->get("N_highlight")->setChecked(writing.highlighting);
     tools_->apply(writing);
+    markupCheck_->setEnabled(writing.markupCheck);
 
     CreationSettings defaults;
     defaults.left = 200;
@@ -306,6 +310,7 @@ void MainWindow::writeSettings() {
     s.writing.livePreview = livePreview_;
     s.writing.highlighting = highlighter_->enabled();
     tools_->fillExitSettings(s);
+    s.writing.markupCheck = markupCheck_->enabled();
     s.writing.previewPosition = previewPosition_;
     s.writing.sideBySide = sideBySide_->isOn();
     s.writing.sideDivider = sideBySide_->divider();

@@ -41,6 +41,7 @@ constexpr Spelling kSpellings[] = {
     {SettingKey::SideWidth, "Writing", "SideWidth"},
     {SettingKey::SideHeight, "Writing", "SideHeight"},
     {SettingKey::FollowCaret, "Writing", "FollowCaret"},
+    {SettingKey::MarkupCheck, "Writing", "MarkupCheck"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {

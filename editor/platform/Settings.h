@@ -46,6 +46,8 @@ enum class SettingKey {
     SideWidth,
     SideHeight,
     FollowCaret,
+    // Whether the markup is checked as the text changes.
+    MarkupCheck,
 };
 
 class Settings {

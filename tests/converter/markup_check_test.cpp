@@ -50,10 +50,10 @@ const Case kCases[] = {
     // Opened and never closed; closed with nothing open.
     {"unclosed", "a [b]bold\nnext", K::Unclosed, "[b]", 0, "Закрыть тег [b]",
      "a [b]bold[/b]\nnext"},
-    {"unclosed on a later line", "one\n" + kHello + " [u]" + kWorld + "\r\ntwo", K::Unclosed,
-     "[u]", 1, "Закрыть тег [u]", "one\n" + kHello + " [u]" + kWorld + "[/u]\r\ntwo"},
-    {"unclosed bulleted list closes with its no-break space", "[list]\n[*]a", K::Unclosed,
-     "[list]", 0, "Закрыть тег [list]", "[list]\xA0[/list]\n[*]a"},
+    {"unclosed on a later line", "one\n" + kHello + " [u]" + kWorld + "\r\ntwo", K::Unclosed, "[u]",
+     1, "Закрыть тег [u]", "one\n" + kHello + " [u]" + kWorld + "[/u]\r\ntwo"},
+    {"unclosed bulleted list closes with its no-break space", "[list]\n[*]a", K::Unclosed, "[list]",
+     0, "Закрыть тег [list]", "[list]\xA0[/list]\n[*]a"},
     {"unclosed colour", "[color=red]x", K::Unclosed, "[color=", 0, "Закрыть тег [color]",
      "[color=red]x[/color]"},
     {"inner tag left open inside a closed one", "[b][i]x[/b] y", K::Unclosed, "[i]", 0,
@@ -74,52 +74,48 @@ const Case kCases[] = {
     {"British spelling", "[colour=red]x[/color]", K::UnknownTag, "[colour=red]", 0,
      "Заменить на [color=red]", "[color=red]x[/color]"},
     {"capitals", "[B]x[/b]", K::UnknownTag, "[B]", 0, "Заменить на [b]", "[b]x[/b]"},
-    {"closing in capitals", "[i]x[/I]", K::UnknownTag, "[/I]", 0, "Заменить на [/i]",
-     "[i]x[/i]"},
-    {"letters swapped", "[centre]x[/center]", K::UnknownTag, "[centre]", 0,
-     "Заменить на [center]", "[center]x[/center]"},
-    {"smiley not on the forum, near one that is", "hi :lolz: there", K::UnknownSmiley,
-     ":lolz:", 0, "Заменить на :lol:", "hi :lol: there"},
-    {"smiley not on the forum", "a :qwertyuiop: b", K::UnknownSmiley, ":qwertyuiop:", 0, "",
-     ""},
+    {"closing in capitals", "[i]x[/I]", K::UnknownTag, "[/I]", 0, "Заменить на [/i]", "[i]x[/i]"},
+    {"letters swapped", "[centre]x[/center]", K::UnknownTag, "[centre]", 0, "Заменить на [center]",
+     "[center]x[/center]"},
+    {"smiley not on the forum, near one that is", "hi :lolz: there", K::UnknownSmiley, ":lolz:", 0,
+     "Заменить на :lol:", "hi :lol: there"},
+    {"smiley not on the forum", "a :qwertyuiop: b", K::UnknownSmiley, ":qwertyuiop:", 0, "", ""},
     // The list closed by the other list's closing.
-    {"bulleted list closed as numbered", "[list]\n[*]a\n[/list]", K::WrongListClosing,
-     "[/list]", 2, "Исправить закрытие списка", "[list]\n[*]a\n\xA0[/list]"},
+    {"bulleted list closed as numbered", "[list]\n[*]a\n[/list]", K::WrongListClosing, "[/list]", 2,
+     "Исправить закрытие списка", "[list]\n[*]a\n\xA0[/list]"},
     {"numbered list closed as bulleted", "[list=1]\n[*]a\n\xA0[/list]", K::WrongListClosing,
      "\xA0[/list]", 2, "Исправить закрытие списка", "[list=1]\n[*]a\n[/list]"},
     // Parameters.
     {"link without address", "[url=]x[/url]", K::BadParameter, "[url=]", 0, "", ""},
-    {"link to https", "[url=https://a.ru]x[/url]", K::BadParameter, "[url=https://a.ru]", 0,
-     "", ""},
-    {"link without scheme", "[url=www.a.ru]x[/url]", K::BadParameter, "[url=www.a.ru]", 0, "",
+    {"link to https", "[url=https://a.ru]x[/url]", K::BadParameter, "[url=https://a.ru]", 0, "",
      ""},
+    {"link without scheme", "[url=www.a.ru]x[/url]", K::BadParameter, "[url=www.a.ru]", 0, "", ""},
     {"link address with a space", "[url=http://a.ru/x y]t[/url]", K::BadParameter,
      "http://a.ru/x y", 0, "", ""},
-    {"link with nothing after http", "[url=http://]t[/url]", K::BadParameter,
-     "[url=http://]", 0, "", ""},
-    {"tag inside a link address", "[url=http://a[b]c]x[/url]", K::BadParameter, "[b]", 0, "",
-     ""},
+    {"link with nothing after http", "[url=http://]t[/url]", K::BadParameter, "[url=http://]", 0,
+     "", ""},
+    {"tag inside a link address", "[url=http://a[b]c]x[/url]", K::BadParameter, "[b]", 0, "", ""},
     {"picture address with a quote", "[img]http://a.ru/b\"c.png[/img]", K::BadParameter,
      "http://a.ru/b\"c.png", 0, "", ""},
     {"picture address with a space", "[img]http://a.ru/b c.png[/img]", K::BadParameter,
      "http://a.ru/b c.png", 0, "", ""},
-    {"picture address with angle brackets", "[img]http://a.ru/<b>.png[/img]",
-     K::BadParameter, "http://a.ru/<b>.png", 0, "", ""},
-    {"smiley inside a picture address", "[img]http://a.ru/x:)y.png[/img]", K::BadParameter,
-     ":)", 0, "", ""},
+    {"picture address with angle brackets", "[img]http://a.ru/<b>.png[/img]", K::BadParameter,
+     "http://a.ru/<b>.png", 0, "", ""},
+    {"smiley inside a picture address", "[img]http://a.ru/x:)y.png[/img]", K::BadParameter, ":)", 0,
+     "", ""},
     {"picture without address", "[img][/img]", K::BadParameter, "[img][/img]", 0, "", ""},
-    {"picture not closed on its line", "[img]http://a.ru/p.png\n[img]x[/img]", K::Unclosed,
-     "[img]", 0, "Закрыть тег [img]", "[img]http://a.ru/p.png[/img]\n[img]x[/img]"},
-    {"colour not in the palette, near one", "[color=redd]x[/color]", K::BadParameter, "redd",
-     0, "Заменить на [color=red]", "[color=red]x[/color]"},
-    {"colour not in the palette", "[color=rgb(1,2,3)]x[/color]", K::BadParameter,
-     "rgb(1,2,3)", 0, "", ""},
+    {"picture not closed on its line", "[img]http://a.ru/p.png\n[img]x[/img]", K::Unclosed, "[img]",
+     0, "Закрыть тег [img]", "[img]http://a.ru/p.png[/img]\n[img]x[/img]"},
+    {"colour not in the palette, near one", "[color=redd]x[/color]", K::BadParameter, "redd", 0,
+     "Заменить на [color=red]", "[color=red]x[/color]"},
+    {"colour not in the palette", "[color=rgb(1,2,3)]x[/color]", K::BadParameter, "rgb(1,2,3)", 0,
+     "", ""},
     {"colour bracket never closed", "[color=red x", K::BadParameter, "[color=", 0, "", ""},
     {"size the size box does not write", "[size=8]x[/size]", K::BadParameter, "8", 0, "", ""},
     {"font in the wrong case", "[font=arial]x[/font]", K::BadParameter, "arial", 0,
      "Заменить на [font=Arial]", "[font=Arial]x[/font]"},
-    {"list of a kind the forum lacks", "[list=a]\n[*]x\n[/list]", K::BadParameter,
-     "[list=a]", 0, "", ""},
+    {"list of a kind the forum lacks", "[list=a]\n[*]x\n[/list]", K::BadParameter, "[list=a]", 0,
+     "", ""},
     {"quote with an author", "[quote=" + kHello + "]x[/quote]", K::BadParameter,
      "[quote=" + kHello + "]", 0, "Заменить на [quote]", "[quote]x[/quote]"},
     {"value-only tag without value", "[size]x[/size]", K::BadParameter, "[size]", 0, "", ""},
@@ -248,7 +244,8 @@ bool TagsBalanced(std::string_view html, std::string& why) {
             continue;
         }
         const std::size_t nameStart = i;
-        while (i < html.size() && html[i] != '>' && html[i] != '/' && !std::isspace(static_cast<unsigned char>(html[i])))
+        while (i < html.size() && html[i] != '>' && html[i] != '/' &&
+               !std::isspace(static_cast<unsigned char>(html[i])))
             ++i;
         std::string name(html.substr(nameStart, i - nameStart));
         for (char& c : name)
@@ -338,14 +335,27 @@ private:
     }
 
     void item(std::string& out, int depth) {
-        static const char* kText[] = {"word", " ", "\n", "\xCF\xF0\xE8", "x", "1", "\"", ":",
-                                      "]",    "[", "=", "\xA0", "http://a.ru", "/", "10:30:",
-                                      "\r\n", "'", "[]", "[*]"};
-        static const char* kSmileys[] = {":)", ":lol:", "8)", ":offt:", ":D", ":cry:", ":xyzzy:", ":lolz:"};
-        static const char* kJunk[] = {"[quot]", "[B]", "[/list]", "\xA0[/list]", "[url=",
-                                      "[img]", "[/img]", "[color=", "[/b]", "[size=9]",
-                                      "[url=https://a]", "[colour=red]", "[quote=a]",
-                                      "[img]a<b.png[/img]", "[font=arial]", "[list=a]"};
+        static const char* kText[] = {
+            "word", " ",           "\n", "\xCF\xF0\xE8", "x",    "1", "\"", ":",  "]", "[", "=",
+            "\xA0", "http://a.ru", "/",  "10:30:",       "\r\n", "'", "[]", "[*]"};
+        static const char* kSmileys[] = {
+            ":)", ":lol:", "8)", ":offt:", ":D", ":cry:", ":xyzzy:", ":lolz:"};
+        static const char* kJunk[] = {"[quot]",
+                                      "[B]",
+                                      "[/list]",
+                                      "\xA0[/list]",
+                                      "[url=",
+                                      "[img]",
+                                      "[/img]",
+                                      "[color=",
+                                      "[/b]",
+                                      "[size=9]",
+                                      "[url=https://a]",
+                                      "[colour=red]",
+                                      "[quote=a]",
+                                      "[img]a<b.png[/img]",
+                                      "[font=arial]",
+                                      "[list=a]"};
         const int what = pick(0, 99);
         if (what < 40) {
             out += any(kText);
@@ -379,7 +389,8 @@ private:
             opening = "[size=" + std::string(any(kSizes)) + "]";
         std::string closing(tag.closing);
         if (!chance(96))
-            closing = closing.empty() || closing.front() != '\xA0' ? "\xA0" + closing : closing.substr(1);
+            closing =
+                closing.empty() || closing.front() != '\xA0' ? "\xA0" + closing : closing.substr(1);
         if (!chance(97))
             opening.clear();
         if (!chance(96))
@@ -419,8 +430,7 @@ TEST(MarkupCheck, EveryMessageItPassesRendersWithEveryTagClosed) {
             continue;
         }
         ++passed;
-        ASSERT_TRUE(balanced) << "passed by the check, broken in the page (" << why
-                              << "):\n"
+        ASSERT_TRUE(balanced) << "passed by the check, broken in the page (" << why << "):\n"
                               << message << "\n---\n"
                               << ConvertWithLibrary(message);
     }
