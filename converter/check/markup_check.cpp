@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace tagforge::check {
 namespace {
@@ -199,16 +202,31 @@ public:
     }
 };
 
+// A tag in the message, small: a large text holds millions.
 struct Token {
     std::size_t start;  // in the message
-    std::size_t length;
-    std::size_t line;
+    std::uint32_t length;
+    std::uint32_t line;
+    std::int16_t pass;       // -1 for text the converter leaves alone
+    std::uint8_t nameIndex;  // in the table's names
     bool closing;
     bool phantom;  // text the converter leaves alone, already reported
-    std::string_view name;
-    std::string_view pattern;          // as written, for a closing
-    std::string_view expectedClosing;  // for an opening
+
+    std::string_view name() const { return TheTable().names[nameIndex]; }
+    // As written, for a closing.
+    std::string_view pattern() const {
+        return pass < 0 ? std::string_view() : kPassTable[std::size_t(pass)].pattern;
+    }
+    // For an opening: the closing that ends its element.
+    std::string_view expectedClosing() const {
+        return pass < 0 ? std::string_view() : TheTable().passes[std::size_t(pass)].expectedClosing;
+    }
 };
+
+std::uint8_t NameIndex(std::string_view name) {
+    const auto& names = TheTable().names;
+    return std::uint8_t(std::find(names.begin(), names.end(), name) - names.begin());
+}
 
 struct Line {
     std::string_view text;
@@ -218,7 +236,8 @@ struct Line {
 
 class Checker {
 public:
-    explicit Checker(std::string_view message) : message_(message), table_(TheTable()) {}
+    Checker(std::string_view message, LineCache::Impl* cache)
+        : message_(message), table_(TheTable()), cache_(cache) {}
 
     std::vector<Problem> run();
 
@@ -237,18 +256,18 @@ private:
 
     void add(ProblemKind kind, std::size_t start, std::size_t length, std::size_t line,
              std::string reason, Fix fix = {}) {
-        problems_.push_back({kind, start, length, line, std::move(reason), std::move(fix)});
+        (reading_ ? lineProblems_ : problems_)
+            .push_back({kind, start, length, line, std::move(reason), std::move(fix)});
     }
     Token token(const Line& line, const Piece& piece, bool closing, bool phantom = false) const {
         const PassInfo& info = table_.passes[std::size_t(piece.pass)];
         return {line.start + piece.start,
-                piece.length,
-                line.number,
+                std::uint32_t(piece.length),
+                std::uint32_t(line.number),
+                std::int16_t(piece.pass),
+                NameIndex(info.name),
                 closing,
-                phantom,
-                info.name,
-                kPassTable[std::size_t(piece.pass)].pattern,
-                info.expectedClosing};
+                phantom};
     }
 
     std::string_view message_;
@@ -259,12 +278,35 @@ private:
     // Spans of the line inside an address or a value, read there already.
     std::vector<std::pair<std::size_t, std::size_t>> consumed_;
     std::vector<Problem> problems_;
+    // While a line is read: its problems, placed from its start.
+    bool reading_ = false;
+    std::vector<Problem> lineProblems_;
+    LineCache::Impl* cache_;
 };
+
+}  // namespace
+
+struct LineCache::Impl {
+    struct Entry {
+        std::vector<Token> tokens;
+        std::vector<Problem> problems;
+        unsigned used = 0;
+    };
+    std::unordered_map<std::string, Entry> lines;
+    unsigned generation = 0;
+    std::size_t tokens = 0;  // of the last check
+};
+
+namespace {
 
 std::vector<Problem> Checker::run() {
     // CR LF, a lone CR and a lone LF each end a line, as the page splits them.
     for (std::size_t start = 0, number = 0;; ++number) {
-        const std::size_t end = message_.find_first_of("\r\n", start);
+        std::size_t end = start;
+        while (end < message_.size() && message_[end] != '\n' && message_[end] != '\r')
+            ++end;
+        if (end == message_.size())
+            end = std::string_view::npos;
         if (end == std::string_view::npos) {
             lines_.push_back({message_.substr(start), start, number});
             break;
@@ -272,8 +314,51 @@ std::vector<Problem> Checker::run() {
         lines_.push_back({message_.substr(start, end - start), start, number});
         start = end + (message_.substr(end, 2) == "\r\n" ? 2 : 1);
     }
-    for (const Line& line : lines_)
-        readLine(line);
+    tokens_.reserve(cache_ != nullptr ? cache_->tokens + cache_->tokens / 8 : message_.size() / 16);
+    using Entry = LineCache::Impl::Entry;
+    const unsigned generation = cache_ != nullptr ? ++cache_->generation : 0;
+    for (const Line& line : lines_) {
+        Entry fresh;
+        Entry* entry = nullptr;
+        if (cache_ != nullptr) {
+            const auto found = cache_->lines.find(std::string(line.text));
+            if (found != cache_->lines.end())
+                entry = &found->second;
+        }
+        if (entry == nullptr) {
+            // Read from the line's own start; placed below.
+            reading_ = true;
+            lineProblems_.clear();
+            readLine({line.text, 0, 0});
+            reading_ = false;
+            fresh.tokens = std::move(lineTokens_);
+            fresh.problems = std::move(lineProblems_);
+            lineTokens_.clear();
+            lineProblems_.clear();
+            entry =
+                cache_ != nullptr
+                    ? &cache_->lines.emplace(std::string(line.text), std::move(fresh)).first->second
+                    : &fresh;
+        }
+        entry->used = generation;
+        for (Token token : entry->tokens) {
+            token.start += line.start;
+            token.line = line.number;
+            tokens_.push_back(token);
+        }
+        for (Problem problem : entry->problems) {
+            problem.start += line.start;
+            problem.line = line.number;
+            for (Edit& edit : problem.fix.edits)
+                edit.start += line.start;
+            problems_.push_back(std::move(problem));
+        }
+    }
+    if (cache_ != nullptr)
+        cache_->tokens = tokens_.size();
+    if (cache_ != nullptr)
+        std::erase_if(cache_->lines,
+                      [generation](const auto& e) { return e.second.used != generation; });
     pair();
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.start < b.start; });
@@ -311,7 +396,6 @@ void Checker::readLine(const Line& line) {
     readPlainText(line, list);
     std::stable_sort(lineTokens_.begin(), lineTokens_.end(),
                      [](const Token& a, const Token& b) { return a.start < b.start; });
-    tokens_.insert(tokens_.end(), lineTokens_.begin(), lineTokens_.end());
 }
 
 // What stands at a piece, for a reason: the code or tag as typed.
@@ -364,7 +448,7 @@ void Checker::readImage(const Line& line, const std::vector<Piece>& pieces, std:
         i = k;
         return;
     }
-    Fix fix{FixKind::Close, "Закрыть тег [img]", {{lineEnd(line.number), 0, "[/img]"}}};
+    Fix fix{FixKind::Close, "Закрыть тег [img]", {{line.start + line.text.size(), 0, "[/img]"}}};
     add(ProblemKind::Unclosed, line.start + open.start, open.length, line.number,
         "Тег [img] не закрыт в этой строке: всё до конца строки уйдёт в адрес картинки",
         std::move(fix));
@@ -503,7 +587,8 @@ void Checker::readBracketInText(const Line& line, std::size_t open, std::size_t 
     const std::size_t nameAt = line.start + open + 1 + nameStart;
     const std::size_t valueAt = line.start + open + 1 + nameEnd + 1;
     auto phantom = [&](std::string_view known) {
-        lineTokens_.push_back({at, length, line.number, closing, true, known, {}, {}});
+        lineTokens_.push_back({at, std::uint32_t(length), std::uint32_t(line.number), -1,
+                               NameIndex(known), closing, true});
     };
     if (Contains(table_.names, name)) {
         // The tag is known, the form is not: the converter leaves it as text.
@@ -602,14 +687,14 @@ void Checker::closeAbove(std::vector<Token>& stack, std::size_t keep, std::size_
     while (stack.size() > keep) {
         const Token open = stack.back();
         stack.pop_back();
-        if (open.phantom || open.expectedClosing.empty())
+        if (open.phantom || open.expectedClosing().empty())
             continue;
         const std::size_t where = std::min(lineEnd(open.line), before);
         add(ProblemKind::Unclosed, open.start, open.length, open.line,
-            "Тег " + Bracketed(open.name) + " открыт и не закрыт",
+            "Тег " + Bracketed(open.name()) + " открыт и не закрыт",
             {FixKind::Close,
-             CloseCaption(open.name),
-             {{where, 0, std::string(open.expectedClosing)}}});
+             CloseCaption(open.name()),
+             {{where, 0, std::string(open.expectedClosing())}}});
     }
 }
 
@@ -622,11 +707,11 @@ void Checker::pair() {
             continue;
         }
         std::size_t k = stack.size();
-        while (k > 0 && stack[k - 1].name != token.name)
+        while (k > 0 && stack[k - 1].nameIndex != token.nameIndex)
             --k;
         if (k == 0) {
             if (!token.phantom) {
-                std::string_view written = token.pattern;
+                std::string_view written = token.pattern();
                 if (written.front() == kNoBreakSpace)
                     written.remove_prefix(1);
                 add(ProblemKind::StrayClosing, token.start, token.length, token.line,
@@ -643,17 +728,17 @@ void Checker::pair() {
             // The later closing of the innermost open tag, to trade places with.
             std::size_t later = t + 1;
             while (later < tokens_.size() && !(tokens_[later].closing && !tokens_[later].phantom &&
-                                               tokens_[later].name == top.name))
+                                               tokens_[later].name() == top.name()))
                 ++later;
             if (later < tokens_.size() && !token.phantom && !top.phantom) {
                 const Token& other = tokens_[later];
                 add(ProblemKind::Misnested, token.start, token.length, token.line,
-                    Bracketed(token.name, true) + " закрывает " + Bracketed(token.name) +
-                        ", пока открыт " + Bracketed(top.name) + ", открытый после него",
+                    Bracketed(token.name(), true) + " закрывает " + Bracketed(token.name()) +
+                        ", пока открыт " + Bracketed(top.name()) + ", открытый после него",
                     {FixKind::Swap,
                      "Поменять местами",
-                     {{token.start, token.length, std::string(other.pattern)},
-                      {other.start, other.length, std::string(token.pattern)}}});
+                     {{token.start, token.length, std::string(other.pattern())},
+                      {other.start, other.length, std::string(token.pattern())}}});
                 stack.erase(stack.begin() + std::ptrdiff_t(index));
                 continue;
             }
@@ -661,11 +746,11 @@ void Checker::pair() {
         }
         const Token open = stack.back();
         stack.pop_back();
-        if (open.phantom || token.phantom || open.expectedClosing.empty() ||
-            open.expectedClosing == token.pattern)
+        if (open.phantom || token.phantom || open.expectedClosing().empty() ||
+            open.expectedClosing() == token.pattern())
             continue;
-        if (open.name == "list") {
-            const bool wantsSpace = open.expectedClosing.front() == kNoBreakSpace;
+        if (open.name() == "list") {
+            const bool wantsSpace = open.expectedClosing().front() == kNoBreakSpace;
             Fix fix{FixKind::FixListClosing,
                     "Исправить закрытие списка",
                     {wantsSpace ? Edit{token.start, 0, std::string(1, kNoBreakSpace)}
@@ -693,8 +778,15 @@ const std::vector<std::string_view>& PaletteColours() {
     return colours;
 }
 
+LineCache::LineCache() : impl(std::make_unique<Impl>()) {}
+LineCache::~LineCache() = default;
+
 std::vector<Problem> CheckMessage(std::string_view message) {
-    return Checker(message).run();
+    return Checker(message, nullptr).run();
+}
+
+std::vector<Problem> CheckMessage(std::string_view message, LineCache& cache) {
+    return Checker(message, cache.impl.get()).run();
 }
 
 std::string ApplyFix(std::string_view message, const Fix& fix) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,22 @@ struct Problem {
 
 // Every problem of the message, in the order they stand.
 std::vector<Problem> CheckMessage(std::string_view message);
+
+// What each line of the last check was read as, so that a check of a text
+// changed in a few lines reads only those again (a line is read the same
+// wherever it stands; only the pairing runs over the whole message). For one
+// check at a time.
+class LineCache {
+public:
+    LineCache();
+    ~LineCache();
+    LineCache(const LineCache&) = delete;
+    LineCache& operator=(const LineCache&) = delete;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+std::vector<Problem> CheckMessage(std::string_view message, LineCache& cache);
 
 // The message with the fix's edits made; nothing else changes.
 std::string ApplyFix(std::string_view message, const Fix& fix);

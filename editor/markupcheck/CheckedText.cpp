@@ -22,8 +22,10 @@ std::string CheckedBytes(QStringView raw) {
     return bytes;
 }
 
-std::vector<Problem> CheckRaw(QStringView raw) {
-    return tagforge::check::CheckMessage(CheckedBytes(raw));
+std::vector<Problem> CheckRaw(QStringView raw, tagforge::check::LineCache* cache) {
+    const std::string bytes = CheckedBytes(raw);
+    return cache != nullptr ? tagforge::check::CheckMessage(bytes, *cache)
+                            : tagforge::check::CheckMessage(bytes);
 }
 
 QString EditText(const std::string& bytes) {
@@ -37,18 +39,18 @@ QString EditText(const std::string& bytes) {
 std::optional<std::size_t> NextProblem(const std::vector<Problem>& problems, int position) {
     if (problems.empty())
         return std::nullopt;
-    const auto after = std::upper_bound(
-        problems.begin(), problems.end(), std::size_t(std::max(position, 0)),
-        [](std::size_t at, const Problem& p) { return at < p.start; });
+    const auto after =
+        std::upper_bound(problems.begin(), problems.end(), std::size_t(std::max(position, 0)),
+                         [](std::size_t at, const Problem& p) { return at < p.start; });
     return after == problems.end() ? 0 : std::size_t(after - problems.begin());
 }
 
 std::optional<std::size_t> PreviousProblem(const std::vector<Problem>& problems, int position) {
     if (problems.empty())
         return std::nullopt;
-    const auto from = std::lower_bound(
-        problems.begin(), problems.end(), std::size_t(std::max(position, 0)),
-        [](const Problem& p, std::size_t at) { return p.start < at; });
+    const auto from =
+        std::lower_bound(problems.begin(), problems.end(), std::size_t(std::max(position, 0)),
+                         [](const Problem& p, std::size_t at) { return p.start < at; });
     return from == problems.begin() ? problems.size() - 1
                                     : std::size_t(from - problems.begin()) - 1;
 }

@@ -24,8 +24,9 @@ using tagforge::check::Problem;
 // any other character as a byte no tag or code holds.
 std::string CheckedBytes(QStringView raw);
 
-// The problems of the raw text.
-std::vector<Problem> CheckRaw(QStringView raw);
+// The problems of the raw text; with a cache, reading again only the lines
+// that changed since its last check.
+std::vector<Problem> CheckRaw(QStringView raw, tagforge::check::LineCache* cache = nullptr);
 
 // An edit's text (ASCII and the no-break space) for the editor.
 QString EditText(const std::string& bytes);

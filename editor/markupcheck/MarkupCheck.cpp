@@ -1,5 +1,6 @@
 #include "markupcheck/MarkupCheck.h"
 
+#include "document/TextMirror.h"
 #include "markupcheck/CheckedText.h"
 #include "markupcheck/MarkupMarks.h"
 #include "markupcheck/ProblemList.h"
@@ -19,8 +20,8 @@ using markupcheck::FixKind;
 namespace {
 
 // An action of the window, so that its key works wherever the focus is in it.
-QAction* AddAction(QWidget* window, const char* name, const QString& caption,
-                   const QString& hint, const QKeySequence& key = {}) {
+QAction* AddAction(QWidget* window, const char* name, const QString& caption, const QString& hint,
+                   const QKeySequence& key = {}) {
     auto* action = new QAction(caption, window);
     action->setObjectName(name);
     action->setToolTip(hint);
@@ -35,8 +36,7 @@ QAction* AddAction(QWidget* window, const char* name, const QString& caption,
 
 }  // namespace
 
-MarkupCheck::MarkupCheck(MemoEdit* editor, QMenuBar* menuBar, QStatusBar* status,
-                         QWidget* window)
+MarkupCheck::MarkupCheck(MemoEdit* editor, QMenuBar* menuBar, QStatusBar* status, QWidget* window)
     : QObject(window),
       editor_(editor),
       window_(window),
@@ -70,15 +70,17 @@ MarkupCheck::MarkupCheck(MemoEdit* editor, QMenuBar* menuBar, QStatusBar* status
         // Beside the other marks in the text: spelling, colouring.
         const QList<QAction*> items = options->actions();
         const qsizetype highlight = items.indexOf(window->findChild<QAction*>("N_highlight"));
-        options->insertAction(highlight >= 0 && highlight + 1 < items.size() ? items[highlight + 1]
-                                                                               : nullptr,
-                              toggle_);
+        options->insertAction(
+            highlight >= 0 && highlight + 1 < items.size() ? items[highlight + 1] : nullptr,
+            toggle_);
     }
 
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     connect(&soon_, &QTimer::timeout, this, &MarkupCheck::startCheck);
     connect(&watcher_, &QFutureWatcher<Result>::finished, this, &MarkupCheck::takeResult);
+    // The mirror follows the change first: a check started from here takes it.
+    mirror_ = new TextMirror(editor_->document());
     connect(editor_->document(), &QTextDocument::contentsChange, this, &MarkupCheck::textChanged);
     soon_.start();
 }
@@ -109,11 +111,22 @@ void MarkupCheck::textChanged() {
 void MarkupCheck::startCheck() {
     if (!enabled_ || watcher_.isRunning() || upToDate())
         return;
-    // One copy here; the bytes are made and read on the worker.
+    // The mirror hands over shared pieces at once; they are joined, made
+    // bytes and read on the worker.
+    TextMirror::Pieces pieces;
+    if (mirror_ == nullptr)
+        return;
+    try {
+        pieces = mirror_->take();
+    } catch (const std::bad_alloc&) {
+        return;  // no memory for a copy: the marks stay as they were
+    }
+    // One check runs at a time, so the worker has the lines' cache to itself.
     watcher_.setFuture(QtConcurrent::run(
-        [raw = editor_->rawText(), revision = revision_] {
-            return Result{markupcheck::CheckRaw(raw), revision};
+        [pieces = std::move(pieces), revision = revision_, cache = lineCache_.get()] {
+            return Result{markupcheck::CheckRaw(TextMirror::Join(pieces), cache), revision};
         }));
+    emit checkStarted();
 }
 
 void MarkupCheck::takeResult() {
@@ -160,8 +173,8 @@ void MarkupCheck::goTo(std::size_t index) {
     at.setPosition(int(problem.start));
     editor_->setTextCursor(at);
     editor_->ensureCursorVisible();
-    const QString reason = u"Строка %1: %2"_qs.arg(problem.line + 1).arg(
-        QString::fromStdString(problem.reason));
+    const QString reason =
+        u"Строка %1: %2"_qs.arg(problem.line + 1).arg(QString::fromStdString(problem.reason));
     status_->showMessage(reason);
     Announce(status_, reason);
     if (list_ != nullptr)
@@ -176,8 +189,7 @@ void MarkupCheck::goToNext() {
 
 void MarkupCheck::goToPrevious() {
     const Problems& problems = currentProblems();
-    if (const auto index =
-            markupcheck::PreviousProblem(problems, editor_->textCursor().position()))
+    if (const auto index = markupcheck::PreviousProblem(problems, editor_->textCursor().position()))
         goTo(*index);
 }
 
@@ -229,8 +241,8 @@ void MarkupCheck::addMenuItems(QMenu* menu, const QPoint& viewportPoint) {
     if (!enabled_)
         return;
     const Problems& problems = currentProblems();
-    auto index = markupcheck::ProblemAt(problems,
-                                        editor_->cursorForPosition(viewportPoint).position());
+    auto index =
+        markupcheck::ProblemAt(problems, editor_->cursorForPosition(viewportPoint).position());
     // Else at the caret, or where the selection starts (a selection from an
     // unclosed tag on, to close it at its end).
     if (!index)

@@ -17,10 +17,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 class MarkupMarks;
 class MemoEdit;
+class TextMirror;
 class ProblemList;
 class QAction;
 class QLabel;
@@ -60,6 +62,8 @@ public:
     void fix(std::size_t index);
 
 signals:
+    // A check of the text as it is now went to the worker.
+    void checkStarted();
     // New problems shown (after a check of a newer text).
     void problemsShown();
 
@@ -78,6 +82,9 @@ private:
     QWidget* window_;
     QStatusBar* status_;
     MarkupMarks* marks_;
+    QPointer<TextMirror> mirror_;  // the document's
+    std::unique_ptr<tagforge::check::LineCache> lineCache_ =
+        std::make_unique<tagforge::check::LineCache>();
     QLabel* count_;
     QPointer<ProblemList> list_;
     QAction* toggle_ = nullptr;

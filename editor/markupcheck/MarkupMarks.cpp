@@ -64,10 +64,9 @@ void MarkupMarks::paintEvent(QPaintEvent*) {
     const int top = editor_->cursorForPosition(QPoint(0, 0)).position();
     const int bottom = editor_->cursorForPosition(QPoint(width(), height())).position();
     const int length = document->characterCount();
-    auto it = std::lower_bound(problems_->begin(), problems_->end(), std::size_t(top),
-                               [](const tagforge::check::Problem& p, std::size_t at) {
-                                   return p.start + p.length < at;
-                               });
+    auto it = std::lower_bound(
+        problems_->begin(), problems_->end(), std::size_t(top),
+        [](const tagforge::check::Problem& p, std::size_t at) { return p.start + p.length < at; });
     QTextCursor at(document);
     for (; it != problems_->end() && int(it->start) <= bottom; ++it) {
         if (int(it->start + it->length) >= length)

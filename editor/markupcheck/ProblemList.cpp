@@ -76,6 +76,7 @@ void ProblemList::updateFixButton() {
     const bool fixable = row >= 0 && std::size_t(row) < fixes_.size() &&
                          fixes_[std::size_t(row)].kind != markupcheck::FixKind::None;
     fix_->setEnabled(fixable);
-    fix_->setText(fixable ? u"&Исправить: "_qs + QString::fromStdString(fixes_[std::size_t(row)].caption)
+    fix_->setText(fixable ? u"&Исправить: "_qs +
+                                QString::fromStdString(fixes_[std::size_t(row)].caption)
                           : u"&Исправить"_qs);
 }

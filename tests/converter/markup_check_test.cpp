@@ -415,6 +415,39 @@ private:
     std::mt19937 random_;
 };
 
+// Everything a problem holds, to compare two checks.
+std::string Signature(const std::vector<Problem>& problems) {
+    std::string out;
+    for (const Problem& p : problems) {
+        out += std::to_string(int(p.kind)) + "@" + std::to_string(p.start) + "+" +
+               std::to_string(p.length) + " l" + std::to_string(p.line) + " " + p.reason + " / " +
+               p.fix.caption;
+        for (const Edit& e : p.fix.edits)
+            out += " {" + std::to_string(e.start) + "," + std::to_string(e.length) + "," + e.text +
+                   "}";
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(MarkupCheck, ACheckReadingOnlyChangedLinesFindsWhatAWholeCheckFinds) {
+    MessageMaker maker(7);
+    LineCache cache;
+    std::string message = maker.make() + "\n" + maker.make() + "\n" + maker.make();
+    for (int edit = 0; edit < 500; ++edit) {
+        // Lines moved, added, removed and changed, as typing and pasting do.
+        const std::size_t at = message.empty() ? 0 : std::size_t(edit * 7919) % message.size();
+        if (edit % 3 == 0)
+            message.insert(at, maker.make());
+        else if (edit % 3 == 1 && !message.empty())
+            message.erase(at, std::min<std::size_t>(message.size() - at, std::size_t(edit % 17)));
+        else
+            message.insert(at, "\n");
+        ASSERT_EQ(Signature(CheckMessage(message, cache)), Signature(CheckMessage(message)))
+            << message;
+    }
+}
+
 TEST(MarkupCheck, EveryMessageItPassesRendersWithEveryTagClosed) {
     MessageMaker maker(20261218);
     const int kMessages = 20000;

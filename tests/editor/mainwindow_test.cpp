@@ -233,7 +233,7 @@ private slots:
                             "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                             // Added later: after every key above.
                             "MessageLimit=0\r\nTagHints=1\r\n"
-                            "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n"));
+                            "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\nMarkupCheck=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -301,7 +301,7 @@ private slots:
                  before +
                      "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                      "MessageLimit=0\r\nTagHints=1\r\n"
-                     "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n");
+                     "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\nMarkupCheck=1\r\n");
     }
 
     // Every control of the window where it is, and the window's own frame.
@@ -386,7 +386,8 @@ private slots:
                               "PreviewLeft=1010\r\nPreviewTop=120\r\nSideBySide=1\r\n"
                               "SideDivider="),
                  ini.constData());
-        QVERIFY2(ini.endsWith("\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\n"),
+        QVERIFY2(ini.endsWith(
+                     "\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\nMarkupCheck=1\r\n"),
                  ini.constData());
         QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <=
                 2);

@@ -141,8 +141,8 @@ private slots:
                                << u"Привет [b]мир[/b]\nещё"_qs;
         QTest::newRow("stray") << u"a [/i] б"_qs << "[/i]" << u"Удалить лишний [/i]"_qs
                                << u"a  б"_qs;
-        QTest::newRow("swap") << "[b][i]x[/b][/i]" << "[/b]" << u"Поменять местами"_qs
-                              << "[b][i]x[/i][/b]";
+        QTest::newRow("swap") << "[b][i]x[/b][/i]"
+                              << "[/b]" << u"Поменять местами"_qs << "[b][i]x[/i][/b]";
         QTest::newRow("list") << u"[list]\n[*]пункт\n[/list]"_qs << "[/list]"
                               << u"Исправить закрытие списка"_qs
                               << u"[list]\n[*]пункт\n"_qs + nbsp + "[/list]";
@@ -262,7 +262,8 @@ private slots:
     void nextAndPreviousGoRound() {
         const auto problems = markupcheck::CheckRaw(u"[/b] x [/i] y [/u]"_qs);
         QCOMPARE(problems.size(), std::size_t(3));
-        QCOMPARE(*markupcheck::NextProblem(problems, 0), std::size_t(1));  // not the one at the caret
+        QCOMPARE(*markupcheck::NextProblem(problems, 0),
+                 std::size_t(1));  // not the one at the caret
         QCOMPARE(*markupcheck::NextProblem(problems, 7), std::size_t(2));
         QCOMPARE(*markupcheck::NextProblem(problems, 14), std::size_t(0));
         QCOMPARE(*markupcheck::PreviousProblem(problems, 14), std::size_t(1));
@@ -272,8 +273,8 @@ private slots:
     }
 
     void theMarksAreReadableAndNotTheSpellingsColour() {
-        for (const QColor& background : {QColor(Qt::white), QColor(30, 30, 30), QColor(0, 0, 80),
-                                         QColor(255, 255, 200)}) {
+        for (const QColor& background :
+             {QColor(Qt::white), QColor(30, 30, 30), QColor(0, 0, 80), QColor(255, 255, 200)}) {
             const QColor mark = MarkupMarks::MarkColour(background);
             QVERIFY2(ContrastRatio(mark, background) >= 3.0, qPrintable(background.name()));
             QVERIFY(mark != SpellUnderliner::UnderlineColour(background));
