@@ -4,13 +4,16 @@
 #include "markupcheck/CheckedText.h"
 #include "markupcheck/MarkupMarks.h"
 #include "markupcheck/ProblemList.h"
+#include "platform/OnScreen.h"
 #include "widgets/AccessibleControls.h"
 #include "widgets/MemoEdit.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QtConcurrent/QtConcurrentRun>
@@ -205,6 +208,13 @@ void MarkupCheck::showList() {
         });
         connect(list_, &ProblemList::fixRequested, this,
                 [this](int index) { fix(std::size_t(index)); });
+        // Below the window, where it leaves the text in sight.
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        list_->move(
+            onscreen::ReachablePosition(window_->frameGeometry().bottomLeft() + QPoint(0, 4),
+                                        list_->frameGeometry().size(), screens));
     }
     list_->setProblems(currentProblems());
     list_->show();

@@ -16,7 +16,7 @@ ProblemList::ProblemList(QWidget* parent)
       fix_(new QPushButton(u"&Исправить"_qs, this)) {
     setObjectName("MarkupProblems");
     setWindowTitle(u"Проверка разметки"_qs);
-    resize(520, 300);
+    resize(640, 300);
     list_->setObjectName("MarkupProblemList");
     list_->setAccessibleName(u"Ошибки разметки"_qs);
     summary_->setObjectName("MarkupProblemSummary");
