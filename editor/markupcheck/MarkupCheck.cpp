@@ -206,8 +206,14 @@ void MarkupCheck::showList() {
             window_->activateWindow();
             editor_->setFocus(Qt::OtherFocusReason);
         });
-        connect(list_, &ProblemList::fixRequested, this,
-                [this](int index) { fix(std::size_t(index)); });
+        connect(list_, &ProblemList::fixRequested, this, [this](int index) {
+            // Rows of an older text name other problems now: show the new ones first.
+            if (!upToDate()) {
+                currentProblems();
+                return;
+            }
+            fix(std::size_t(index));
+        });
         // Below the window, where it leaves the text in sight.
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens())

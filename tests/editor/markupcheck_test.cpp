@@ -122,6 +122,8 @@ private slots:
         };
         QCOMPARE(press(Qt::Key_F8), stray);
         QVERIFY(form->statusBar()->currentMessage().contains(u"без открывающего"_qs));
+        // A screen reader hears the reason: the status bar is named by it.
+        QCOMPARE(form->statusBar()->accessibleName(), form->statusBar()->currentMessage());
         QCOMPARE(press(Qt::Key_F8), quot);
         QVERIFY(form->statusBar()->currentMessage().startsWith(u"Строка 2"_qs));
         QCOMPARE(press(Qt::Key_F8), bold);
