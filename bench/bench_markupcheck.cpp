@@ -151,9 +151,10 @@ void CheckAlone() {
             markupcheck::CheckRaw(typed, &cache);
             again.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("         after a key, the unchanged lines' readings kept: %8.1f ms (median of "
-                    "20)\n",
-                    Median(again));
+        std::printf(
+            "         after a key, the unchanged lines' readings kept: %8.1f ms (median of "
+            "20)\n",
+            Median(again));
     }
 }
 
@@ -177,10 +178,11 @@ void WholeTenMegabytes(const QString& folder) {
     const double shown = timer.nsecsElapsed() / 1e6;
     std::printf("10 MB    text put in %.0f ms, the editor busy with it until %.0f ms\n", put,
                 started);
-    std::printf("         the check off the UI thread: problems shown %.0f ms after it started "
-                "(%s), longest event-loop stall meanwhile %.1f ms; target under 1000 ms -> %s\n",
-                shown - started, done ? "done" : "timed out", stalls ? stalls->longest() : 0.0,
-                done && shown - started < 1000 ? "met" : "missed");
+    std::printf(
+        "         the check off the UI thread: problems shown %.0f ms after it started "
+        "(%s), longest event-loop stall meanwhile %.1f ms; target under 1000 ms -> %s\n",
+        shown - started, done ? "done" : "timed out", stalls ? stalls->longest() : 0.0,
+        done && shown - started < 1000 ? "met" : "missed");
 }
 
 void Typing(const QString& folder, bool markupCheck) {
@@ -218,14 +220,17 @@ void Typing(const QString& folder, bool markupCheck) {
     keys.start();
     loop.exec();
     const double stall = stalls.longest();
-    std::printf("typing   100 keys into 1 MB, check %s: longest event-loop stall %6.1f ms   "
-                "target 16 ms -> %s\n",
-                markupCheck ? "on " : "off", stall, stall <= 16 ? "met" : "missed");
+    std::printf(
+        "typing   100 keys into 1 MB, check %s: longest event-loop stall %6.1f ms   "
+        "target 16 ms -> %s\n",
+        markupCheck ? "on " : "off", stall, stall <= 16 ? "met" : "missed");
     if (markupCheck) {
-        const double worst = toShown.empty() ? 0 : *std::max_element(toShown.begin(), toShown.end());
-        std::printf("         a key to its problems shown: median %.1f ms, worst %.1f ms "
-                    "(%zu of 100 keys shown apart)   target 50 ms -> %s\n",
-                    Median(toShown), worst, toShown.size(), worst <= 50 ? "met" : "missed");
+        const double worst =
+            toShown.empty() ? 0 : *std::max_element(toShown.begin(), toShown.end());
+        std::printf(
+            "         a key to its problems shown: median %.1f ms, worst %.1f ms "
+            "(%zu of 100 keys shown apart)   target 50 ms -> %s\n",
+            Median(toShown), worst, toShown.size(), worst <= 50 ? "met" : "missed");
     }
 }
 
