@@ -300,6 +300,7 @@ struct LineCache::Impl {
 namespace {
 
 std::vector<Problem> Checker::run() {
+    lines_.reserve(std::size_t(std::count(message_.begin(), message_.end(), '\n')) + 1);
     // CR LF, a lone CR and a lone LF each end a line, as the page splits them.
     for (std::size_t start = 0, number = 0;; ++number) {
         std::size_t end = start;
