@@ -167,7 +167,7 @@ inline bool UseProgramFolderCopy(const QTemporaryDir& dir) {
         }
     programfolder::OverrideForTesting(dir.path());
     QDir::setCurrent(dir.path());
-    SetErrorBoxHandlerForTesting(
+    OverrideErrorBoxForTesting(
         [](const QString& message) { std::printf("error: %s\n", qPrintable(message)); });
     return true;
 }

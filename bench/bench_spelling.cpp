@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     QTemporaryDir programDir;
     QDir(programDir.path()).mkpath("Program");
     programfolder::OverrideForTesting(programDir.path());
-    SetErrorBoxHandlerForTesting([](const QString&) {});
+    OverrideErrorBoxForTesting([](const QString&) {});
 
     StartOnce(programDir.path(), false);  // the first window pays for fonts and styles
     std::vector<double> off, on, loaded;

@@ -70,6 +70,7 @@ WritingSettings ReadWritingSettings(const Settings& ini) {
     s.tagHints = ini.readBool(SettingKey::TagHints, true);
     s.sideBySide = ini.readBool(SettingKey::SideBySide, false);
     s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider, 0));
+    s.markupCheck = ini.readBool(SettingKey::MarkupCheck);
     s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
                        ini.readInteger(SettingKey::SideHeight, 0));
     return s;
@@ -113,6 +114,7 @@ void KeepExitSettings(Settings& ini, const ExitSettings& s) {
     const QSize side = s.writing.sideSize.isValid() ? s.writing.sideSize : QSize(0, 0);
     ini.keep(SettingKey::SideWidth, side.width());
     ini.keep(SettingKey::SideHeight, side.height());
+    ini.keep(SettingKey::MarkupCheck, s.writing.markupCheck);
     // A section of its own, after every key of [Writing].
     ini.keepList(SettingKey::RecentFile, s.recentFiles, kRecentFileSlots);
 }

@@ -57,6 +57,8 @@ struct WritingSettings {
     bool sideBySide = false;
     int sideDivider = 0;
     QSize sideSize;
+    // Проверять разметку.
+    bool markupCheck = true;
     bool operator==(const WritingSettings&) const = default;
 };
 WritingSettings ReadWritingSettings(const Settings& ini);

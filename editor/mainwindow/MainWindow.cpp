@@ -18,6 +18,7 @@
 #include "mainwindow/TagBars.h"
 #include "mainwindow/TagCommands.h"
 #include "mainwindow/WriterTools.h"
+#include "markupcheck/MarkupCheck.h"
 #include "platform/FileError.h"
 #include "platform/OnScreen.h"
 #include "platform/Settings.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         spelling_->addMenuItems(editorMenu_, at);
+        markupCheck_->addMenuItems(editorMenu_, at);
         editorMenu_->popup(memo_->viewport()->mapToGlobal(at));
     });
     SpellChecking::Places spellingPlaces;
@@ -157,6 +159,7 @@ MainWindow::MainWindow(QWidget* parent)
     // An open find bar goes along with the editor, under it.
     connect(sideBySide_, &SideBySide::aboutToToggle, tools_, &WriterTools::editorMoving);
     connect(sideBySide_, &SideBySide::toggled, tools_, &WriterTools::editorMoved);
+    markupCheck_ = new MarkupCheck(memo_, mainMenu_, status, this);
 
     trayIcon_ = CreateProgramTrayIcon(this, [this] { emit aboutRequested(); });
 
@@ -248,6 +251,7 @@ void MainWindow::applyCreationSettings() {
             &TagHighlighter::colourLinesInView);
     actions_->get(Command::Highlight)->setChecked(writing.highlighting);
     tools_->apply(writing);
+    markupCheck_->setEnabled(writing.markupCheck);
 
     CreationSettings defaults;
     defaults.left = 200;
@@ -301,6 +305,7 @@ void MainWindow::keepSettings() {
     s.spellChecking = spelling_->wanted();
     s.writing.highlighting = highlighter_->enabled();
     tools_->fillExitSettings(s);
+    s.writing.markupCheck = markupCheck_->enabled();
     s.writing.sideBySide = sideBySide_->isOn();
     s.writing.sideDivider = sideBySide_->divider();
     s.writing.sideSize = sideBySide_->size();

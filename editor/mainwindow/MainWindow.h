@@ -37,6 +37,7 @@ class SpellChecking;
 class TagBars;
 class TagHighlighter;
 class TrayIcon;
+class MarkupCheck;
 class WriterTools;
 
 class MainWindow : public QMainWindow, public TextInserter {
@@ -113,4 +114,5 @@ private:
     TagHighlighter* highlighter_ = nullptr;
     SideBySide* sideBySide_ = nullptr;
     WriterTools* tools_ = nullptr;
+    MarkupCheck* markupCheck_ = nullptr;
 };

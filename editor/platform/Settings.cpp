@@ -48,6 +48,7 @@ constexpr Spelling kSpellings[] = {
     {SettingKey::SideWidth, "Writing", "SideWidth", 0, nullptr, "MainWindow"},
     {SettingKey::SideHeight, "Writing", "SideHeight", 0, nullptr, "MainWindow"},
     {SettingKey::FollowCaret, "Writing", "FollowCaret", 1, nullptr, "PreviewController"},
+    {SettingKey::MarkupCheck, "Writing", "MarkupCheck", 1, nullptr, "MarkupCheck"},
 };
 
 const Spelling& SpellingOf(SettingKey key) {

@@ -51,6 +51,8 @@ enum class SettingKey {
     SideWidth,
     SideHeight,
     FollowCaret,
+    // Whether the markup is checked as the text changes.
+    MarkupCheck,
 };
 
 class Settings {

@@ -352,6 +352,9 @@ void PreviewPane::createView() {
         watchViewChild(child);
 
     connect(page_, &QWebEnginePage::loadFinished, this, &PreviewPane::loaded);
+    // The engine ends a navigation it was refused as a failed load: that is
+    // no load of the program's, which may be on its way meanwhile.
+    connect(page_, &PreviewWebPage::mainFrameLoadRefused, this, [this] { refusedLoads_ += 1; });
     connect(page_, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 reportRendererEnd(status);
@@ -359,6 +362,10 @@ void PreviewPane::createView() {
 }
 
 void PreviewPane::loaded(bool ok) {
+    if (!ok && refusedLoads_ > 0) {
+        refusedLoads_ -= 1;
+        return;
+    }
     page_->history()->clear();  // the preview has no way back
     if (!placeScript_.isEmpty()) {
         // Once more now that the pictures are in and the page has its height.

@@ -139,6 +139,9 @@ private:
     bool rendererGone_ = false;
     bool followCaret_ = true;
     bool wholeWanted_ = false;
+    // Navigations the page asked for and was refused, whose failed load is
+    // still to come.
+    int refusedLoads_ = 0;
     // Where the pointer was when it last moved over the view.
     std::optional<QPoint> pointer_;
     // The caret's line still to be shown once the page holds it.

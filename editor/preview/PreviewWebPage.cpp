@@ -87,6 +87,8 @@ bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
     // A frame in the message is a navigation of its own: it loads nothing.
     if (isMainFrame && IsPreviewNavigationAllowed(url, type, this->url()))
         return true;
+    if (isMainFrame)
+        emit mainFrameLoadRefused();
     emit navigationRefused(url);
     return false;
 }

@@ -35,6 +35,9 @@ public:
 signals:
     // The page asked to go to url and stayed where it was.
     void navigationRefused(const QUrl& url);
+    // The refused navigation was the page's own: the engine ends it as a
+    // failed load (loadFinished(false)) of its own.
+    void mainFrameLoadRefused();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

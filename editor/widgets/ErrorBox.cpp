@@ -30,6 +30,6 @@ void ShowErrorBox(QWidget* parent, const FileError& error) {
     ShowErrorBox(parent, error.message());
 }
 
-void SetErrorBoxHandlerForTesting(std::function<void(const QString&)> handler) {
+void OverrideErrorBoxForTesting(std::function<void(const QString&)> handler) {
     TestHandler() = std::move(handler);
 }

@@ -12,4 +12,4 @@ void ShowErrorBox(QWidget* parent, const QString& message);
 void ShowErrorBox(QWidget* parent, const FileError& error);
 
 // Tests take the messages instead of modal boxes; an empty handler restores the boxes.
-void SetErrorBoxHandlerForTesting(std::function<void(const QString&)> handler);
+void OverrideErrorBoxForTesting(std::function<void(const QString&)> handler);

@@ -139,7 +139,7 @@ private slots:
             QVERIFY(QFile::copy(source + u'/' + QLatin1String(file), program.filePath(file)));
         programfolder::OverrideForTesting(programDir_.path());
         QDir::setCurrent(programDir_.path());
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void init() {
@@ -156,7 +156,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         OverrideDesktopForTesting(std::nullopt);
         programfolder::OverrideForTesting({});
     }
@@ -502,7 +502,7 @@ private slots:
 
     void errorBoxIsSpokenByItsMessage() {
         // The real box this once; it is read and closed with Esc while it runs.
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         QString name;
         QString description;
         QTimer::singleShot(0, this, [&] {
@@ -514,7 +514,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Escape);
         });
         ShowErrorBox(main(), u"Файл не найден: Program/palette.mlt"_qs);
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
         QCOMPARE(name, u"Файл не найден: Program/palette.mlt"_qs);
         QCOMPARE(description, name);
     }

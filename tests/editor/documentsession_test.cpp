@@ -69,7 +69,7 @@ private slots:
         QVERIFY(QDir(folder_->path()).mkpath("Program"));
         programfolder::OverrideForTesting(folder_->path());
         errors_.clear();
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
         // Every chooser answers "cancelled" unless a test says otherwise.
         Desktop none;
         none.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
@@ -78,7 +78,7 @@ private slots:
     }
 
     void cleanup() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         OverrideDesktopForTesting(std::nullopt);
         programfolder::OverrideForTesting(QString());
         folder_.reset();

@@ -124,11 +124,11 @@ void HtmlViewerTest::init() {
     viewer_->show();
     QVERIFY(QTest::qWaitForWindowExposed(viewer_.get()));
     errors_.clear();
-    SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+    OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
 }
 
 void HtmlViewerTest::cleanup() {
-    SetErrorBoxHandlerForTesting({});
+    OverrideErrorBoxForTesting({});
     viewer_.reset();
     dir_.reset();
 }

@@ -141,11 +141,11 @@ private slots:
         // on the address space the window itself uses.
         OverrideDictionaryFoldersForTesting(QStringList());
         errors_.clear();
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void cleanup() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         OverrideDesktopForTesting(std::nullopt);
         programfolder::OverrideForTesting(QString());
         OverrideDictionaryFoldersForTesting(std::nullopt);
@@ -251,7 +251,8 @@ private slots:
                 "[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                 // Added later: after every key above.
                 "MessageLimit=0\r\nTagHints=1\r\n"
-                "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n"));
+                "SideBySide=0\r\nSideDivider=0\r\nSideWidth=0\r\nSideHeight=0\r\n"
+                "FollowCaret=1\r\nMarkupCheck=1\r\n"));
     }
 
     void spellCheckingSwitchIsRemembered() {
@@ -321,7 +322,8 @@ private slots:
                  before +
                      "[Spelling]\r\nCheck=1\r\n[Writing]\r\nLivePreview=1\r\nHighlighting=1\r\n"
                      "MessageLimit=0\r\nTagHints=1\r\n"
-                     "SideBySide=0\r\nSideDivider=0\r\nFollowCaret=1\r\n");
+                     "SideBySide=0\r\nSideDivider=0\r\nSideWidth=0\r\nSideHeight=0\r\n"
+                     "FollowCaret=1\r\nMarkupCheck=1\r\n");
     }
 
     // Every control of the window where it is, and the window's own frame.
@@ -407,7 +409,8 @@ private slots:
                               "PreviewLeft=1010\r\nPreviewTop=120\r\nSideBySide=1\r\n"
                               "SideDivider="),
                  ini.constData());
-        QVERIFY2(ini.endsWith("\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\n"),
+        QVERIFY2(ini.endsWith(
+                     "\r\nSideWidth=1400\r\nSideHeight=800\r\nFollowCaret=0\r\nMarkupCheck=1\r\n"),
                  ini.constData());
         QVERIFY(qAbs(IniFile(Path("BBcode.ini")).readInteger("Writing", "SideDivider", 0) - 400) <=
                 2);

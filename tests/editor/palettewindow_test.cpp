@@ -97,7 +97,7 @@ void PaletteWindowTest::init() {
     oldCurrent_ = QDir::currentPath();
     errors_.clear();
     editor_ = FakeEditor();
-    SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+    OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     main_ = std::make_unique<QWidget>();
     main_->resize(800, 600);
     main_->move(200, 112);
@@ -108,7 +108,7 @@ void PaletteWindowTest::init() {
 void PaletteWindowTest::cleanup() {
     palette_.reset();
     main_.reset();
-    SetErrorBoxHandlerForTesting({});
+    OverrideErrorBoxForTesting({});
     programfolder::OverrideForTesting(QString());
     QDir::setCurrent(oldCurrent_);
 }

@@ -145,7 +145,7 @@ private slots:
         QFile::remove(css);
         QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_SOURCE_DIR "/data/Program/css_2.css"), css));
         programfolder::OverrideForTesting(programDir_.path());
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void init() {
@@ -172,7 +172,7 @@ private slots:
     void cleanupTestCase() {
         delete freshPage_;
         delete freshProfile_;
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         programfolder::OverrideForTesting({});
     }
 

@@ -3,6 +3,7 @@
 // page the program loaded (no refresh, link, form or frame takes it
 // anywhere, the autosave beside the page included).
 #include "TestWebPage.h"
+#include "preview/PageFile.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
 #include "preview/PreviewWindow.h"
@@ -110,7 +111,8 @@ private:
     // Writes the page and shows it. A navigation the page asked for and
     // was refused may report a failed load of its own meanwhile.
     bool Preview(const QString& editorText) {
-        WritePreviewPage(editorText, PagePath());
+        if (PageFile(PagePath()).write(editorText))
+            return false;
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         form_->show();
         return QTest::qWaitFor(
@@ -166,7 +168,7 @@ private slots:
         // The autosave beside the page.
         writeBytes(root.filePath(QStringLiteral("Program/Temp.txt")), "AUTOSAVE");
         programfolder::OverrideForTesting(programDir_.path());
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void init() {
@@ -189,7 +191,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         programfolder::OverrideForTesting({});
     }
 

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(CopyFile(source + QStringLiteral("smilies/smile.gif"),
                          root.filePath(QStringLiteral("smilies/smile.gif"))));
         programfolder::OverrideForTesting(programDir_.path());
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void init() {
@@ -173,7 +173,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         programfolder::OverrideForTesting({});
     }
 

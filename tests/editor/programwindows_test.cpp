@@ -54,7 +54,7 @@ private slots:
              {"Proimg_default.mlt", "Proimg_all.mlt", "BBcodeHelp.mlt", "palette.mlt", "css_2.css"})
             QVERIFY(QFile::copy(source + u'/' + QLatin1String(file), program.filePath(file)));
         programfolder::OverrideForTesting(programDir_.path());
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void init() {
@@ -70,7 +70,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         programfolder::OverrideForTesting({});
     }
 

@@ -56,7 +56,7 @@ private slots:
         const QString gone = folder.filePath("gone.txt");
         writeBytes(kept, "x");
         QStringList messages;
-        SetErrorBoxHandlerForTesting([&](const QString& m) { messages << m; });
+        OverrideErrorBoxForTesting([&](const QString& m) { messages << m; });
         QMenu menu;
         RecentFilesMenu recent(&menu, {StoredRecentPath(gone), StoredRecentPath(kept)}, nullptr);
         QSignalSpy opened(&recent, &RecentFilesMenu::openRequested);
@@ -84,7 +84,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!item("N_clearrecent")->isEnabled());
         QCOMPARE(item("N_clearrecent")->text(), u"Очистить список"_qs);
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
     }
 };
 

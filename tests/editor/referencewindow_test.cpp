@@ -90,13 +90,13 @@ void ReferenceWindowTest::init() {
     settings_ = std::make_unique<Settings>(Ini());
     editor_ = FakeEditor();
     errors_.clear();
-    SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+    OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
 }
 
 void ReferenceWindowTest::cleanup() {
     form_.reset();
     settings_.reset();
-    SetErrorBoxHandlerForTesting({});
+    OverrideErrorBoxForTesting({});
     programfolder::OverrideForTesting(QString());
     folder_.reset();
 }

@@ -89,11 +89,11 @@ private slots:
         editor_->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
         errors_.clear();
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void cleanup() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         editor_.reset();
         folder_.reset();
     }

@@ -66,11 +66,11 @@ private slots:
         programfolder::OverrideForTesting(folder_->path());
         OverrideDictionaryFoldersForTesting(QStringList());
         errors_.clear();
-        SetErrorBoxHandlerForTesting([this](const QString& message) { errors_ << message; });
+        OverrideErrorBoxForTesting([this](const QString& message) { errors_ << message; });
     }
 
     void cleanup() {
-        SetErrorBoxHandlerForTesting({});
+        OverrideErrorBoxForTesting({});
         OverrideDesktopForTesting(std::nullopt);
         programfolder::OverrideForTesting(QString());
         OverrideDictionaryFoldersForTesting(std::nullopt);
