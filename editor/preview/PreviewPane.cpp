@@ -26,6 +26,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <new>
@@ -334,6 +335,10 @@ void PreviewPane::createView() {
     page_ = new PreviewWebPage(profile, view_);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    // A load takes no keyboard from the text: the writer types on while the
+    // page beside it comes in. The pointer moving over the view gives it
+    // the focus (focusViewUnderPointer).
+    page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     layout()->addWidget(view_);
 
     // The viewer's own look over whatever the page asks for. It runs in the

@@ -432,6 +432,74 @@ private slots:
         QVERIFY(qAbs(sizes[0] * 1000 / (sizes[0] + sizes[1]) - 400) <= 2);
     }
 
+    // Beside the preview, the find bar lies under the editor, which gives
+    // it its bottom: the last lines and their matches stay in sight.
+    void findBarBesideThePreviewLeavesTheEditorsLinesInSight() {
+        auto program = StartProgram();
+        MainWindow* form = program->main.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        MemoEdit* memo = Memo(*form);
+        for (const bool beside : {true, false}) {
+            if (beside)
+                Trigger(*form, "N_sidebyside");
+            const QRect before = QRect(memo->mapTo(form, QPoint()), memo->size());
+            Trigger(*form, "N_find");
+            auto* bar = Find<QWidget>(*form, "FindBar");
+            QTRY_VERIFY(bar->isVisible());
+            const QRect editor = QRect(memo->mapTo(form, QPoint()), memo->size());
+            const QRect place = QRect(bar->mapTo(form, QPoint()), bar->size());
+            QTRY_COMPARE(QRect(memo->mapTo(form, QPoint()), memo->size()).bottom() + 1,
+                         QRect(bar->mapTo(form, QPoint()), bar->size()).top());
+            QVERIFY(!editor.intersects(place));
+            QCOMPARE(place.left(), before.left());
+            // Switched while the bar is open: it goes along, under the editor.
+            Trigger(*form, "N_sidebyside");
+            QTRY_VERIFY(bar->isVisible());
+            QTRY_COMPARE(QRect(memo->mapTo(form, QPoint()), memo->size()).bottom() + 1,
+                         QRect(bar->mapTo(form, QPoint()), bar->size()).top());
+            Find<QToolButton>(*form, "CloseFind")->click();
+            QVERIFY(!bar->isVisible());
+            if (beside)
+                Trigger(*form, "N_sidebyside");
+        }
+        // Back in the classic window with the bar closed: the editor's place.
+        QCOMPARE(memo->geometry(), QRect(240, 125, 548, 385));
+    }
+
+    // The first switch gives the preview as much width again as the editor
+    // has, where the screen has room.
+    void firstSideBySideWidensTheWindowForThePreview() {
+        auto form = Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QSize classic = form->size();
+        const int editorWidth = Memo(*form)->width();
+        Trigger(*form, "N_sidebyside");
+        const QSize room = form->screen()->availableGeometry().size() -
+                           (form->frameGeometry().size() - form->size());
+        QTRY_COMPARE(form->width(), std::min(classic.width() + editorWidth, room.width()));
+        QCOMPARE(form->height(), std::min(classic.height(), room.height()));
+    }
+
+    // A change of a setting reaches the file a moment later, while the
+    // program runs: a session that ends in a crash keeps it.
+    void settingsAreSavedSoonAfterTheyChange() {
+        auto program = StartProgram();
+        MainWindow* form = program->main.get();
+        QVERIFY(!QFile::exists(Path("BBcode.ini")));
+        Trigger(*form, "N_highlight");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("BBcode.ini")) &&
+                                     IniFile(Path("BBcode.ini"))
+                                             .readInteger("Writing", "Highlighting", -1) == 0,
+                                 10000);
+        // In the order a first exit writes them.
+        QVERIFY(readBytes(Path("BBcode.ini")).startsWith("[Position]\r\nWindowState1=0\r\nTop="));
+        Trigger(*form, "N_followcaret");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            IniFile(Path("BBcode.ini")).readInteger("Writing", "FollowCaret", -1), 0, 10000);
+    }
+
     void sideBySideFitsALowScreen() {
         // Lower than the classic window, nothing overlaps or leaves the window.
         auto form = Start();
