@@ -37,17 +37,26 @@ def skip(message):
     sys.exit(SKIP)
 
 
-def wait_for(condition, timeout, what):
-    """condition's first true value, polled until timeout seconds pass; what
-    may be a function, to tell what was there instead."""
+def poll(condition, timeout):
+    """condition's first true value within timeout seconds, else None."""
     end = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() >= end:
-            fail("timed out after %g s waiting for %s" % (timeout, what() if callable(what) else what))
+            return None
         time.sleep(0.1)
+
+
+def wait_for(condition, timeout, what):
+    """condition's first true value, polled until timeout seconds pass; what
+    may be a function, to tell what was there instead."""
+    value = poll(condition, timeout)
+    if not value:
+        fail("timed out after %g s waiting for %s" %
+             (timeout, what() if callable(what) else what))
+    return value
 
 
 def import_atspi():

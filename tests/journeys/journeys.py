@@ -16,7 +16,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import PREVIEW_TITLE, fail, read_bytes, run, wait_for  # noqa: E402
+from desktop import PREVIEW_TITLE, fail, poll, read_bytes, run, wait_for  # noqa: E402
 
 # The preview page follows typing once the text has been quiet for a second;
 # the recovery copy of the text is written two seconds after a change.
@@ -212,11 +212,95 @@ def killed_while_typing(desktop):
         fail("the program restarted without the preview beside the text (window %s)" % (wide,))
 
 
+def replace_all_undone_at_once(desktop):
+    """Ctrl+H, a word, Tab to the replacement, Заменить все, Esc: the text is
+    replaced, and one Ctrl+Z brings it back."""
+    original = "one two one\nthree one"
+    desktop.write_autosave(original)
+    desktop.launch()
+    wait_for(editor_has(desktop, original), 10, "the autosave's text in the editor")
+    focus_editor(desktop)
+    desktop.key("ctrl+h")
+    find = wait_for(lambda: desktop.find("Найти", role="text"), 10, "the find field")
+    desktop.type("one")
+    wait_for(lambda: desktop.text_of(find) == "one", 10,
+             lambda: "the word in the find field (it holds %r)" % desktop.text_of(find))
+    replacement = desktop.find("Заменить на", role="text")
+    if replacement is None:
+        fail("Ctrl+H shows no field Заменить на")
+    focused = desktop.atspi.StateType.FOCUSED
+    for _ in range(8):
+        desktop.key("Tab")
+        if poll(lambda: replacement.get_state_set().contains(focused), 1):
+            break
+    else:
+        fail("Tab never reaches Заменить на")
+    desktop.type("uno")
+    wait_for(lambda: desktop.text_of(replacement) == "uno", 10,
+             lambda: "the replacement typed (it holds %r)" % desktop.text_of(replacement))
+    button = desktop.find("Заменить все", role="push button")
+    if button is None:
+        fail("no button Заменить все")
+    desktop.press(button)
+    replaced = "uno two uno\nthree uno"
+    wait_for(lambda: desktop.editor_text() == replaced, 10,
+             lambda: "every match replaced (the text is %r)" % desktop.editor_text())
+    desktop.key("Escape")
+    wait_for(lambda: desktop.find("Заменить на", role="text") is None, 10,
+             "Esc to close the bar")
+    desktop.key("ctrl+z")
+    wait_for(lambda: desktop.editor_text() == original, 10,
+             lambda: "one Ctrl+Z to restore the text (it is %r)" % desktop.editor_text())
+
+
+def encodings_kept(desktop):
+    """Files opened through the open dialog, edited and saved under new
+    names keep their encoding on disk: UTF-8 as UTF-8, Windows-1251 as
+    Windows-1251; each reads back as it was written."""
+    sources = {"utf8": ("Привет, мир", "utf-8"), "cp1251": ("Пока, мир", "cp1251")}
+    for name, (text, encoding) in sources.items():
+        with open(os.path.join(desktop.root, name + ".txt"), "wb") as f:
+            f.write(text.encode(encoding))
+    desktop.launch()
+
+    def through_dialog(keys, path):
+        desktop.key(keys)
+        # The dialog's file name field has the keyboard when it opens.
+        wait_for(lambda: [w for w, title in desktop.windows(".") if not title.startswith("Quillmark")],
+                 15, "the file dialog")
+        desktop.key("ctrl+a")
+        desktop.type(path)
+        desktop.key("Return")
+
+    for name, (text, encoding) in sources.items():
+        source = os.path.join(desktop.root, name + ".txt")
+        through_dialog("ctrl+o", source)
+        wait_for(lambda: desktop.editor_text() == text, 15,
+                 lambda: "%s opened (the editor holds %r)" % (source, desktop.editor_text()))
+        focus_editor(desktop)
+        desktop.key("ctrl+End")
+        desktop.type(" edited")
+        wait_for(editor_has(desktop, text + " edited"), 10, "the edit")
+        saved = os.path.join(desktop.root, "saved-" + name + ".txt")
+        through_dialog("ctrl+s", saved)
+        expected = (text + " edited").encode(encoding)
+        wait_for(lambda: read_bytes(saved) == expected, 15,
+                 lambda: "%s to hold %r (it holds %r)" % (saved, expected, read_bytes(saved)))
+
+    for name, (text, encoding) in sources.items():
+        saved = os.path.join(desktop.root, "saved-" + name + ".txt")
+        through_dialog("ctrl+o", saved)
+        wait_for(lambda: desktop.editor_text() == text + " edited", 15,
+                 lambda: "%s read back (the editor holds %r)" % (saved, desktop.editor_text()))
+
+
 JOURNEYS = {
     "preview_follows_typing": preview_follows_typing,
     "side_by_side_keeps_keys": side_by_side_keeps_keys,
     "places_survive_restarts": places_survive_restarts,
     "killed_while_typing": killed_while_typing,
+    "replace_all_undone_at_once": replace_all_undone_at_once,
+    "encodings_kept": encodings_kept,
 }
 
 if __name__ == "__main__":
