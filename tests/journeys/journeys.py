@@ -164,25 +164,25 @@ def places_survive_restarts(desktop):
              (classic, desktop.main_geometry()))
     desktop.close()
 
-    for run in range(1, 4):
+    for start in range(1, 4):
         desktop.launch()
         wait_for(lambda: desktop.main_geometry() == classic, 5,
                  lambda: "start %d: the main window where it was left, at %s (it is at %s)" %
-                 (run, classic, desktop.main_geometry()))
+                 (start, classic, desktop.main_geometry()))
         preview = open_preview_window(desktop)
         wait_for(lambda: desktop.geometry(preview) == moved, 10,
                  lambda: "start %d: the preview window at %s (it is at %s)" %
-                 (run, moved, desktop.geometry(preview)))
+                 (start, moved, desktop.geometry(preview)))
         close_preview_window(desktop, preview)
         desktop.activate(desktop.main_window())
         toggle_side_by_side(desktop, on=True)
         wait_for(lambda: desktop.main_geometry()[2:] == wide[2:], 10,
                  lambda: "start %d: the side-by-side size %s (it is %s)" %
-                 (run, wide[2:], desktop.main_geometry()[2:]))
+                 (start, wide[2:], desktop.main_geometry()[2:]))
         toggle_side_by_side(desktop, on=False)
         wait_for(lambda: desktop.main_geometry() == classic, 5,
                  lambda: "start %d: F6 back to the classic window at %s (it is at %s)" %
-                 (run, classic, desktop.main_geometry()))
+                 (start, classic, desktop.main_geometry()))
         desktop.close()
 
 
@@ -266,8 +266,8 @@ def encodings_kept(desktop):
     def through_dialog(keys, path):
         desktop.key(keys)
         # The dialog's file name field has the keyboard when it opens.
-        wait_for(lambda: [w for w, title in desktop.windows(".") if not title.startswith("Quillmark")],
-                 15, "the file dialog")
+        wait_for(lambda: [w for w, title in desktop.windows(".")
+                          if not title.startswith("Quillmark")], 15, "the file dialog")
         desktop.key("ctrl+a")
         desktop.type(path)
         desktop.key("Return")
