@@ -257,10 +257,10 @@ class Desktop:
         return None
 
     def _main_window(self):
-        for window, name in self.windows("^Quillmark"):
-            if name != PREVIEW_TITLE:
-                return window
-        return None
+        # While the window is made anew the old one may still be listed:
+        # none until one alone is left.
+        found = [w for w, name in self.windows("^Quillmark") if name != PREVIEW_TITLE]
+        return found[0] if len(found) == 1 else None
 
     def active_window(self):
         return self.xdotool("getactivewindow") or None

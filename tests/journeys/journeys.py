@@ -66,8 +66,9 @@ def toggle_side_by_side(desktop, on):
                  "the main window to narrow to the classic one")
     # The window is made anew with its new frame buttons; the user goes on
     # once it is the active one again.
-    wait_for(lambda: desktop.active_window() == desktop.main_window(), 10,
-             "the main window to be active after F6")
+    wait_for(lambda: desktop._main_window() and
+             desktop.active_window() == desktop.main_window(), 10,
+             "the main window, made anew, to be the active one after F6")
 
 
 def page_has(desktop, text):
