@@ -5,7 +5,9 @@ with openbox managing its windows, a session bus with the accessibility bus,
 and the program started there as a user starts it. The journey drives it
 with xdotool (keys, typing, the mouse) and reads it over AT-SPI and from the
 files on disk. Everything started here is ended by stop(), also when a
-journey fails or runs out of time.
+journey fails or runs out of time. A failed journey keeps its temporary
+folder (the program folder, the logs and a screenshot of the display at the
+failure) and prints where it is; JOURNEY_KEEP=1 keeps it after a pass too.
 """
 
 import os
