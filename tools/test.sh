@@ -5,7 +5,8 @@
 #      the Debian package, checks it with lintian and runs it as an ordinary
 #      user);
 #   2. the whole project again under AddressSanitizer and UBSan, ctest (the
-#      package's tests left to step 1; the web engine's own allocator
+#      package's tests and the journeys, whose web engine is too slow
+#      sanitized, left to step 1; the web engine's own allocator
 #      mismatch and its leaks at exit, in frames of its library alone, are
 #      not ours and are suppressed);
 #   3. the converter's libFuzzer target (clang), a short fuzz run.
@@ -28,7 +29,7 @@ QTEST_FUNCTION_TIMEOUT=1200000 \
 ASAN_OPTIONS=new_delete_type_mismatch=0 \
 LSAN_OPTIONS=suppressions="$root/tools/sanitizers/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" \
-    -E '^(package|desktop_entry|appstream_metadata)$'
+    -E '^(package|desktop_entry|appstream_metadata|journey_.*)$'
 
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON \
