@@ -5,6 +5,7 @@
 #include "find/TextSearch.h"
 #include "widgets/MemoEdit.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -52,6 +53,13 @@ FindBar::FindBar(MemoEdit* editor)
     findText_->setObjectName("FindText");
     findText_->setAccessibleName(u"Найти"_qs);
     findText_->setClearButtonEnabled(true);
+    // Qt's clear button has neither a caption nor a hint of its own.
+    for (QAction* action : findText_->actions()) {
+        action->setText(u"Очистить"_qs);
+        action->setToolTip(u"Очистить поле поиска"_qs);
+    }
+    for (QToolButton* button : findText_->findChildren<QToolButton*>())
+        button->setAccessibleName(u"Очистить поле поиска"_qs);
     findLabel->setBuddy(findText_);
     auto* next = Button(u"Далее"_qs, "FindNext", this);
     auto* previous = Button(u"Назад"_qs, "FindPrevious", this);

@@ -26,7 +26,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -184,6 +186,14 @@ private slots:
                 qWarning("the preview did not load");
             return w.previews->window();
         });
+        QTest::newRow("find bar with a text") << std::function([](ProgramWindows& w) -> QWidget* {
+            QWidget* memo = w.main->findChild<QWidget*>("Memo");
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+            // The clear button shows once there is something to clear.
+            QTest::keyClicks(w.main->findChild<QLineEdit*>("FindText"), "x");
+            return w.main.get();
+        });
         QTest::newRow("About box") << std::function([](ProgramWindows& w) -> QWidget* {
             w.about->show();
             return w.about.get();
@@ -279,8 +289,14 @@ private slots:
         auto* viewer = windows_->palette->findChild<HtmlViewer*>("PaletteViewer");
         QAccessibleInterface* palette = QAccessible::queryAccessibleInterface(viewer);
         QVERIFY(palette->childCount() >= 30);
-        QCOMPARE(palette->child(0)->text(QAccessible::Name), "black");
-        QCOMPARE(palette->child(7)->text(QAccessible::Name), "red");
+        // In Russian, with the value the tag gets.
+        QCOMPARE(palette->child(0)->text(QAccessible::Name), u"чёрный (black)"_qs);
+        QCOMPARE(palette->child(6)->text(QAccessible::Name), u"тёмно-красный (darkred)"_qs);
+        for (int i = 0; i < palette->childCount(); ++i) {
+            const QString name = palette->child(i)->text(QAccessible::Name);
+            QVERIFY2(name.contains(QRegularExpression(u"^[а-яё -]+ \\([a-z]+\\)$"_qs)),
+                     qPrintable(name));
+        }
     }
 
     void tabFollowsTheScreen() {
@@ -374,7 +390,7 @@ private slots:
         QTest::keyClick(viewer, Qt::Key_Home);
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(viewer, Qt::Key_Right);
-        QCOMPARE(viewer->itemName(viewer->currentItem()), "red");
+        QCOMPARE(viewer->itemName(viewer->currentItem()), u"красный (red)"_qs);
         QTest::keyClick(viewer, Qt::Key_Return);
         QCOMPARE(memo()->text(), "[color=red]abc[/color]");
         QVERIFY(palette->isHidden());
