@@ -160,7 +160,10 @@ private slots:
         QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
         errors_.clear();
         QCOMPARE(memo->text(), text);
-        QTest::qWait(400);
+        // No opening is due: the window is not merely late.
+        auto* opening = windows_->previews->window()->findChild<QTimer*>("PreviewOpenDelay");
+        QVERIFY(opening != nullptr);
+        QVERIFY(!opening->isActive());
         QVERIFY(windows_->previews->window()->isHidden());
     }
 };
