@@ -301,8 +301,10 @@ void FindBar::searchChanged() {
     const CompiledSearch compiled = CompileSearch(findText_->text(), options);
     // A bad expression is shown, never applied.
     QPalette palette = findText_->palette();
-    palette.setColor(QPalette::Text,
-                     compiled.error.isEmpty() ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    // The red made readable on the field's ground, dark palettes' among them.
+    palette.setColor(QPalette::Text, compiled.error.isEmpty()
+                                         ? QPalette().color(QPalette::Text)
+                                         : ReadableOn(Qt::red, QPalette().color(QPalette::Base)));
     findText_->setPalette(palette);
     showMessage(compiled.error, true);
     highlights_->setExpression(compiled.expression);

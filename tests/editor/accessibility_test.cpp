@@ -15,6 +15,7 @@
 #include "reference/ReferenceWindow.h"
 #include "widgets/AccessibleControls.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/Contrast.h"
 #include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
@@ -23,6 +24,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -499,6 +501,20 @@ private slots:
         QVERIFY(inked > 0);
         QVERIFY2(lightness / inked > 0.7, qPrintable(QString::number(lightness / inked)));
 
+        // Every stroke of every bar icon stands out from the dark bar: the
+        // navy "@" and "1" among them.
+        const QColor ground = dark.color(QPalette::Button);
+        for (const char* name : {"ToolButton15", "ToolButton2", "ToolButton13", "ToolButton7"}) {
+            const QImage picture = Find<QToolButton>(main(), name)->icon().pixmap(16, 16).toImage();
+            double faintest = 21;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (const QColor pixel = picture.pixelColor(x, y); pixel.alpha() == 255)
+                        faintest = std::min(faintest, ContrastRatio(pixel, ground));
+            QVERIFY2(faintest >= kIconStrokeContrast,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(faintest)));
+        }
+
         // The smiley panel on the desktop's base, not the page's white.
         HtmlViewer* panel = smileyPanel();
         QCOMPARE(panel->viewport()->palette().color(QPalette::Base), QColor(0x1E, 0x1E, 0x1E));
@@ -510,6 +526,26 @@ private slots:
         auto* caption = Find<QLabel>(main(), "AllSmailesLabel");
         QVERIFY2(caption->styleSheet().contains(ClickableLabel::CaptionColour(dark).name()),
                  qPrintable(caption->styleSheet()));
+
+        // A bad expression in the find field, and the message under it.
+        memo()->setFocus();
+        QTest::keyClick(memo(), Qt::Key_F, Qt::ControlModifier);
+        Find<QCheckBox>(main(), "RegularExpression")->setChecked(true);
+        auto* field = Find<QLineEdit>(main(), "FindText");
+        QTest::keyClicks(field, "(");
+        const QColor bad = field->palette().color(QPalette::Text);
+        QVERIFY(bad != dark.color(QPalette::Text));
+        QVERIFY2(ContrastRatio(bad, dark.color(QPalette::Base)) >= kReadableContrast,
+                 qPrintable(bad.name()));
+        auto* message = Find<QLabel>(main(), "FindMessage");
+        QVERIFY(message->isVisible());
+        const QRegularExpressionMatch colour =
+            QRegularExpression(u"color: *(#[0-9a-fA-F]{6})"_qs).match(message->styleSheet());
+        QVERIFY2(colour.hasMatch(), qPrintable(message->styleSheet()));
+        const QColor said(colour.captured(1));
+        QVERIFY2(ContrastRatio(said, dark.color(QPalette::Window)) >= kReadableContrast,
+                 qPrintable(said.name()));
+        QTest::keyClick(field, Qt::Key_Escape);
 
         // The editor's colours are the user's, whatever the desktop's.
         QCOMPARE(memo()->palette().color(QPalette::Base), editorBefore.color(QPalette::Base));
