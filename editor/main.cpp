@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     largeallocations::FitAddressSpaceLimit();
     PrepareWebEngineEnvironment();
+    ReadSystemDatesAsRussian();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmark");
     // Ties the windows to the desktop's menu entry and its icon.

@@ -32,7 +32,8 @@ namespace {
 const QString kTitle = QStringLiteral("Quillmark");
 const QString kTitlePrefix = QStringLiteral("Quillmark - ");
 // The recovery copy is written at most this long after a change.
-constexpr int kRecoveryDelayMs = 2000;
+constexpr std::chrono::milliseconds kRecoveryDelay(2000);
+std::optional<std::chrono::milliseconds> recoveryDelayForTesting;
 // Files from this size on are loaded with a progress window.
 constexpr qint64 kProgressFromBytes = qint64(4) * 1024 * 1024;
 
@@ -88,7 +89,7 @@ DocumentSession::DocumentSession(MemoEdit* editor, QWidget* dialogWindow, QObjec
       mirror_(new TextMirror(editor->document())),
       title_(kTitle) {
     recoveryTimer_->setSingleShot(true);
-    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    recoveryTimer_->setInterval(recoveryDelayForTesting.value_or(kRecoveryDelay));
     connect(recoveryTimer_, &QTimer::timeout, this, &DocumentSession::writeRecoveryCopy);
     connect(recoveryCopy_, &QFutureWatcherBase::finished, this,
             &DocumentSession::recoveryCopyWritten);
@@ -236,9 +237,13 @@ void DocumentSession::openFile(const QString& path) {
 void DocumentSession::loadDroppedFile(const QString& path) {
     // The title keeps its lower-cased form; saving needs the real path, as
     // Linux file names tell letter case apart.
-    setTitle(LowerAsciiLetters(path), path);
-    if (loadTextFile(path))
-        emit fileUsed(path);
+    // Loaded, it reads as after Ctrl+O: the program's name, then the file.
+    const QString shown = LowerAsciiLetters(path);
+    setTitle(shown, path);
+    if (!loadTextFile(path))
+        return;
+    setTitle(kTitlePrefix + shown, path);
+    emit fileUsed(path);
 }
 
 void DocumentSession::saveAs() {
@@ -264,6 +269,11 @@ void DocumentSession::saveAs() {
     if (fellBack)
         emit statusMessage(
             u"Текст содержит символы, которых нет в кодировке Windows-1251: файл сохранён в UTF-8"_qs);
+}
+
+void DocumentSession::OverrideRecoveryDelayForTesting(
+    std::optional<std::chrono::milliseconds> delay) {
+    recoveryDelayForTesting = delay;
 }
 
 void DocumentSession::textEdited() {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 #include <memory>
@@ -71,6 +72,10 @@ public:
     // The program ends (the window closes, or the desktop logs out): the
     // edits finished, the text saved as saveAutosave saves it.
     bool saveAtExit();
+
+    // Tests wait for the recovery copy without its full delay; nullopt
+    // restores it. Takes effect for sessions made afterwards.
+    static void OverrideRecoveryDelayForTesting(std::optional<std::chrono::milliseconds> delay);
 
 public slots:
     // The text changed (not merely its colouring): its recovery copy is due.

@@ -7,6 +7,7 @@
 #include "find/TextSearch.h"
 #include "widgets/MemoEdit.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -54,6 +55,13 @@ FindBar::FindBar(MemoEdit* editor)
     findText_->setObjectName("FindText");
     findText_->setAccessibleName(u"Найти"_qs);
     findText_->setClearButtonEnabled(true);
+    // Qt's clear button has neither a caption nor a hint of its own.
+    for (QAction* action : findText_->actions()) {
+        action->setText(u"Очистить"_qs);
+        action->setToolTip(u"Очистить поле поиска"_qs);
+    }
+    for (QToolButton* button : findText_->findChildren<QToolButton*>())
+        button->setAccessibleName(u"Очистить поле поиска"_qs);
     findLabel->setBuddy(findText_);
     auto* next = Button(u"Далее"_qs, "FindNext", this);
     auto* previous = Button(u"Назад"_qs, "FindPrevious", this);
@@ -302,8 +310,10 @@ void FindBar::searchChanged() {
     const CompiledSearch compiled = CompileSearch(findText_->text(), options);
     // A bad expression is shown, never applied.
     QPalette palette = findText_->palette();
-    palette.setColor(QPalette::Text,
-                     compiled.error.isEmpty() ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    // The red made readable on the field's ground, dark palettes' among them.
+    palette.setColor(QPalette::Text, compiled.error.isEmpty()
+                                         ? QPalette().color(QPalette::Text)
+                                         : ReadableOn(Qt::red, QPalette().color(QPalette::Base)));
     findText_->setPalette(palette);
     showMessage(compiled.error, true);
     highlights_->setExpression(compiled.expression);

@@ -1,6 +1,9 @@
 #include "mainwindow/BarLayout.h"
 
+#include "widgets/Contrast.h"
+
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QToolButton>
@@ -44,17 +47,28 @@ QToolButton* MakeBarButton(const QString& name, const QString& icon, QWidget* pa
     return button;
 }
 
-QImage LightenDarkStrokes(QImage picture, const QColor& ink) {
+QImage LightenDarkStrokes(QImage picture, const QColor& ink, const QColor& ground) {
     picture = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, QRgb> readable;  // an icon has few colours
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             const QColor pixel = QColor::fromRgba(line[x]);
-            // Black and grey strokes; coloured parts (a blue globe, a red
-            // letter) read on both grounds and stay.
-            if (pixel.alpha() == 0 || pixel.hslSaturationF() > 0.25 || pixel.lightnessF() > 0.6)
+            if (pixel.alpha() == 0)
                 continue;
-            line[x] = qRgba(ink.red(), ink.green(), ink.blue(), pixel.alpha());
+            // Black and grey strokes take the ink.
+            if (pixel.hslSaturationF() <= 0.25 && pixel.lightnessF() <= 0.6) {
+                line[x] = qRgba(ink.red(), ink.green(), ink.blue(), pixel.alpha());
+                continue;
+            }
+            // Coloured parts keep their hue, made light enough where they are
+            // too dark for the ground (a navy "@").
+            const QRgb opaque = line[x] | 0xFF000000u;
+            auto it = readable.constFind(opaque);
+            if (it == readable.constEnd())
+                it = readable.insert(opaque,
+                                     ReadableOn(QColor(opaque), ground, kIconStrokeContrast).rgb());
+            line[x] = qRgba(qRed(*it), qGreen(*it), qBlue(*it), pixel.alpha());
         }
     }
     return picture;
@@ -64,8 +78,8 @@ QIcon BarIcon(const QString& icon, const QPalette& palette) {
     const QString resource = ":/icons/" + icon;
     if (palette.color(QPalette::Button).lightnessF() >= 0.5)
         return QIcon(resource);
-    return QIcon(QPixmap::fromImage(
-        LightenDarkStrokes(QImage(resource), palette.color(QPalette::ButtonText))));
+    return QIcon(QPixmap::fromImage(LightenDarkStrokes(
+        QImage(resource), palette.color(QPalette::ButtonText), palette.color(QPalette::Button))));
 }
 
 void RefreshBarIcons(QWidget* root) {

@@ -25,8 +25,9 @@ QToolButton* MakeBarButton(const QString& name, const QString& icon, QWidget* pa
 
 // The picture :/icons/<icon> as it reads on this palette: itself on a light
 // button colour; on a dark one its black and grey glyph strokes drawn in the
-// palette's button text colour, its coloured parts kept.
+// palette's button text colour, its coloured parts kept where they read on
+// the ground (3:1) and made lighter in their own hue where not.
 QIcon BarIcon(const QString& icon, const QPalette& palette);
-QImage LightenDarkStrokes(QImage picture, const QColor& ink);
+QImage LightenDarkStrokes(QImage picture, const QColor& ink, const QColor& ground);
 // Every bar button under root takes its picture anew for root's palette.
 void RefreshBarIcons(QWidget* root);

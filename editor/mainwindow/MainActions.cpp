@@ -24,49 +24,50 @@ const QKeyCombination kNoKey;
 
 // In the order of the window's own list of actions.
 const ActionRow kActions[] = {
-    {Command::New, "N_new", u"Создать", u"Создать новый файл|Создать новый файл",
+    {Command::New, "N_new", u"&Создать", u"Создать новый файл|Создать новый файл",
      Qt::CTRL | Qt::Key_N},
-    {Command::Open, "N_open", u"Открыть", u"Открыть существующий файл", Qt::CTRL | Qt::Key_O},
-    {Command::SaveAs, "N_saveas", u"Сохранить...", u"Сохранение файла под текущим или новым именем",
-     Qt::CTRL | Qt::Key_S},
-    {Command::Exit, "N_exit", u"Выход", u"Выход из приложения", kNoKey},
-    {Command::Undo, "N_undo", u"Отмена", u"Отмена последней операции", Qt::CTRL | Qt::Key_Z},
-    {Command::Cut, "N_cut", u"Вырезать", u"Удаление выделенных объектов в буфер обмена",
+    {Command::Open, "N_open", u"&Открыть", u"Открыть существующий файл", Qt::CTRL | Qt::Key_O},
+    {Command::SaveAs, "N_saveas", u"Со&хранить...",
+     u"Сохранение файла под текущим или новым именем", Qt::CTRL | Qt::Key_S},
+    {Command::Exit, "N_exit", u"&Выход", u"Выход из приложения", kNoKey},
+    {Command::Undo, "N_undo", u"&Отмена", u"Отмена последней операции", Qt::CTRL | Qt::Key_Z},
+    {Command::Cut, "N_cut", u"Вы&резать", u"Удаление выделенных объектов в буфер обмена",
      Qt::CTRL | Qt::Key_X},
-    {Command::Copy, "N_copy", u"Копировать", u"Копирование выделенных объектов в буфер обмена",
+    {Command::Copy, "N_copy", u"&Копировать", u"Копирование выделенных объектов в буфер обмена",
      Qt::CTRL | Qt::Key_C},
-    {Command::Paste, "N_paste", u"Вставить", u"Вставка объектов из буфера обмена",
+    {Command::Paste, "N_paste", u"&Вставить", u"Вставка объектов из буфера обмена",
      Qt::CTRL | Qt::Key_V},
-    {Command::Clear, "N_clear", u"Удалить выбранное", u"Удаление выделенного текста",
+    {Command::Clear, "N_clear", u"&Удалить выбранное", u"Удаление выделенного текста",
      Qt::SHIFT | Qt::Key_Delete},
-    {Command::SelectAll, "N_selectall", u"Выделить всё", u"Выделение всех объектов в окне",
+    {Command::SelectAll, "N_selectall", u"Выделить в&сё", u"Выделение всех объектов в окне",
      Qt::CTRL | Qt::Key_A},
-    {Command::Font, "Font", u"Шрифт", u"Выбрать шрифт редактора", kNoKey},
-    {Command::Highlight, "N_highlight", u"Подсветка кода",
+    {Command::Font, "Font", u"&Шрифт", u"Выбрать шрифт редактора", kNoKey},
+    {Command::Highlight, "N_highlight", u"По&дсветка кода",
      u"Выделять цветом теги, которые станут оформлением", kNoKey},
     {Command::Preview, "N_preview", u"Просмотр", u"Просмотреть результаты", Qt::Key_F5},
-    {Command::Colour, "Color", u"Цвет", u"Выбрать цвет окна редактора", kNoKey},
-    {Command::Browser, "Browser", u"Браузер", u"Выбор браузера для запуска", kNoKey},
-    {Command::Spelling, "N_spelling", u"Проверка орфографии", u"Подчёркивать слова с ошибками",
+    {Command::Colour, "Color", u"&Цвет", u"Выбрать цвет окна редактора", kNoKey},
+    {Command::Browser, "Browser", u"&Браузер", u"Выбор браузера для запуска", kNoKey},
+    {Command::Spelling, "N_spelling", u"Проверка &орфографии", u"Подчёркивать слова с ошибками",
      kNoKey},
     {Command::SideBySide, "N_sidebyside", u"Просмотр &рядом",
      u"Показывать просмотр рядом с текстом", Qt::Key_F6},
     {Command::FollowCaret, "N_followcaret", u"Следовать за &курсором",
      u"Показывать в просмотре строку, на которой стоит курсор", kNoKey},
-    {Command::Contents, "N_content", u"Содержание", u"Вызов справки по использованию программы",
+    {Command::Contents, "N_content", u"&Содержание", u"Вызов справки по использованию программы",
      Qt::Key_F1},
-    {Command::About, "N_about", u"О программе", u"Вызов диалога с информацией о программе", kNoKey},
-    {Command::PasteBBCode, "N_pastebbcode", u"Вставить как BBCode",
+    {Command::About, "N_about", u"&О программе", u"Вызов диалога с информацией о программе",
+     kNoKey},
+    {Command::PasteBBCode, "N_pastebbcode", u"Вставить как &BBCode",
      u"Вставить текст веб-страницы с оформлением, переведённым в BB-коды",
      Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-    {Command::Find, "N_find", u"Найти…", u"Найти текст", Qt::CTRL | Qt::Key_F},
-    {Command::Replace, "N_replace", u"Заменить…", u"Найти и заменить текст", Qt::CTRL | Qt::Key_H},
-    {Command::FindNext, "N_findnext", u"Найти далее", u"Следующее совпадение", Qt::Key_F3},
-    {Command::FindPrevious, "N_findprev", u"Найти назад", u"Предыдущее совпадение",
+    {Command::Find, "N_find", u"&Найти…", u"Найти текст", Qt::CTRL | Qt::Key_F},
+    {Command::Replace, "N_replace", u"&Заменить…", u"Найти и заменить текст", Qt::CTRL | Qt::Key_H},
+    {Command::FindNext, "N_findnext", u"Найти &далее", u"Следующее совпадение", Qt::Key_F3},
+    {Command::FindPrevious, "N_findprev", u"Найти н&азад", u"Предыдущее совпадение",
      Qt::SHIFT | Qt::Key_F3},
-    {Command::TagHints, "N_taghints", u"Подсказывать теги", u"Предлагать список тегов после «[»",
+    {Command::TagHints, "N_taghints", u"Подсказывать &теги", u"Предлагать список тегов после «[»",
      kNoKey},
-    {Command::MessageLimit, "N_limit", u"Лимит сообщения…",
+    {Command::MessageLimit, "N_limit", u"&Лимит сообщения…",
      u"Сколько символов форум принимает в одном сообщении", kNoKey},
 };
 
@@ -143,11 +144,11 @@ QMenuBar* MainActions::makeMainMenu(QWidget* parent) const {
         menu->setToolTipsVisible(true);
         AddItems(menu, *this, items);
     };
-    // "&" gives each menu its Alt letter.
+    // "&" gives each menu, and each item within its menu, its Alt letter.
     addMenu("N_file", u"&Файл"_qs, {"N_new", "N_open", "-", "N_saveas", "-", "N_exit"});
     // The recent files follow Open; RecentFilesMenu fills the submenu.
     QMenu* file = bar->findChild<QMenu*>("N_file");
-    auto* recent = new QMenu(u"Недавние файлы"_qs, file);
+    auto* recent = new QMenu(u"&Недавние файлы"_qs, file);
     recent->setObjectName("N_recent");
     recent->menuAction()->setObjectName("N_recent");
     file->insertMenu(file->actions().at(2), recent);

@@ -10,10 +10,31 @@
 #include "preview/PreviewController.h"
 #include "preview/PreviewPane.h"
 #include "preview/PreviewWindow.h"
+#include "preview/WindowPlacement.h"
 #include "reference/ReferenceWindow.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+
+namespace {
+
+// As the preview window's first place: beside the main window, away from the
+// text; centred on the main window's screen where there is no such room.
+QPoint BesideOrCentred(const MainWindow& window, QSize frame) {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const auto [mainFrame, text] = window.frameAndText();
+    if (const auto beside = placement::BesideMainWindow(mainFrame, text, frame, screens))
+        return *beside;
+    QRect centred(QPoint(), frame);
+    centred.moveCenter(window.screen()->availableGeometry().center());
+    return centred.topLeft();
+}
+
+}  // namespace
 
 ProgramWindows::ProgramWindows()
     : main(std::make_unique<MainWindow>()),
@@ -27,6 +48,7 @@ ProgramWindows::ProgramWindows()
                      &ReferenceWindow::openAllSmileys);
     QObject::connect(window, &MainWindow::bbcodeHelpRequested, reference.get(),
                      &ReferenceWindow::openBBcodeHelp);
+    reference->setFirstPlace([window](QSize frame) { return BesideOrCentred(*window, frame); });
 
     // The preview is its owner's: the window, the pane beside the text, F5,
     // the preview button and the caret followed.

@@ -28,7 +28,7 @@ const std::vector<TagCommand>& TagCommands() {
         {Image, "ToolButton16", u"Вставить изображение"_qs, "[img]", "[/img]", "image.png", none},
         {Quote, "ToolButton18", u"Сделать цитатой"_qs, "[quote]", "[/quote]", "quote.png", none},
         {Code, "ToolButton19", u"Код"_qs, "[code]", "[/code]", "code.png", none},
-        {CodeBox, "ToolButton20", u"codebox"_qs, "[codebox]", "[/codebox]", "codebox.png", none},
+        {CodeBox, "ToolButton20", u"Блок кода"_qs, "[codebox]", "[/codebox]", "codebox.png", none},
         {Hidden, "ToolButton21", u"Скрытый текст"_qs, "[hide]", "[/hide]", "hide.png", none},
         {Offtopic, "ToolButton22", u"Оффтоп"_qs, "[offtopic]", "[/offtopic]", "offtopic.png", none},
         {AlignLeft, "ToolButton24", u"По левому краю"_qs, "[left]", "[/left]", "alignleft.png",
@@ -37,7 +37,7 @@ const std::vector<TagCommand>& TagCommands() {
          none},
         {AlignRight, "ToolButton26", u"По правому краю"_qs, "[right]", "[/right]", "alignright.png",
          none},
-        {NumberedList, "ToolButton2", u"Вставить нумерованый список"_qs,
+        {NumberedList, "ToolButton2", u"Вставить нумерованный список"_qs,
          QStringLiteral("[list=1]\n[*]\n[/list]"), QString(), "listnumbered.png", none},
         // The converter needs the no-break space before the bulleted list's end.
         {BulletedList, "ToolButton3", u"Вставить список"_qs,

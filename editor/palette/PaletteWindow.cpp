@@ -1,5 +1,6 @@
 #include "palette/PaletteWindow.h"
 
+#include "palette/ColourNames.h"
 #include "palette/PaletteRules.h"
 #include "platform/FileError.h"
 #include "platform/ProgramFolder.h"
@@ -52,6 +53,7 @@ PaletteWindow::PaletteWindow(QWidget* mainWindow, TextInserter* inserter, QWidge
     viewer_->setObjectName(QStringLiteral("PaletteViewer"));
     viewer_->applySettings(ViewerSettings());
     viewer_->setKeyboardItems(ViewerItemKind::Pictures);
+    viewer_->setPictureNames(&SpokenColourName);
     viewer_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,3 +10,10 @@ class QCoreApplication;
 // from Qt's translations folder. Returns false when they are not installed;
 // Qt's texts then stay in English.
 bool UseRussianQt(QCoreApplication& app);
+
+// The file dialog writes dates in the system locale, not the default one, and
+// Qt reads the system locale from the environment once. Called before the
+// application object exists, this makes that read see Russian dates; the
+// environment is put back at once, so programs started from here (the
+// browser) keep the desktop's own.
+void ReadSystemDatesAsRussian();

@@ -42,6 +42,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, PageFile* file)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Form4"));
     openDelay_ = new QTimer(this);
+    openDelay_->setObjectName("PreviewOpenDelay");  // a test sees no opening is due
     openDelay_->setSingleShot(true);
     openDelay_->setInterval(kOpenDelayMs);
     connect(openDelay_, &QTimer::timeout, this, &PreviewWindow::openPreview);

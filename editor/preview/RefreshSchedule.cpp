@@ -26,6 +26,13 @@ void RefreshSchedule::refreshNow() {
     quietSpellOver();
 }
 
+void RefreshSchedule::endQuietSpellForTesting() {
+    if (!quiet_.isActive())
+        return;
+    quiet_.stop();
+    quietSpellOver();
+}
+
 void RefreshSchedule::quietSpellOver() {
     if (inFlight_)
         pending_ = true;  // the newest text goes out when this load is done

@@ -38,6 +38,11 @@ public:
     bool loadInFlight() const { return inFlight_; }
     bool refreshWaiting() const { return quiet_.isActive() || pending_; }
 
+    // Tests drive the quiet spell instead of waiting for it: whether one is
+    // running, and its end brought forward to now (nothing when none runs).
+    bool quietSpellRunningForTesting() const { return quiet_.isActive(); }
+    void endQuietSpellForTesting();
+
 signals:
     // Write the page from the current text and start loading it; the
     // schedule counts it as in flight until loadFinished().

@@ -48,8 +48,6 @@ ReferenceWindow::ReferenceWindow(TextInserter* inserter, Settings& settings, QWi
     // Esc puts the window away without a choice.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-
-    move(0, 0);
 }
 
 void ReferenceWindow::keepState() {
@@ -91,6 +89,10 @@ void ReferenceWindow::openDocument(const QString& caption, const QString& docume
 // a window already shown only comes to the front.
 void ReferenceWindow::showWithSavedState() {
     if (isHidden()) {
+        if (!placed_ && firstPlace_) {
+            move(firstPlace_(frameGeometry().size()));
+            placed_ = true;
+        }
         const int saved = settings_.readInteger(SettingKey::ReferenceWindowState, 0);
         setWindowState(windowstate::ApplySetting(windowState(), saved));
         show();

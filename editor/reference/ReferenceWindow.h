@@ -4,7 +4,11 @@
 // or maximised state in the settings file from one run to the next.
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
+
+#include <functional>
 
 class HtmlViewer;
 class Settings;
@@ -24,6 +28,10 @@ public:
     // Keeps the window's state for the settings' next save (done at its end).
     void keepState();
 
+    // Where the window goes the first time it shows, from its outer size;
+    // later shows keep where the writer left it.
+    void setFirstPlace(std::function<QPoint(QSize frame)> place) { firstPlace_ = std::move(place); }
+
 public slots:
     // The main window's labels "Показать все смайлы" and "BB коды форума".
     void openAllSmileys();
@@ -39,4 +47,6 @@ private:
     Settings& settings_;
     TextInserter* inserter_;
     HtmlViewer* viewer_;
+    std::function<QPoint(QSize)> firstPlace_;
+    bool placed_ = false;
 };

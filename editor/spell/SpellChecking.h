@@ -48,6 +48,8 @@ public:
     bool available() const { return !dictionaries_.isEmpty(); }
     // Dictionaries loaded and checking on.
     bool active() const;
+    // The dictionaries are being read on their own thread.
+    bool loading() const { return loader_ != nullptr; }
     void setWanted(bool wanted);
 
     // Puts the spelling items for the misspelt word under a point of the

@@ -6,6 +6,8 @@
 #include <QPalette>
 
 inline constexpr double kReadableContrast = 4.5;
+// An icon's strokes against their ground (WCAG's non-text contrast).
+inline constexpr double kIconStrokeContrast = 3.0;
 
 // (L1 + 0.05) / (L2 + 0.05) of the two relative luminances, lighter over
 // darker: 1 for equal colours, 21 for black on white.

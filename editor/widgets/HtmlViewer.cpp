@@ -302,6 +302,8 @@ void HtmlViewer::findItems() {
 QString HtmlViewer::itemName(int index) const {
     if (index < 0 || index >= items_.size())
         return {};
+    if (itemKind_ == ViewerItemKind::Pictures && pictureName_ && !items_[index].title.isEmpty())
+        return pictureName_(items_[index].title);
     return ViewerItemName(items_[index], itemKind_);
 }
 

@@ -14,6 +14,9 @@
 #include "widgets/ViewerItems.h"
 
 #include <QAccessible>
+
+#include <functional>
+
 #include <QColor>
 #include <QHash>
 #include <QPoint>
@@ -71,6 +74,10 @@ public:
     // children; None (the default) leaves the viewer a text to read.
     void setKeyboardItems(ViewerItemKind kind);
     ViewerItemKind keyboardItems() const { return itemKind_; }
+    // How a picture is spoken, from its title; unset, the title itself.
+    void setPictureNames(std::function<QString(const QString& title)> name) {
+        pictureName_ = std::move(name);
+    }
     const QList<ViewerItem>& items() const { return items_; }
     QString itemName(int index) const;
     // Where an item is, in viewport coordinates; empty for no such item.
@@ -132,6 +139,7 @@ private:
     QString anchorOnPress_;
     QString hoveredAnchor_;
     ViewerItemKind itemKind_ = ViewerItemKind::None;
+    std::function<QString(const QString&)> pictureName_;
     QList<ViewerItem> items_;
     int currentItem_ = -1;
     bool keyboardFrame_ = false;  // the frame shows once the keyboard is in use here

@@ -15,6 +15,7 @@
 #include "reference/ReferenceWindow.h"
 #include "widgets/AccessibleControls.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/Contrast.h"
 #include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HtmlViewer.h"
@@ -23,10 +24,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -184,6 +188,14 @@ private slots:
                 qWarning("the preview did not load");
             return w.previews->window();
         });
+        QTest::newRow("find bar with a text") << std::function([](ProgramWindows& w) -> QWidget* {
+            QWidget* memo = w.main->findChild<QWidget*>("Memo");
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+            // The clear button shows once there is something to clear.
+            QTest::keyClicks(w.main->findChild<QLineEdit*>("FindText"), "x");
+            return w.main.get();
+        });
         QTest::newRow("About box") << std::function([](ProgramWindows& w) -> QWidget* {
             w.about->show();
             return w.about.get();
@@ -279,8 +291,14 @@ private slots:
         auto* viewer = windows_->palette->findChild<HtmlViewer*>("PaletteViewer");
         QAccessibleInterface* palette = QAccessible::queryAccessibleInterface(viewer);
         QVERIFY(palette->childCount() >= 30);
-        QCOMPARE(palette->child(0)->text(QAccessible::Name), "black");
-        QCOMPARE(palette->child(7)->text(QAccessible::Name), "red");
+        // In Russian, with the value the tag gets.
+        QCOMPARE(palette->child(0)->text(QAccessible::Name), u"чёрный (black)"_qs);
+        QCOMPARE(palette->child(6)->text(QAccessible::Name), u"тёмно-красный (darkred)"_qs);
+        for (int i = 0; i < palette->childCount(); ++i) {
+            const QString name = palette->child(i)->text(QAccessible::Name);
+            QVERIFY2(name.contains(QRegularExpression(u"^[а-яё -]+ \\([a-z]+\\)$"_qs)),
+                     qPrintable(name));
+        }
     }
 
     void tabFollowsTheScreen() {
@@ -374,7 +392,7 @@ private slots:
         QTest::keyClick(viewer, Qt::Key_Home);
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(viewer, Qt::Key_Right);
-        QCOMPARE(viewer->itemName(viewer->currentItem()), "red");
+        QCOMPARE(viewer->itemName(viewer->currentItem()), u"красный (red)"_qs);
         QTest::keyClick(viewer, Qt::Key_Return);
         QCOMPARE(memo()->text(), "[color=red]abc[/color]");
         QVERIFY(palette->isHidden());
@@ -483,6 +501,20 @@ private slots:
         QVERIFY(inked > 0);
         QVERIFY2(lightness / inked > 0.7, qPrintable(QString::number(lightness / inked)));
 
+        // Every stroke of every bar icon stands out from the dark bar: the
+        // navy "@" and "1" among them.
+        const QColor ground = dark.color(QPalette::Button);
+        for (const char* name : {"ToolButton15", "ToolButton2", "ToolButton13", "ToolButton7"}) {
+            const QImage picture = Find<QToolButton>(main(), name)->icon().pixmap(16, 16).toImage();
+            double faintest = 21;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (const QColor pixel = picture.pixelColor(x, y); pixel.alpha() == 255)
+                        faintest = std::min(faintest, ContrastRatio(pixel, ground));
+            QVERIFY2(faintest >= kIconStrokeContrast,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(faintest)));
+        }
+
         // The smiley panel on the desktop's base, not the page's white.
         HtmlViewer* panel = smileyPanel();
         QCOMPARE(panel->viewport()->palette().color(QPalette::Base), QColor(0x1E, 0x1E, 0x1E));
@@ -494,6 +526,26 @@ private slots:
         auto* caption = Find<QLabel>(main(), "AllSmailesLabel");
         QVERIFY2(caption->styleSheet().contains(ClickableLabel::CaptionColour(dark).name()),
                  qPrintable(caption->styleSheet()));
+
+        // A bad expression in the find field, and the message under it.
+        memo()->setFocus();
+        QTest::keyClick(memo(), Qt::Key_F, Qt::ControlModifier);
+        Find<QCheckBox>(main(), "RegularExpression")->setChecked(true);
+        auto* field = Find<QLineEdit>(main(), "FindText");
+        QTest::keyClicks(field, "(");
+        const QColor bad = field->palette().color(QPalette::Text);
+        QVERIFY(bad != dark.color(QPalette::Text));
+        QVERIFY2(ContrastRatio(bad, dark.color(QPalette::Base)) >= kReadableContrast,
+                 qPrintable(bad.name()));
+        auto* message = Find<QLabel>(main(), "FindMessage");
+        QVERIFY(message->isVisible());
+        const QRegularExpressionMatch colour =
+            QRegularExpression(u"color: *(#[0-9a-fA-F]{6})"_qs).match(message->styleSheet());
+        QVERIFY2(colour.hasMatch(), qPrintable(message->styleSheet()));
+        const QColor said(colour.captured(1));
+        QVERIFY2(ContrastRatio(said, dark.color(QPalette::Window)) >= kReadableContrast,
+                 qPrintable(said.name()));
+        QTest::keyClick(field, Qt::Key_Escape);
 
         // The editor's colours are the user's, whatever the desktop's.
         QCOMPARE(memo()->palette().color(QPalette::Base), editorBefore.color(QPalette::Base));

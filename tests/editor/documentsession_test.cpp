@@ -185,18 +185,22 @@ private slots:
     void outOfMemoryForTheRecoveryCopyKeepsTheText() {
         if (!kAddressSpaceLimitsWork)
             QSKIP("no address-space limit under AddressSanitizer");
+        DocumentSession::OverrideRecoveryDelayForTesting(std::chrono::milliseconds(10));
+        const auto restore =
+            qScopeGuard([] { DocumentSession::OverrideRecoveryDelayForTesting(std::nullopt); });
         auto form = Start();
         const QString text = QString("a line of the message\n").repeated(400000);  // 9 MB
         Memo(*form)->setText(text);
+        // Every failed copy is told in the status bar; only the first in a box.
+        QSignalSpy told(&form->document, &DocumentSession::statusMessage);
         {
             // Taking the text for the copy needs more than this leaves.
             const ResourceLimit limit(RLIMIT_AS, CurrentVirtualMemory() + (rlim_t(8) << 20));
             QVERIFY(limit.set());
-            form->document.textEdited();
-            QTest::qWait(2500);
-            QTest::qWait(2500);  // a second copy due is not a second box
-            form->document.textEdited();
-            QTest::qWait(2500);
+            for (int copy = 1; copy <= 3; ++copy) {
+                form->document.textEdited();
+                QTRY_COMPARE_WITH_TIMEOUT(told.size(), copy, 20000);
+            }
         }
         QCOMPARE(errors_.size(), 1);
         QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
@@ -412,9 +416,10 @@ private slots:
         const QString path = Path(u"Папка ABC/Письмо.TXT"_qs);
         writeBytes(path, "dropped\r\ntext");
         form->document.loadDroppedFile(path);
-        QCOMPARE(
-            form->document.title(),
-            Path(u"Папка abc/Письмо.txt"_qs).replace(folder_->path(), folder_->path().toLower()));
+        // The form Ctrl+O gives, for a drop and a file named on the command line alike.
+        QCOMPARE(form->document.title(),
+                 "Quillmark - " + Path(u"Папка abc/Письмо.txt"_qs)
+                                      .replace(folder_->path(), folder_->path().toLower()));
         QCOMPARE(Memo(*form)->text(), QString("dropped\ntext"));
     }
 

@@ -33,6 +33,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -260,7 +261,7 @@ private slots:
         {
             auto form = Start();
             QAction* toggle = Find<QAction>(*form, "N_spelling");
-            QCOMPARE(toggle->text(), u"Проверка орфографии"_qs);
+            QCOMPARE(toggle->text(), u"Проверка &орфографии"_qs);
             QVERIFY(Find<QMenu>(*form, "optio")->actions().contains(toggle));
             QVERIFY(toggle->isEnabled());  // the test machine has the dictionaries
             QVERIFY(toggle->isChecked());
@@ -339,6 +340,31 @@ private slots:
         all.append({"before the editor " + memo->previousInFocusChain()->objectName(), QRect()});
         all.append({"after the editor " + memo->nextInFocusChain()->objectName(), QRect()});
         return all;
+    }
+
+    // Every menu and every item in it answers to an Alt letter of its own:
+    // the menus are usable without the mouse.
+    void everyMenuItemHasItsOwnAltLetter() {
+        auto form = Start();
+        const auto letterOf = [](const QString& text) {
+            const qsizetype at = text.indexOf(u'&');
+            return at < 0 || at + 1 >= text.size() ? QChar() : text.at(at + 1).toLower();
+        };
+        const QList<QMenu*> menus = {Find<QMenu>(*form, "N_file"), Find<QMenu>(*form, "N_edit"),
+                                     Find<QMenu>(*form, "optio"), Find<QMenu>(*form, "N_help"),
+                                     Find<QMenu>(*form, "PopupMenu1")};
+        for (QMenu* menu : menus) {
+            QSet<QChar> letters;
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QChar letter = letterOf(item->text());
+                QVERIFY2(!letter.isNull(), qPrintable(menu->objectName() + ": " + item->text()));
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(menu->objectName() + ": " + item->text()));
+                letters.insert(letter);
+            }
+        }
     }
 
     void sideBySideAndBackRestoresTheClassicWindowExactly() {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +29,14 @@
 
 #include <sys/resource.h>
 #include <memory>
+
+namespace {
+
+QString DebugRect(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
 
 class ProgramWindowsTest : public QObject {
     Q_OBJECT
@@ -106,6 +115,37 @@ private slots:
         QVERIFY(shown);
     }
 
+    // The all-smileys window opens as the preview window does: beside the
+    // main window and off its text where the screen has room, centred where
+    // not; never at the screen's corner over the main window. Moved, it
+    // opens again where it was left.
+    void referenceWindowOpensAwayFromTheText() {
+        MainWindow* main = windows_->main.get();
+        const QRect screen = main->screen()->availableGeometry();
+        main->move(screen.topLeft() + QPoint(10, 10));
+        QTRY_COMPARE(main->pos(), screen.topLeft() + QPoint(10, 10));
+        ReferenceWindow* reference = windows_->reference.get();
+        reference->openAllSmileys();
+        QVERIFY(QTest::qWaitForWindowExposed(reference));
+        const QRect text = main->frameAndText().second;
+        const QRect placed = reference->frameGeometry();
+        QVERIFY2(screen.contains(placed), qPrintable(DebugRect(placed)));
+        // Before its first show the frame round the window is not yet known.
+        const bool centred = (placed.center() - screen.center()).manhattanLength() <= 10;
+        QVERIFY2(!placed.intersects(text) || centred,
+                 qPrintable(DebugRect(placed) + " on " + DebugRect(screen) + ", text " +
+                            DebugRect(text)));
+        QVERIFY(placed.topLeft() != screen.topLeft());
+
+        reference->move(placed.topLeft() + QPoint(5, 7));
+        const QPoint moved = reference->pos();
+        reference->close();
+        reference->openBBcodeHelp();
+        QVERIFY(QTest::qWaitForWindowExposed(reference));
+        QCOMPARE(reference->pos(), moved);
+        reference->close();
+    }
+
     void previewButtonIsOffWhileThePreviewIsOpen() {
         auto* previewButton = Find<QPushButton>(windows_->main.get(), "PreviewBtn");
         QSignalSpy loaded(windows_->previews->window(), &PreviewWindow::documentLoaded);
@@ -160,7 +200,10 @@ private slots:
         QVERIFY2(errors_[0].contains(u"Недостаточно памяти"_qs), qPrintable(errors_[0]));
         errors_.clear();
         QCOMPARE(memo->text(), text);
-        QTest::qWait(400);
+        // No opening is due: the window is not merely late.
+        auto* opening = windows_->previews->window()->findChild<QTimer*>("PreviewOpenDelay");
+        QVERIFY(opening != nullptr);
+        QVERIFY(!opening->isActive());
         QVERIFY(windows_->previews->window()->isHidden());
     }
 };

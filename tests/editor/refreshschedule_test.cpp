@@ -1,5 +1,7 @@
 // The live preview's timing: one refresh after a quiet spell, at most one
 // load in flight, and the changes made meanwhile folded into one refresh.
+// The tests end the quiet spell themselves: its real timer is set far beyond
+// any test's run, so a loaded machine cannot reorder what they check.
 #include "preview/RefreshSchedule.h"
 
 #include <QSignalSpy>
@@ -9,12 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kSpell = 60ms;
-
-// Lets the event loop run for a while without a refresh being due.
-void Idle(std::chrono::milliseconds time) {
-    QTest::qWait(int(time.count()));
-}
+constexpr auto kSpell = std::chrono::milliseconds(std::chrono::hours(1));
 
 }  // namespace
 
@@ -26,18 +23,16 @@ private slots:
         RefreshSchedule schedule(kSpell);
         QSignalSpy refreshes(&schedule, &RefreshSchedule::refresh);
         schedule.setRunning(true);
-        QElapsedTimer sinceLast;
         for (int i = 0; i < 5; ++i) {
             schedule.textChanged();
-            sinceLast.start();
-            Idle(kSpell / 3);  // typing faster than the spell
+            QVERIFY(schedule.quietSpellRunningForTesting());
+            QCOMPARE(refreshes.count(), 0);
         }
-        QCOMPARE(refreshes.count(), 0);
-        QTRY_COMPARE(refreshes.count(), 1);
-        QVERIFY(sinceLast.elapsed() >= kSpell.count());
-        QVERIFY(schedule.loadInFlight());
-        Idle(kSpell * 2);
+        schedule.endQuietSpellForTesting();
         QCOMPARE(refreshes.count(), 1);
+        QVERIFY(schedule.loadInFlight());
+        // Nothing more is due: no spell runs and nothing waits.
+        QVERIFY(!schedule.refreshWaiting());
     }
 
     void changesDuringALoadWaitForItAndComeOutAsOne() {
@@ -45,12 +40,13 @@ private slots:
         QSignalSpy refreshes(&schedule, &RefreshSchedule::refresh);
         schedule.setRunning(true);
         schedule.textChanged();
-        QTRY_COMPARE(refreshes.count(), 1);
+        schedule.endQuietSpellForTesting();
+        QCOMPARE(refreshes.count(), 1);
 
         // The load is slow: three quiet spells pass while it is on its way.
         for (int i = 0; i < 3; ++i) {
             schedule.textChanged();
-            Idle(kSpell * 2);
+            schedule.endQuietSpellForTesting();
         }
         QCOMPARE(refreshes.count(), 1);
         QVERIFY(schedule.refreshWaiting());
@@ -58,7 +54,6 @@ private slots:
         schedule.loadFinished();  // the newest text goes out at once
         QCOMPARE(refreshes.count(), 2);
         schedule.loadFinished();
-        Idle(kSpell * 2);
         QCOMPARE(refreshes.count(), 2);
         QVERIFY(!schedule.refreshWaiting());
     }
@@ -72,27 +67,32 @@ private slots:
         schedule.textChanged();
         schedule.loadFinished();  // done before the change was quiet long enough
         QCOMPARE(refreshes.count(), 1);
-        QTRY_COMPARE(refreshes.count(), 2);
+        QVERIFY(schedule.quietSpellRunningForTesting());
+        schedule.endQuietSpellForTesting();
+        QCOMPARE(refreshes.count(), 2);
     }
 
     void nothingWhileNotRunningAndStoppingDropsWhatWaits() {
         RefreshSchedule schedule(kSpell);
         QSignalSpy refreshes(&schedule, &RefreshSchedule::refresh);
         schedule.textChanged();  // the preview is closed
-        Idle(kSpell * 2);
+        QVERIFY(!schedule.refreshWaiting());
+        schedule.endQuietSpellForTesting();
         QCOMPARE(refreshes.count(), 0);
 
         schedule.setRunning(true);
         schedule.textChanged();
         schedule.setRunning(false);  // closed, or the check box turned off
-        Idle(kSpell * 2);
+        QVERIFY(!schedule.refreshWaiting());
+        schedule.endQuietSpellForTesting();
         QCOMPARE(refreshes.count(), 0);
 
         // A change waiting behind a load is dropped too.
         schedule.setRunning(true);
         schedule.refreshNow();
         schedule.textChanged();
-        Idle(kSpell * 2);
+        schedule.endQuietSpellForTesting();
+        QVERIFY(schedule.refreshWaiting());
         schedule.setRunning(false);
         schedule.loadFinished();
         QCOMPARE(refreshes.count(), 1);
@@ -117,7 +117,18 @@ private slots:
         schedule.loadFinished();  // a dropped file, or the preview command's own load
         QVERIFY(!schedule.loadInFlight());
         schedule.textChanged();
-        QTRY_COMPARE(refreshes.count(), 1);
+        schedule.endQuietSpellForTesting();
+        QCOMPARE(refreshes.count(), 1);
+    }
+
+    // The one real-timer case: the spell ends by itself.
+    void theQuietSpellEndsOnItsOwn() {
+        RefreshSchedule schedule(10ms);
+        QSignalSpy refreshes(&schedule, &RefreshSchedule::refresh);
+        schedule.setRunning(true);
+        schedule.textChanged();
+        QVERIFY(refreshes.wait(10000));
+        QCOMPARE(refreshes.count(), 1);
     }
 };
 

@@ -2,11 +2,15 @@
 // locale the dialogs format sizes and dates with.
 #include "platform/RussianQt.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class RussianQtTest : public QObject {
@@ -41,7 +45,35 @@ private slots:
             texts << action->text().remove(u'&').section(u'\t', 0, 0);
         QVERIFY2(texts.contains(QStringLiteral(u"Копировать")), qPrintable(texts.join(u'|')));
     }
+
+    // The file dialog's type column and its dates: "Folder" and "Dec" came
+    // through in English while only part of Qt's texts was Russian.
+    void fileDialogColumnsSpeakRussian() {
+        QTemporaryDir dir;
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(dir.path())), QStringLiteral(u"Папка"));
+        const QDateTime december(QDate(2026, 12, 18), QTime(6, 5));
+        const QString date = QLocale::system().toString(december, QLocale::ShortFormat);
+        QVERIFY2(!date.contains(u"Dec"), qPrintable(date));
+        QVERIFY2(date.contains(u"18.12") || date.contains(u"дек"), qPrintable(date));
+    }
+
+    // A module outside the "qt_ru" bundle: the web engine's own texts.
+    void webEngineCatalogueLoaded() {
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFileInfo::exists(folder + QStringLiteral(u"/qtwebengine_ru.qm")))
+            QSKIP("no Russian catalogue of the web engine installed");
+        // "Back" of the page's context menu ("Назад").
+        QCOMPARE(QCoreApplication::translate("RenderViewContextMenuQt", "Back"),
+                 QStringLiteral(u"Назад"));
+    }
 };
 
-QTEST_MAIN(RussianQtTest)
+// As the program does: the system locale is read as Russian before the
+// application object exists.
+int main(int argc, char** argv) {
+    ReadSystemDatesAsRussian();
+    QApplication app(argc, argv);
+    RussianQtTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "russianqt_test.moc"

@@ -17,6 +17,39 @@
 
 #include <memory>
 
+namespace {
+
+// Runs the event loop until everything queued before the call (zero-delay
+// timers among it) has run.
+void RunQueuedWork() {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    QTRY_VERIFY(ran);
+}
+
+class PaintSeen : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Runs the event loop until the widget has been painted once more and what
+// the painting queued has run.
+void LetItDraw(QWidget* widget) {
+    PaintSeen seen;
+    widget->installEventFilter(&seen);
+    widget->update();
+    QTRY_VERIFY(seen.painted);
+    widget->removeEventFilter(&seen);
+    RunQueuedWork();
+}
+
+}  // namespace
+
 class SpellingTest : public QObject {
     Q_OBJECT
 
@@ -325,7 +358,9 @@ private slots:
         spelling.bindToggle(&toggle);
         QVERIFY(!toggle.isChecked());
         QVERIFY(toggle.isEnabled());
-        QTest::qWait(50);
+        // Drawn, and the work queued by the drawing done: a load would be under way.
+        LetItDraw(editor_->viewport());
+        QVERIFY(!spelling.loading());
         QVERIFY(!spelling.active());
         QSignalSpy ready(&spelling, &SpellChecking::ready);
         toggle.trigger();
@@ -338,7 +373,8 @@ private slots:
         editor_->setPlainText(u"ошипка"_qs);
         SpellChecking spelling(editor_.get(), Places(), true);
         QSignalSpy ready(&spelling, &SpellChecking::ready);
-        QTest::qWait(100);
+        RunQueuedWork();
+        QVERIFY(!spelling.loading());
         QCOMPARE(ready.count(), 0);
         editor_->show();
         QVERIFY(ready.wait(30000));

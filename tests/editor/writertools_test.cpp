@@ -172,7 +172,7 @@ private slots:
             QVERIFY(form->statusBar()->isAncestorOf(counts));
             QVERIFY(
                 Find<QMenu>(*form, "optio")->actions().contains(Find<QAction>(*form, "N_limit")));
-            QCOMPARE(Find<QAction>(*form, "N_limit")->text(), u"Лимит сообщения…"_qs);
+            QCOMPARE(Find<QAction>(*form, "N_limit")->text(), u"&Лимит сообщения…"_qs);
             QTimer::singleShot(0, [] {
                 auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog != nullptr);
@@ -198,7 +198,7 @@ private slots:
         {
             auto form = Start();
             QMenu* recent = Find<QMenu>(*form, "N_recent");
-            QCOMPARE(recent->title(), u"Недавние файлы"_qs);
+            QCOMPARE(recent->title(), u"&Недавние файлы"_qs);
             QVERIFY(Find<QMenu>(*form, "N_file")->actions().contains(recent->menuAction()));
             opened_ = first;
             Find<QAction>(*form, "N_open")->trigger();
@@ -239,7 +239,7 @@ private slots:
         data->setText(u"Один два три"_qs);
         QGuiApplication::clipboard()->setMimeData(data);
         QAction* pasteBBCode = Find<QAction>(*form, "N_pastebbcode");
-        QCOMPARE(pasteBBCode->text(), u"Вставить как BBCode"_qs);
+        QCOMPARE(pasteBBCode->text(), u"Вставить как &BBCode"_qs);
         QCOMPARE(pasteBBCode->shortcut(), QKeySequence("Ctrl+Shift+V"));
         QVERIFY(Find<QMenu>(*form, "N_edit")->actions().contains(pasteBBCode));
         pasteBBCode->trigger();
@@ -263,7 +263,7 @@ private slots:
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
             QAction* hints = Find<QAction>(*form, "N_taghints");
-            QCOMPARE(hints->text(), u"Подсказывать теги"_qs);
+            QCOMPARE(hints->text(), u"Подсказывать &теги"_qs);
             QVERIFY(hints->isChecked());
             auto* memo = Find<MemoEdit>(*form, "Memo");
             memo->setFocus();
