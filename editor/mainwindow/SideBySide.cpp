@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -135,8 +138,24 @@ void SideBySide::setOn(bool on) {
     }
     if (visible)
         window_->show();
-    if (focused != nullptr)
-        focused->setFocus(Qt::OtherFocusReason);
+    // Never into a control now hidden (the pane switched off): then the text.
+    QWidget* keep = focused != nullptr && !focused->isVisibleTo(window_) ? editor_ : focused;
+    if (keep != nullptr) {
+        keep->setFocus(Qt::OtherFocusReason);
+        // The window came back as a new native window, which the window
+        // manager activates while Qt still counts the old one as active:
+        // the application is then left without a focused control.
+        if (visible)
+            window_->activateWindow();
+        QPointer<QWidget> target = keep;
+        QTimer::singleShot(0, window_, [this, target] {
+            if (target != nullptr && QApplication::focusWidget() == nullptr &&
+                QGuiApplication::focusWindow() == window_->windowHandle()) {
+                QApplication::setActiveWindow(window_);
+                target->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
     emit toggled(on);
 }
 

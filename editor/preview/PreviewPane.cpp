@@ -12,14 +12,17 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -312,14 +315,18 @@ void PreviewPane::applyFollow() {
 }
 
 void PreviewPane::focusViewUnderPointer(QPoint pointer) {
+    userFocus_ = false;
     // Only a pointer that moves: a view appearing or growing under a
     // pointer at rest (the pane switched on with F6) is told of a move too,
     // and the writer's keys must stay in the text.
     const bool moved = pointer != pointer_.value_or(QCursor::pos());
     pointer_ = pointer;
-    if (!moved || view_->hasFocus())
+    // Nor the moves the system reports as the view appears.
+    constexpr qint64 kSettleMs = 500;
+    if (!moved || view_->hasFocus() || (shownSince_.isValid() && shownSince_.elapsed() < kSettleMs))
         return;
     window()->activateWindow();
+    userFocus_ = true;
     view_->setFocus(Qt::MouseFocusReason);
 }
 
@@ -357,6 +364,12 @@ void PreviewPane::createView() {
         watchViewChild(child);
 
     connect(page_, &QWebEnginePage::loadFinished, this, &PreviewPane::loaded);
+    // Where the focus was before it came into the view, to give it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now != nullptr && view_ != nullptr && (now == view_ || view_->isAncestorOf(now)) &&
+            old != nullptr && old != view_ && !view_->isAncestorOf(old))
+            lastFocus_ = old;
+    });
     // The engine ends a navigation it was refused as a failed load: that is
     // no load of the program's, which may be on its way meanwhile.
     connect(page_, &PreviewWebPage::mainFrameLoadRefused, this, [this] { refusedLoads_ += 1; });
@@ -409,6 +422,27 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
         case QEvent::Hide:
             pointer_.reset();  // where it comes back is no move of the pointer
+            break;
+        case QEvent::Show:
+            if (watched == view_)
+                shownSince_.start();
+            break;
+        case QEvent::FocusIn:
+            // The engine gives its view the focus back by itself when the
+            // view is shown again (the pane switched on with F6): the
+            // keyboard stays where the writer was. A click, the pointer,
+            // Tab or a key still move it into the view.
+            if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason &&
+                reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason &&
+                reason != Qt::PopupFocusReason && !userFocus_ && lastFocus_ != nullptr &&
+                lastFocus_->isVisible() && lastFocus_->window() == window()) {
+                QPointer<QWidget> back = lastFocus_;
+                QTimer::singleShot(0, this, [back] {
+                    if (back != nullptr)
+                        back->setFocus(Qt::OtherFocusReason);
+                });
+            }
             break;
         default:
             break;

@@ -9,8 +9,10 @@
 #include "preview/LineRefresh.h"
 #include "preview/RefreshSchedule.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -144,6 +146,13 @@ private:
     int refusedLoads_ = 0;
     // Where the pointer was when it last moved over the view.
     std::optional<QPoint> pointer_;
+    // The widget that had the focus before the view took it.
+    QPointer<QWidget> lastFocus_;
+    // The pointer gave the view the focus (activating its window may do so
+    // with another reason).
+    bool userFocus_ = false;
+    // Since the view was last shown.
+    QElapsedTimer shownSince_;
     // The caret's line still to be shown once the page holds it.
     std::optional<std::pair<int, double>> follow_;
 };

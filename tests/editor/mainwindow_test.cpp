@@ -515,10 +515,10 @@ private slots:
         MainWindow* form = program->main.get();
         QVERIFY(!QFile::exists(Path("BBcode.ini")));
         Trigger(*form, "N_highlight");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Path("BBcode.ini")) &&
-                                     IniFile(Path("BBcode.ini"))
-                                             .readInteger("Writing", "Highlighting", -1) == 0,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(Path("BBcode.ini")) &&
+                IniFile(Path("BBcode.ini")).readInteger("Writing", "Highlighting", -1) == 0,
+            10000);
         // In the order a first exit writes them.
         QVERIFY(readBytes(Path("BBcode.ini")).startsWith("[Position]\r\nWindowState1=0\r\nTop="));
         Trigger(*form, "N_followcaret");
