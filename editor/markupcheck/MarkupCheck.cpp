@@ -50,14 +50,14 @@ MarkupCheck::MarkupCheck(MemoEdit* editor, QMenuBar* menuBar, QStatusBar* status
     count_->hide();
     status->addPermanentWidget(count_);
 
-    QAction* list = AddAction(window, "N_markupcheck", u"Проверка разметки"_qs,
+    QAction* list = AddAction(window, "N_markupcheck", u"&Проверка разметки"_qs,
                               u"Показать ошибки разметки списком"_qs);
-    QAction* next = AddAction(window, "N_nextproblem", u"Следующая ошибка разметки"_qs,
+    QAction* next = AddAction(window, "N_nextproblem", u"Сл&едующая ошибка разметки"_qs,
                               u"Перейти к следующей ошибке разметки"_qs, Qt::Key_F8);
     QAction* previous =
-        AddAction(window, "N_prevproblem", u"Предыдущая ошибка разметки"_qs,
+        AddAction(window, "N_prevproblem", u"Пред&ыдущая ошибка разметки"_qs,
                   u"Перейти к предыдущей ошибке разметки"_qs, Qt::SHIFT | Qt::Key_F8);
-    toggle_ = AddAction(window, "N_markupchecking", u"Проверять разметку"_qs,
+    toggle_ = AddAction(window, "N_markupchecking", u"&Проверять разметку"_qs,
                         u"Отмечать в тексте незакрытые и перепутанные теги"_qs);
     toggle_->setCheckable(true);
     toggle_->setChecked(true);

@@ -321,9 +321,7 @@ void PreviewPane::focusViewUnderPointer(QPoint pointer) {
     // and the writer's keys must stay in the text.
     const bool moved = pointer != pointer_.value_or(QCursor::pos());
     pointer_ = pointer;
-    // Nor the moves the system reports as the view appears.
-    constexpr qint64 kSettleMs = 500;
-    if (!moved || view_->hasFocus() || (shownSince_.isValid() && shownSince_.elapsed() < kSettleMs))
+    if (!moved || view_->hasFocus())
         return;
     window()->activateWindow();
     userFocus_ = true;
@@ -422,10 +420,6 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
         case QEvent::Hide:
             pointer_.reset();  // where it comes back is no move of the pointer
-            break;
-        case QEvent::Show:
-            if (watched == view_)
-                shownSince_.start();
             break;
         case QEvent::FocusIn:
             // The engine gives its view the focus back by itself when the

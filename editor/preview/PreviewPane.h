@@ -9,7 +9,6 @@
 #include "preview/LineRefresh.h"
 #include "preview/RefreshSchedule.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
@@ -151,8 +150,7 @@ private:
     // The pointer gave the view the focus (activating its window may do so
     // with another reason).
     bool userFocus_ = false;
-    // Since the view was last shown.
-    QElapsedTimer shownSince_;
+
     // The caret's line still to be shown once the page holds it.
     std::optional<std::pair<int, double>> follow_;
 };

@@ -325,7 +325,7 @@ def main():
         unnamed["palette"] = report("palette open", found)
         swatches = [n for r, n, _ in found if r in ("list item", "image")]
         print("%-22s %4d swatches as named items" % ("", len(swatches)))
-        if not counting and "red" not in swatches:
+        if not counting and "красный (red)" not in swatches:
             fail("the palette has no swatch named red: %s" % swatches)
         subprocess.run(["xdotool", "key", "Escape"], timeout=10)
 

@@ -94,13 +94,13 @@ private slots:
 
         auto* edit = Find<QMenu>(*form, "N_edit");
         QVERIFY(edit->actions().contains(Find<QAction>(*form, "N_markupcheck")));
-        QCOMPARE(Find<QAction>(*form, "N_markupcheck")->text(), u"Проверка разметки"_qs);
+        QCOMPARE(Find<QAction>(*form, "N_markupcheck")->text(), u"&Проверка разметки"_qs);
         QCOMPARE(Find<QAction>(*form, "N_nextproblem")->shortcut(), QKeySequence(Qt::Key_F8));
         QCOMPARE(Find<QAction>(*form, "N_prevproblem")->shortcut(),
                  QKeySequence(Qt::SHIFT | Qt::Key_F8));
         auto* checking = Find<QAction>(*form, "N_markupchecking");
         QVERIFY(Find<QMenu>(*form, "optio")->actions().contains(checking));
-        QCOMPARE(checking->text(), u"Проверять разметку"_qs);
+        QCOMPARE(checking->text(), u"&Проверять разметку"_qs);
         QVERIFY(checking->isCheckable() && checking->isChecked());
     }
 
