@@ -262,7 +262,11 @@ void MainWindow::applyCreationSettings() {
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    move(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens));
+    // The client area's place, as it is kept: with or without a window
+    // manager's frame the window comes back where it was.
+    setGeometry(
+        QRect(onscreen::ReachablePosition(QPoint(s.left, s.top), frameGeometry().size(), screens),
+              size()));
     look_->apply(s, highlighter_);
     // From the place just taken, which switching back returns to.
     actions_->get(Command::SideBySide)->setChecked(writing.sideBySide);
@@ -298,8 +302,8 @@ void MainWindow::keepSettings() {
     const bool inTray = trayIcon_ != nullptr && trayIcon_->visible();
     s.windowState = inTray ? 0 : windowstate::SettingFromState(windowState());
     s.stateNormal = s.windowState == 0;
-    s.top = pos().y();
-    s.left = pos().x();
+    s.top = geometry().top();
+    s.left = geometry().left();
     look_->fillExitSettings(s);
     s.wordWrap = tagBars_->wordWrapButton()->isChecked();
     s.spellChecking = spelling_->wanted();

@@ -67,7 +67,11 @@ void SideBySide::setOn(bool on) {
         // Before the first show the central widget has not been laid out.
         if (QLayout* layout = window_->layout())
             layout->activate();
-        classic_.position = window_->pos();
+        // The client area's place, put back as it is: a move would place
+        // the frame of a window shown before and the client of one made
+        // anew (switching the buttons makes it anew), which crept the
+        // window by its title bar under a window manager.
+        classic_.position = window_->geometry().topLeft();
         classic_.size = window_->size();
         classic_.minimum = window_->minimumSize();
         classic_.maximum = window_->maximumSize();
@@ -134,7 +138,7 @@ void SideBySide::setOn(bool on) {
         for (int i = 0; i < tall_.size(); ++i)
             tall_[i]->setGeometry(classic_.tall[i]);
         setResizable(false);
-        window_->move(classic_.position);
+        window_->setGeometry(QRect(classic_.position, window_->size()));
     }
     if (visible)
         window_->show();

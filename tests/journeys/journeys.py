@@ -19,9 +19,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import PREVIEW_TITLE, fail, poll, read_bytes, run, wait_for  # noqa: E402
 
 # The preview page follows typing once the text has been quiet for a second;
-# the recovery copy of the text is written two seconds after a change.
-PAGE_FOLLOWS = 4
-COPY_FOLLOWS = 8
+# the recovery copy of the text is written two seconds after a change. The
+# deadlines leave room for a machine busy with other tests: a file that is
+# never written still fails them.
+PAGE_FOLLOWS = 15
+COPY_FOLLOWS = 30
 
 
 def editor_has(desktop, text):
