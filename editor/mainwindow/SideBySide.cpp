@@ -151,14 +151,8 @@ void SideBySide::setOn(bool on) {
         // the application is then left without a focused control.
         if (visible)
             window_->activateWindow();
-        QPointer<QWidget> target = keep;
-        QTimer::singleShot(0, window_, [this, target] {
-            if (target != nullptr && QApplication::focusWidget() == nullptr &&
-                QGuiApplication::focusWindow() == window_->windowHandle()) {
-                QApplication::setActiveWindow(window_);
-                target->setFocus(Qt::OtherFocusReason);
-            }
-        });
+        refocus_ = keep;
+        QTimer::singleShot(0, window_, [this] { giveFocusBack(); });
     }
     emit toggled(on);
 }
@@ -243,7 +237,19 @@ void SideBySide::layOut() {
     splitter_->setGeometry(area);
 }
 
+void SideBySide::giveFocusBack() {
+    if (refocus_ == nullptr || QGuiApplication::focusWindow() != window_->windowHandle())
+        return;  // once the window manager has made it the active window
+    if (QApplication::focusWidget() == nullptr) {
+        QApplication::setActiveWindow(window_);
+        refocus_->setFocus(Qt::OtherFocusReason);
+    }
+    refocus_ = nullptr;
+}
+
 bool SideBySide::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::WindowActivate && refocus_ != nullptr)
+        QTimer::singleShot(0, window_, [this] { giveFocusBack(); });
     if (on_ && watched == central_ && event->type() == QEvent::Resize)
         layOut();
     // Shown with its frame (placed before that at start, or from the tray):

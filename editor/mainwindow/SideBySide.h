@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -87,6 +88,9 @@ private:
     void layOut();
     void setResizable(bool on);
     void fitOntoScreen(QSize wanted);
+    // After a switch, once the window is active again: the control that had
+    // the focus gets it back if the application was left without one.
+    void giveFocusBack();
 
     QMainWindow* window_;
     QWidget* central_;
@@ -101,4 +105,5 @@ private:
     int divider_ = 0;
     QSize size_;
     bool on_ = false;
+    QPointer<QWidget> refocus_;
 };
