@@ -16,11 +16,16 @@ inline constexpr char kDefaultChromiumFlags[] =
 struct EnvironmentChanges {
     bool disableSandbox = false;              // set QTWEBENGINE_DISABLE_SANDBOX=1
     std::optional<QByteArray> chromiumFlags;  // set QTWEBENGINE_CHROMIUM_FLAGS
+    bool enableAccessibility = false;         // set QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY=1
 };
 
 // Chromium refuses to start as root with its sandbox on, so the sandbox goes
-// off only then. Settings the user made in the environment are kept.
-EnvironmentChanges PlanEnvironment(bool runsAsRoot, bool sandboxVariableSet, bool flagsVariableSet);
+// off only then. On Linux the engine hides the page from screen readers
+// unless told otherwise, and the message shown is what the program is for:
+// the page's tree is offered, built only while a screen reader is listening.
+// Settings the user made in the environment are kept.
+EnvironmentChanges PlanEnvironment(bool runsAsRoot, bool sandboxVariableSet, bool flagsVariableSet,
+                                   bool accessibilityVariableSet);
 
 }  // namespace webengine
 

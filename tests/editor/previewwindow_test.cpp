@@ -768,24 +768,32 @@ private slots:
         QTest::addColumn<bool>("root");
         QTest::addColumn<bool>("sandboxSet");
         QTest::addColumn<bool>("flagsSet");
+        QTest::addColumn<bool>("accessibilitySet");
         QTest::addColumn<bool>("disablesSandbox");
         QTest::addColumn<bool>("setsFlags");
-        QTest::newRow("user, nothing set") << false << false << false << false << true;
-        QTest::newRow("root, nothing set") << true << false << false << true << true;
-        QTest::newRow("root, both set by the user") << true << true << true << false << false;
+        QTest::addColumn<bool>("enablesAccessibility");
+        QTest::newRow("user, nothing set")
+            << false << false << false << false << false << true << true;
+        QTest::newRow("root, nothing set")
+            << true << false << false << false << true << true << true;
+        QTest::newRow("root, all set by the user")
+            << true << true << true << true << false << false << false;
     }
 
     void environmentPlan() {
         QFETCH(bool, root);
         QFETCH(bool, sandboxSet);
         QFETCH(bool, flagsSet);
+        QFETCH(bool, accessibilitySet);
         QFETCH(bool, disablesSandbox);
         QFETCH(bool, setsFlags);
-        const auto plan = webengine::PlanEnvironment(root, sandboxSet, flagsSet);
+        QFETCH(bool, enablesAccessibility);
+        const auto plan = webengine::PlanEnvironment(root, sandboxSet, flagsSet, accessibilitySet);
         QCOMPARE(plan.disableSandbox, disablesSandbox);
         QCOMPARE(plan.chromiumFlags.has_value(), setsFlags);
         if (setsFlags)
             QVERIFY(plan.chromiumFlags->contains("--disable-background-networking"));
+        QCOMPARE(plan.enableAccessibility, enablesAccessibility);
     }
 };
 
