@@ -17,8 +17,9 @@ TEST="libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
       xvfb xauth chromium"
 # The data checker and generators (Pillow, the emoji font); imagemagick's
 # import and xdotool to look at and drive the program under Xvfb, with openbox
-# as the window manager that places and frames its windows.
-TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool openbox"
+# as the window manager that places and frames its windows; xclip to put a
+# web page's rich text on the clipboard, as a browser's copy does.
+TOOLS="python3-pil fonts-noto-color-emoji imagemagick xdotool openbox xclip"
 # The screen reader's view in the accessibility test: the AT-SPI bus, a
 # session bus to start it on, and its Python bindings.
 ACCESS="at-spi2-core dbus-x11 python3-gi gir1.2-atspi-2.0"

@@ -142,6 +142,9 @@ MainWindow::MainWindow(QWidget* parent)
     previewButton_->setObjectName("PreviewBtn");
     previewButton_->setGeometry(468, 520, 75, 25);
     previewButton_->setAccessibleName(u"Просмотр"_qs);
+    // Enter presses it once Tab has brought the keyboard there, as Space
+    // does; outside a dialog a button takes only Space unless told.
+    previewButton_->setAutoDefault(true);
     SetHint(previewButton_, u"Просмотреть результаты"_qs);
     ShowShortcutInHint(previewButton_, actions_->get(Command::Preview)->shortcut());
 

@@ -82,7 +82,7 @@ def read_bytes(path):
 
 class Desktop:
     def __init__(self, dist):
-        for tool in ("Xvfb", "openbox", "xdotool", "dbus-launch"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xclip", "dbus-launch"):
             if shutil.which(tool) is None:
                 skip("%s is not installed" % tool)
         if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
@@ -289,6 +289,13 @@ class Desktop:
         except KeyError:
             return None
 
+    def set_clipboard(self, mime, data):
+        """The clipboard holds data as mime, served by xclip as a browser's
+        copy would serve it until the next copy."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-t", mime, "-i"],
+                       input=data.encode("utf-8"), timeout=10, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
     def key(self, *keys):
         self.xdotool("key", "--clearmodifiers", *keys)
 
@@ -332,6 +339,54 @@ class Desktop:
             return None
 
         return walk(root or self.app, 0)
+
+    def document_text(self, root):
+        """The words of the first web document under root, as a screen
+        reader reads them (None while there is none)."""
+        words = []
+
+        def walk(node, inside, depth):
+            if node is None or depth > 60:
+                return False
+            try:
+                role = node.get_role_name()
+                if inside and node.get_child_count() == 0:
+                    words.append(node.get_name() or self.text_of(node) or "")
+                found = inside or role == "document web"
+                for i in range(min(node.get_child_count(), 2000)):
+                    if walk(node.get_child_at_index(i), found, depth + 1) and not inside:
+                        return True
+                return found
+            except Exception:
+                return inside
+
+        return " ".join(" ".join(words).split()) if walk(root, False, 0) else None
+
+    def shown_in(self, root):
+        """The texts of the leaves of root's tree that stand in root's own
+        extents on the screen: what of a scrolled document is in view."""
+        screen = self.atspi.CoordType.SCREEN
+        try:
+            view = root.get_extents(screen)
+        except Exception:
+            return []
+        shown = []
+
+        def walk(node, depth):
+            if node is None or depth > 60:
+                return
+            try:
+                if node.get_child_count() == 0:
+                    box = node.get_extents(screen)
+                    if box.height > 0 and view.y <= box.y < view.y + view.height:
+                        shown.append(node.get_name() or "")
+                for i in range(min(node.get_child_count(), 5000)):
+                    walk(node.get_child_at_index(i), depth + 1)
+            except Exception:
+                return
+
+        walk(root, 0)
+        return shown
 
     def text_of(self, node):
         try:

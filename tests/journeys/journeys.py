@@ -82,6 +82,23 @@ def autosave_has(desktop, text):
     return lambda: text in (desktop.autosave() or "")
 
 
+def focused(desktop, node):
+    try:
+        return node.get_state_set().contains(desktop.atspi.StateType.FOCUSED)
+    except Exception:
+        return False
+
+
+def tab_to(desktop, name, key="Tab", role=None, most=50):
+    """Presses key until the control called name has the keyboard."""
+    for _ in range(most):
+        node = desktop.find(name, role=role)
+        if node is not None and poll(lambda: focused(desktop, node), 0.5):
+            return node
+        desktop.key(key)
+    fail("%s never reaches %s" % (key, name))
+
+
 # --- the journeys -------------------------------------------------------------
 
 
@@ -95,6 +112,11 @@ def preview_follows_typing(desktop):
              "the autosave's text in the editor")
     open_preview_window(desktop)
     wait_for(page_has(desktop, "<b>мир</b>"), 10, "the page file with the autosave's text")
+    # What a screen reader reads of the preview window: the message itself.
+    window = wait_for(lambda: desktop.find(PREVIEW_TITLE), 10, "the preview window's tree")
+    wait_for(lambda: "Привет мир вторая строка" in (desktop.document_text(window) or ""), 15,
+             lambda: "the message in the preview's tree (it reads %r)" %
+             desktop.document_text(window))
 
     desktop.activate(desktop.main_window())
     toggle_side_by_side(desktop, on=True)
@@ -216,44 +238,51 @@ def killed_while_typing(desktop):
 
 
 def replace_all_undone_at_once(desktop):
-    """Ctrl+H, a word, Tab to the replacement, Заменить все, Esc: the text is
-    replaced, and one Ctrl+Z brings it back."""
-    original = "one two one\nthree one"
+    """Beside the preview, in a long text: Ctrl+H, a word found far down,
+    Tab to the replacement, Заменить все, Esc: the text is replaced, the
+    preview shows the caret's place, and one Ctrl+Z brings the text back."""
+    lines = ["line %d of the text" % i for i in range(3000)]
+    lines[900] = "line 900 of the marker text"
+    lines[905] = "line 905 holds one more marker"
+    original = "\n".join(lines)
     desktop.write_autosave(original)
     desktop.launch()
-    wait_for(editor_has(desktop, original), 10, "the autosave's text in the editor")
+    wait_for(editor_has(desktop, "line 2999 of the text"), 10, "the autosave's text in the editor")
+    toggle_side_by_side(desktop, on=True)
+    pane = wait_for(lambda: side_pane(desktop), 15, "the pane beside the text")
+    wait_for(lambda: "line 0 of the text" in desktop.shown_in(pane), 30,
+             "the text's first lines in the pane")
     focus_editor(desktop)
     desktop.key("ctrl+h")
     find = wait_for(lambda: desktop.find("Найти", role="text"), 10, "the find field")
-    desktop.type("one")
-    wait_for(lambda: desktop.text_of(find) == "one", 10,
+    desktop.type("marker")
+    wait_for(lambda: desktop.text_of(find) == "marker", 10,
              lambda: "the word in the find field (it holds %r)" % desktop.text_of(find))
-    replacement = desktop.find("Заменить на", role="text")
-    if replacement is None:
-        fail("Ctrl+H shows no field Заменить на")
-    focused = desktop.atspi.StateType.FOCUSED
-    for _ in range(8):
-        desktop.key("Tab")
-        if poll(lambda: replacement.get_state_set().contains(focused), 1):
-            break
-    else:
-        fail("Tab never reaches Заменить на")
-    desktop.type("uno")
-    wait_for(lambda: desktop.text_of(replacement) == "uno", 10,
+    replacement = tab_to(desktop, "Заменить на", role="text", most=8)
+    desktop.type("mark")
+    wait_for(lambda: desktop.text_of(replacement) == "mark", 10,
              lambda: "the replacement typed (it holds %r)" % desktop.text_of(replacement))
     button = desktop.find("Заменить все", role="push button")
     if button is None:
         fail("no button Заменить все")
     desktop.press(button)
-    replaced = "uno two uno\nthree uno"
+    replaced = original.replace("marker", "mark")
     wait_for(lambda: desktop.editor_text() == replaced, 10,
-             lambda: "every match replaced (the text is %r)" % desktop.editor_text())
+             "every match replaced")
     desktop.key("Escape")
     wait_for(lambda: desktop.find("Заменить на", role="text") is None, 10,
              "Esc to close the bar")
+    # The preview shows the line the caret is on.
+    caret = desktop.atspi.Text.get_caret_offset(desktop.editor)
+    line = replaced[:caret].split("\n")[-1] + replaced[caret:].split("\n")[0]
+    if "mark" not in line:
+        fail("the caret left the matches for %r" % line)
+    wait_for(lambda: line in desktop.shown_in(pane), PAGE_FOLLOWS,
+             lambda: "the preview at the caret's line %r (it shows %s to %s)" %
+             (line, desktop.shown_in(pane)[:1], desktop.shown_in(pane)[-1:]))
     desktop.key("ctrl+z")
     wait_for(lambda: desktop.editor_text() == original, 10,
-             lambda: "one Ctrl+Z to restore the text (it is %r)" % desktop.editor_text())
+             "one Ctrl+Z to restore the text")
 
 
 def encodings_kept(desktop):
@@ -297,6 +326,68 @@ def encodings_kept(desktop):
                  lambda: "%s read back (the editor holds %r)" % (saved, desktop.editor_text()))
 
 
+def paste_rich_html(desktop):
+    """A web page's rich text on the clipboard, Ctrl+Shift+V: its link, bold
+    and list come in as BBCode, and a quote hidden in a picture's address
+    stays text in the preview instead of becoming a handler."""
+    html = ('<p>Read <a href="http://example.org/">the site</a> in <b>bold</b></p>'
+            '<ul><li>one</li><li>two</li></ul>'
+            '<img src="http://127.0.0.1:9/p.png&quot; onerror=&quot;alert(9)">')
+    desktop.launch()
+    desktop.set_clipboard("text/html", html)
+    focus_editor(desktop)
+    desktop.key("ctrl+shift+v")
+    pieces = ["Read [url=http://example.org/]the site[/url] in [b]bold[/b]",
+              "[list]\n[*]one\n[*]two\n\u00a0[/list]",
+              "[img]http://127.0.0.1:9/p.png%22%20onerror=%22alert(9)[/img]"]
+    wait_for(lambda: all(p in (desktop.editor_text() or "") for p in pieces), 10,
+             lambda: "the page pasted as BBCode (the editor holds %r)" % desktop.editor_text())
+    open_preview_window(desktop)
+    wait_for(page_has(desktop, '<a href=http://example.org/>the site</a>'), PAGE_FOLLOWS,
+             "the link in the preview page")
+    page = read_bytes(desktop.path("Program/Temp.html"))
+    if b'<img src="http://127.0.0.1:9/p.png%22%20onerror=%22alert(9)">' not in page or \
+            b'onerror="' in page:
+        fail("the picture's address is live in the page: %r" %
+             page[page.find(b"127.0.0.1") - 20:][:120])
+
+
+def keyboard_only(desktop):
+    """No mouse: Ctrl+Tab out of the text, a smiley from the panel, a colour
+    from the palette, Tab to Просмотр and Enter: the preview shows both."""
+    desktop.launch()
+    desktop.type("Hi")
+    wait_for(editor_has(desktop, "Hi"), 10, "the typing in the editor")
+    # Out of the text and back round to the smiley panel; its first smiley
+    # is 8) and Enter puts it at the caret, a space before and after.
+    desktop.key("ctrl+Tab")
+    tab_to(desktop, "Смайлы", key="shift+Tab", role="list")
+    desktop.key("Home", "Return")
+    wait_for(editor_has(desktop, "Hi 8) "), 10,
+             lambda: "the smiley in the text (it holds %r)" % desktop.editor_text())
+    wait_for(lambda: focused(desktop, desktop.editor), 10, "the keyboard back in the text")
+    desktop.type("rose")
+    desktop.key("shift+Left", "shift+Left", "shift+Left", "shift+Left")
+    desktop.key("ctrl+Tab")
+    tab_to(desktop, "Цвет шрифта", role="push button")
+    desktop.key("space")
+    wait_for(lambda: [w for w, title in desktop.windows(".") if title == "Цвет шрифта"], 10,
+             "the palette")
+    # The eighth swatch of the first row is red.
+    desktop.key("Home", *(["Right"] * 7))
+    desktop.key("Return")
+    wait_for(editor_has(desktop, "Hi 8) [color=red]rose[/color]"), 10,
+             lambda: "the colour round the word (the text is %r)" % desktop.editor_text())
+    wait_for(lambda: focused(desktop, desktop.editor), 10, "the keyboard back in the text")
+    desktop.key("ctrl+Tab")
+    tab_to(desktop, "Просмотр", role="push button")
+    desktop.key("Return")
+    wait_for(lambda: desktop.window_id(PREVIEW_TITLE), 30, "the preview window")
+    wait_for(page_has(desktop, '<img src="../smilies/shades.png" border="0"> '
+                      '<span style="color: red;">rose</span>'), PAGE_FOLLOWS,
+             "the smiley and the colour in the preview page")
+
+
 JOURNEYS = {
     "preview_follows_typing": preview_follows_typing,
     "side_by_side_keeps_keys": side_by_side_keeps_keys,
@@ -304,6 +395,8 @@ JOURNEYS = {
     "killed_while_typing": killed_while_typing,
     "replace_all_undone_at_once": replace_all_undone_at_once,
     "encodings_kept": encodings_kept,
+    "paste_rich_html": paste_rich_html,
+    "keyboard_only": keyboard_only,
 }
 
 if __name__ == "__main__":
