@@ -54,6 +54,8 @@ public:
     const Problems& currentProblems();
     // Whether the problems shown are those of the text now.
     bool upToDate() const { return checkedRevision_ == revision_; }
+    // Whether a check waits for the next turn of the event loop or runs.
+    bool checkDue() const { return soon_.isActive() || watcher_.isRunning(); }
 
     void goToNext();
     void goToPrevious();

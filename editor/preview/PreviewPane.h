@@ -74,6 +74,8 @@ public:
     // Whether the page file is behind the shown page (refreshed by lines,
     // not written yet).
     bool pageFileBehind() const;
+    // When the next refresh comes: whether one waits or a load is on its way.
+    const RefreshSchedule& refreshSchedule() const { return schedule_; }
 
 public slots:
     // Refreshes at once: the page written and shown afresh.

@@ -28,7 +28,7 @@ struct ModalBoxWatcher {
     int seen = 0;
 
     void Arm() {
-        QTimer::singleShot(0, [this] { Poll(); });
+        QTimer::singleShot(0, &alive_, [this] { Poll(); });
     }
 
 private:
@@ -41,8 +41,11 @@ private:
                                                     : box->reject();
             return;
         }
-        QTimer::singleShot(10, [this] { Poll(); });
+        QTimer::singleShot(10, &alive_, [this] { Poll(); });
     }
+
+    // Polling ends with the watcher: a box of a later test is not its.
+    QObject alive_;
 };
 
 }  // namespace
@@ -265,7 +268,8 @@ private slots:
             QCOMPARE(watcher.text, u"Файл справки не найден!"_qs);
             QCOMPARE(watcher.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         } else {
-            QTest::qWait(50);
+            // An error box is modal: shown, it would have been answered
+            // before the command returned.
             QCOMPARE(watcher.seen, 0);
         }
     }

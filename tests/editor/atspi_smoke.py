@@ -304,10 +304,16 @@ def main():
                                                      .startswith("Quillmark")
                                                      and "Просмотр" not in w.get_name()),
                                20, "the main window")
-        time.sleep(1)
         unnamed = {}
         found = []
-        walk(atspi, main_window, found)
+
+        def smileys_listed():
+            del found[:]
+            walk(atspi, main_window, found)
+            return len([n for r, n, _ in found if r == "list item"]) >= 40
+
+        # The smiley panel fills its list once its page is read.
+        wait_for(smileys_listed, 20, "the smiley panel's smileys as named items")
         unnamed["main window"] = report("main window", found)
         smileys = [n for r, n, _ in found if r == "list item"]
         print("%-22s %4d smileys on screen as named items" % ("", len(smileys)))
@@ -319,9 +325,14 @@ def main():
         press(atspi, colour)
         palette = wait_for(lambda: window_named(atspi, app, lambda w: w.get_name() ==
                                                 "Цвет шрифта"), 10, "the palette")
-        time.sleep(0.5)
         found = []
-        walk(atspi, palette, found)
+
+        def swatches_listed():
+            del found[:]
+            walk(atspi, palette, found)
+            return any(r in ("list item", "image") for r, _, _ in found)
+
+        wait_for(swatches_listed, 10, "the palette's swatches")
         unnamed["palette"] = report("palette open", found)
         swatches = [n for r, n, _ in found if r in ("list item", "image")]
         print("%-22s %4d swatches as named items" % ("", len(swatches)))
@@ -337,9 +348,14 @@ def main():
         smiley_window = wait_for(lambda: window_named(atspi, app, lambda w: w.get_name() ==
                                                       "Смайлы форума"), 10,
                                  "the all-smileys window")
-        time.sleep(1)
         found = []
-        walk(atspi, smiley_window, found)
+
+        def all_smileys_listed():
+            del found[:]
+            walk(atspi, smiley_window, found)
+            return any(r == "list item" for r, _, _ in found)
+
+        wait_for(all_smileys_listed, 20, "the all-smileys window's smileys")
         unnamed["all-smileys window"] = report("all-smileys window", found)
         listed = [n for r, n, _ in found if r == "list item"]
         print("%-22s %4d smileys on screen as named items" % ("", len(listed)))
@@ -350,7 +366,8 @@ def main():
         press(atspi, preview_button)
         preview = wait_for(lambda: window_named(atspi, app, lambda w: "Просмотр" in
                                                 w.get_name()), 30, "the preview window")
-        time.sleep(2)
+        # The view is named once the page is on it.
+        wait_for(lambda: find_named(preview, "Предварительный просмотр"), 30, "the preview's view")
         found = []
         walk(atspi, preview, found)
         unnamed["preview window"] = report("preview window", found)

@@ -2,6 +2,7 @@
 // in the status bar, F8 and Shift+F8, the fix in the editor's context menu
 // and in the list (one undo step each, nothing else changed), the switch in
 // Опции remembered; and the rules the window relies on, over plain values.
+#include "markupcheck/MarkupCheck.h"
 #include "mainwindow/MainWindow.h"
 #include "markupcheck/CheckedText.h"
 #include "markupcheck/MarkupMarks.h"
@@ -231,7 +232,10 @@ private slots:
             Find<QAction>(*form, "N_markupchecking")->trigger();
             QCOMPARE(CountShown(*form), QString());
             memo->setText("[i]y");
-            QTest::qWait(50);  // a check, were one due, would have run by now
+            // An edit asks for a check at once; switched off, none is due.
+            auto* check = form->findChild<MarkupCheck*>();
+            QVERIFY(check != nullptr);
+            QVERIFY(!check->checkDue());
             QCOMPARE(CountShown(*form), QString());
             QTest::keyClick(memo, Qt::Key_F8);
             QCOMPARE(memo->text(), QString("[i]y"));

@@ -248,7 +248,8 @@ private slots:
         pane_->setFollowCaret(false);
         const QVariant before = Evaluate(Page(), QStringLiteral("window.scrollY"));
         pane_->caretLineChanged(5, 0.0);
-        QTest::qWait(200);
+        // The pane's scripts run in the order asked: one moving the page
+        // would have run before this question is answered.
         QCOMPARE(Evaluate(Page(), QStringLiteral("window.scrollY")), before);
     }
 

@@ -7,6 +7,7 @@
 #include "preview/LocalFileGuard.h"
 #include "preview/PageFile.h"
 #include "preview/PreviewPage.h"
+#include "preview/PreviewPane.h"
 #include "preview/PreviewWebPage.h"
 #include "preview/RefreshSchedule.h"
 #include "preview/WebEngineEnvironment.h"
@@ -422,11 +423,36 @@ private slots:
         QVERIFY(!form_->view()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     }
 
+    // Shows a page that asks by itself to go to target, and waits until the
+    // asking has been refused; false when it never came.
+    bool PreviewAskingToLeave(const QString& markup, const QUrl& target) {
+        // The page exists from the first preview on; it is watched before
+        // the page that asks at once comes.
+        if (!Preview(QStringLiteral("first")))
+            return false;
+        auto* page = qobject_cast<PreviewWebPage*>(form_->view()->page());
+        if (page == nullptr)
+            return false;
+        QSignalSpy refused(page, &PreviewWebPage::navigationRefused);
+        form_->close();
+        if (!Preview(markup))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& asked : refused)
+                    if (asked.constFirst().toUrl() == target)
+                        return true;
+                return false;
+            },
+            kLoadTimeoutMs);
+    }
+
     void pageCannotLeaveForTheWeb() {
         // The page itself asks to go elsewhere: refused, it stays on view.
-        QVERIFY(Preview(QStringLiteral(
-            "<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays")));
-        QTest::qWait(1000);
+        QVERIFY(PreviewAskingToLeave(
+            QStringLiteral(
+                "<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">stays"),
+            QUrl(QStringLiteral("http://example.org/"))));
         QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("stays")));
     }
@@ -453,12 +479,19 @@ private slots:
                                     "})()"))
                 .toList();
         QCOMPARE(centre.size(), 2);
+        // The page's own scripts are off; this listener is the test's, and
+        // it hears the click after the link's own handling of it.
+        Evaluate(page, QStringLiteral("window.addEventListener('click', function () {"
+                                      "  document.body.dataset.clicked = 'yes'; })"));
         QWidget* surface = form_->view()->focusProxy();
         QVERIFY(surface != nullptr);
         const QPoint at(centre[0].toInt(), centre[1].toInt());
         QTest::mouseMove(surface, at);
         QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        QTest::qWait(1500);
+        // The click reached the link on view, and the document is the same.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(page, QStringLiteral("document.body.dataset.clicked")).toString(),
+            QStringLiteral("yes"), kLoadTimeoutMs);
         QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
         const QString text = PlainText(page);
         QVERIFY2(text.contains(QStringLiteral("outside")) && text.contains(QStringLiteral("stays")),
@@ -547,9 +580,11 @@ private slots:
         QVERIFY(outside.isValid());
         const QString secret = outside.filePath(QStringLiteral("secret.html"));
         writeBytes(secret, "<p>SECRET</p>");
-        QVERIFY(Preview(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">stays")
-                            .arg(QUrl::fromLocalFile(secret).toString())));
-        QTest::qWait(1500);
+        QVERIFY(PreviewAskingToLeave(
+            QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">stays")
+                .arg(QUrl::fromLocalFile(secret).toString()),
+            QUrl::fromLocalFile(secret)));
+        QCOMPARE(form_->view()->url(), QUrl::fromLocalFile(PagePath()));
         QVERIFY(!PlainText(form_->view()->page()).contains(QStringLiteral("SECRET")));
     }
 
@@ -701,7 +736,9 @@ private slots:
             editor_->setPlainText(shown);
         }
         QVERIFY(loaded.wait(kLoadTimeoutMs));
-        QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
+        // Nothing more on its way: no refresh waits and no load is in flight.
+        QTRY_VERIFY(!form_->pane()->refreshSchedule().loadInFlight());
+        QVERIFY(!form_->pane()->refreshSchedule().refreshWaiting());
         QCOMPARE(loaded.count(), 1);
         const QString page = PlainText(form_->view()->page());
         QVERIFY(page.contains(QStringLiteral("third change")));
@@ -730,7 +767,10 @@ private slots:
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         shown = QStringLiteral("after");
         editor_->setPlainText(shown);
-        QTest::qWait(3 * int(RefreshSchedule::kQuietSpell.count()));
+        // The edit reached the pane at once; refreshing, it would now wait
+        // out the quiet spell.
+        QVERIFY(!form_->pane()->refreshSchedule().refreshWaiting());
+        QVERIFY(!form_->pane()->refreshSchedule().loadInFlight());
         QCOMPARE(loaded.count(), 0);
         // F5 still refreshes the open preview.
         form_->refreshNow();
@@ -747,7 +787,8 @@ private slots:
         QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
         QVERIFY(DropOnViewer({dropped}));
         QVERIFY(loaded.wait(kLoadTimeoutMs));
-        QTest::qWait(2 * int(RefreshSchedule::kQuietSpell.count()));
+        // No refresh of the text waits to replace it.
+        QVERIFY(!form_->pane()->refreshSchedule().refreshWaiting());
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("dropped note")));
         shown = QStringLiteral("the post, edited");
         editor_->setPlainText(shown);
