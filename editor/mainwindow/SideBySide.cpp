@@ -166,13 +166,40 @@ void SideBySide::setResizable(bool on) {
     window_->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
     if (on) {
         window_->setMinimumSize(
-            QSize(classic_.size.width(), classic_.size.height() - kSpareHeight));
+            QSize(classic_.size.width(), classic_.size.height() + lowered_ - kSpareHeight));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         window_->setMinimumSize(classic_.minimum);
         window_->setMaximumSize(classic_.maximum);
         window_->resize(classic_.size);
     }
+}
+
+void SideBySide::fitClassicOntoScreen() {
+    const QScreen* screen = window_->screen();
+    if (on_ || screen == nullptr || window_->windowState() != Qt::WindowNoState)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int margins = window_->frameGeometry().height() - window_->height();
+    if (margins < 0)
+        return;  // a frame the window manager is still making
+    const int classicHeight = window_->height() + lowered_;
+    const int lower =
+        std::clamp(classicHeight + margins - available.height(), 0, int(kSpareHeight));
+    if (lower != lowered_) {
+        const int by = lower - lowered_;
+        for (QWidget* w : bottom_)
+            w->move(w->x(), w->y() - by);
+        for (QWidget* w : tall_)
+            w->resize(w->width(), w->height() - by);
+        editor_->resize(editor_->width(), editor_->height() - by);
+        lowered_ = lower;
+        window_->setFixedSize(window_->width(), classicHeight - lower);
+    }
+    const QRect frame = window_->frameGeometry();
+    const QRect fitted = FittedFrame(frame, frame.size(), frame.size(), available);
+    if (fitted.topLeft() != frame.topLeft())
+        window_->move(window_->pos() + (fitted.topLeft() - frame.topLeft()));
 }
 
 QRect SideBySide::FittedFrame(QRect frame, QSize wanted, QSize smallest, QRect available) {
@@ -258,5 +285,19 @@ bool SideBySide::eventFilter(QObject* watched, QEvent* event) {
         window_->windowState() == Qt::WindowNoState && window_->screen() != nullptr &&
         !window_->screen()->availableGeometry().contains(window_->frameGeometry()))
         fitOntoScreen(window_->size());
+    // The classic window is fitted when shown, and again once the window
+    // manager has framed it and made it active: only then is the frame's
+    // height known.
+    if (!on_ && watched == window_ && window_->screen() != nullptr) {
+        const bool fits = window_->screen()->availableGeometry().contains(window_->frameGeometry());
+        if (event->type() == QEvent::Show)
+            classicFitDue_ = !fits;
+        if (classicFitDue_ && !fits &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+             event->type() == QEvent::WindowActivate))
+            fitClassicOntoScreen();
+        if (event->type() == QEvent::WindowActivate)
+            classicFitDue_ = false;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -9,7 +9,9 @@
 //
 // The window may be lower than the classic one by the editor's spare
 // height, so that it fits a small screen (or a large one at 2x scaling):
-// switching on brings it wholly onto its screen. The first switch gives the
+// switching on brings it wholly onto its screen. The classic window, fixed
+// in size, is lowered the same way when its screen is too low for it, and
+// only then. The first switch gives the
 // area beside the editor as much width again as the classic editor has; later
 // ones the size the writer left. The keyboard focus stays where it was.
 #pragma once
@@ -51,6 +53,14 @@ public:
     bool isOn() const { return on_; }
 
     void setOn(bool on);
+
+    // The classic window on a screen too low for it (a small one, or a large
+    // one at 2x scaling): lowered by as much as its editor can spare, the
+    // controls under the editor keeping their distance from its bottom edge,
+    // and put wholly onto the screen. Where it fits it stays as it is.
+    void fitClassicOntoScreen();
+    // How much lower than the classic layout the classic window is now.
+    int classicLowered() const { return lowered_; }
 
     // The editor's share of the splitter's width in thousandths (0 when the
     // layout was never shown) and the window's size in this layout, for the
@@ -105,5 +115,7 @@ private:
     int divider_ = 0;
     QSize size_;
     bool on_ = false;
+    int lowered_ = 0;
+    bool classicFitDue_ = false;
     QPointer<QWidget> refocus_;
 };

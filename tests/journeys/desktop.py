@@ -131,8 +131,8 @@ class Desktop:
 
     # --- the display and the buses ----------------------------------------
 
-    def start(self):
-        os.environ["DISPLAY"] = self._start_xvfb()
+    def start(self, screen="1280x1024"):
+        os.environ["DISPLAY"] = self._start_xvfb(screen)
         self.wm = self._spawn(["openbox", "--sm-disable"], "openbox.txt")
         wait_for(self._wm_running, 15, "openbox to manage the display")
         out = subprocess.run(["dbus-launch", "--sh-syntax"], capture_output=True, text=True,
@@ -154,13 +154,13 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def _start_xvfb(self):
+    def _start_xvfb(self, screen):
         first = 400 + os.getpid() % 400
         for number in range(first, first + 60):
             if os.path.exists("/tmp/.X%d-lock" % number) or \
                     os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
-            xvfb = self._spawn(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24",
+            xvfb = self._spawn(["Xvfb", ":%d" % number, "-screen", "0", screen + "x24",
                                 "-nolisten", "tcp", "-noreset"], "xvfb.txt")
             end = time.monotonic() + 10
             while time.monotonic() < end and xvfb.poll() is None:
@@ -442,8 +442,9 @@ def run(journeys, argv, deadline):
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(deadline)
     try:
-        desktop.start()
-        journeys[argv[1]](desktop)
+        journey = journeys[argv[1]]
+        desktop.start(getattr(journey, "screen", "1280x1024"))
+        journey(desktop)
         print("ok")
         return 0
     except Exception as error:

@@ -388,6 +388,47 @@ def keyboard_only(desktop):
              "the smiley and the colour in the preview page")
 
 
+def fits_a_low_screen(desktop):
+    """At 2x on a 1080-line screen the classic window would reach past the
+    screen's bottom: it comes wholly onto the screen, title bar to counts,
+    its controls apart and none under another."""
+    os.environ["QT_SCALE_FACTOR"] = "2"
+    desktop.launch()
+    screen = desktop.atspi.CoordType.SCREEN
+
+    def box(name, role):
+        node = desktop.find(name, role=role)
+        return node and node.get_extents(screen)
+
+    def on_screen():
+        # The title bar below the screen's top, and the counts at the window's
+        # bottom above the screen's bottom edge (the window manager's frame
+        # may take a few pixels more than it tells, under the status bar).
+        x, y, width, height = desktop.main_geometry()
+        counts = desktop.find("Символов: 0  Слов: 0")
+        bottom = counts and counts.get_extents(screen)
+        return y > 0 and x >= 0 and x + width <= 1920 and bottom and \
+            bottom.y + bottom.height <= 1080
+
+    wait_for(on_screen, 15, lambda: "the window on the screen (its client area is at %s)" %
+             (desktop.main_geometry(),))
+    editor = desktop.editor.get_extents(screen)
+    button = wait_for(lambda: box("Просмотр", "push button"), 10, "the button Просмотр")
+    smileys = wait_for(lambda: box("Смайлы", "list"), 10, "the smiley panel")
+    link = wait_for(lambda: box("BB коды форума", None), 10, "the link BB коды форума")
+    counts = wait_for(lambda: [n for n in [desktop.find("Символов: 0  Слов: 0")] if n], 10,
+                      "the counts")[0].get_extents(screen)
+    if not editor.y + editor.height <= button.y < button.y + button.height <= counts.y:
+        fail("the editor %s, Просмотр %s and the counts %s overlap" %
+             ((editor.y, editor.height), (button.y, button.height), (counts.y, counts.height)))
+    if not smileys.y + smileys.height <= link.y or counts.y + counts.height > 1080:
+        fail("the smiley panel %s, its link %s or the counts %s are off their places" %
+             ((smileys.y, smileys.height), (link.y, link.height), (counts.y, counts.height)))
+
+
+fits_a_low_screen.screen = "1920x1080"
+
+
 JOURNEYS = {
     "preview_follows_typing": preview_follows_typing,
     "side_by_side_keeps_keys": side_by_side_keeps_keys,
@@ -397,6 +438,7 @@ JOURNEYS = {
     "encodings_kept": encodings_kept,
     "paste_rich_html": paste_rich_html,
     "keyboard_only": keyboard_only,
+    "fits_a_low_screen": fits_a_low_screen,
 }
 
 if __name__ == "__main__":
