@@ -28,6 +28,6 @@ void ChooseBrowser(QWidget* parent, Settings& settings) {
 }
 
 void StartBrowser(const Settings& settings) {
-    const QString browser = settings.readString(SettingKey::Browser, "nil");
+    const QString browser = settings.readString(SettingKey::Browser);
     TheDesktop().startProgram(browser, {QString::fromLatin1(addresses::kForumHomePage)});
 }

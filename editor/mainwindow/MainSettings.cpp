@@ -48,31 +48,31 @@ int FontStyleBits(const QFont& font) {
            (font.strikeOut() ? 8 : 0);
 }
 
-CreationSettings ReadCreationSettings(const Settings& ini, const CreationSettings& defaults) {
+CreationSettings ReadCreationSettings(const Settings& ini) {
     CreationSettings s;
-    s.top = ini.readInteger(SettingKey::Top, defaults.top);
-    s.left = ini.readInteger(SettingKey::Left, defaults.left);
-    s.charSet = ini.readInteger(SettingKey::CharSet, defaults.charSet);
-    s.fontColour = ini.readInteger(SettingKey::FontColor, defaults.fontColour);
-    s.fontSize = ini.readInteger(SettingKey::FontSize, defaults.fontSize);
-    s.editorColour = ini.readInteger(SettingKey::EditorColor, defaults.editorColour);
+    s.top = ini.readInteger(SettingKey::Top);
+    s.left = ini.readInteger(SettingKey::Left);
+    s.charSet = ini.readInteger(SettingKey::CharSet);
+    s.fontColour = ini.readInteger(SettingKey::FontColor);
+    s.fontSize = ini.readInteger(SettingKey::FontSize);
+    s.editorColour = ini.readInteger(SettingKey::EditorColor);
     return s;
 }
 
 bool ReadWordWrap(const Settings& ini) {
-    return ini.readBool(SettingKey::WordWrap, true);
+    return ini.readBool(SettingKey::WordWrap);
 }
 
 WritingSettings ReadWritingSettings(const Settings& ini) {
     WritingSettings s;
-    s.highlighting = ini.readBool(SettingKey::Highlighting, true);
-    s.messageLimit = std::max(0, ini.readInteger(SettingKey::MessageLimit, 0));
-    s.tagHints = ini.readBool(SettingKey::TagHints, true);
-    s.sideBySide = ini.readBool(SettingKey::SideBySide, false);
-    s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider, 0));
+    s.highlighting = ini.readBool(SettingKey::Highlighting);
+    s.messageLimit = std::max(0, ini.readInteger(SettingKey::MessageLimit));
+    s.tagHints = ini.readBool(SettingKey::TagHints);
+    s.sideBySide = ini.readBool(SettingKey::SideBySide);
+    s.sideDivider = std::max(0, ini.readInteger(SettingKey::SideDivider));
     s.markupCheck = ini.readBool(SettingKey::MarkupCheck);
-    s.sideSize = QSize(ini.readInteger(SettingKey::SideWidth, 0),
-                       ini.readInteger(SettingKey::SideHeight, 0));
+    s.sideSize =
+        QSize(ini.readInteger(SettingKey::SideWidth), ini.readInteger(SettingKey::SideHeight));
     return s;
 }
 
@@ -81,11 +81,11 @@ QStringList ReadRecentFiles(const Settings& ini) {
 }
 
 int ReadWindowState(const Settings& ini) {
-    return ini.readInteger(SettingKey::WindowState, 0);
+    return ini.readInteger(SettingKey::WindowState);
 }
 
 bool ReadSpellChecking(const Settings& ini) {
-    return ini.readBool(SettingKey::SpellChecking, true);
+    return ini.readBool(SettingKey::SpellChecking);
 }
 
 void KeepExitSettings(Settings& ini, const ExitSettings& s) {

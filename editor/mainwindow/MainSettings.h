@@ -35,8 +35,8 @@ struct CreationSettings {
     int editorColour = kWindowColour;
 };
 
-// Defaults are the window's layout values passed in.
-CreationSettings ReadCreationSettings(const Settings& ini, const CreationSettings& defaults);
+// What the file does not hold takes the settings table's default.
+CreationSettings ReadCreationSettings(const Settings& ini);
 bool ReadWordWrap(const Settings& ini);
 // 0 normal, 1 minimised, 2 maximised; anything else is returned as read.
 int ReadWindowState(const Settings& ini);

@@ -256,10 +256,7 @@ void MainWindow::applyCreationSettings() {
     tools_->apply(writing);
     markupCheck_->setEnabled(writing.markupCheck);
 
-    CreationSettings defaults;
-    defaults.left = 200;
-    defaults.top = 112;
-    const CreationSettings s = ReadCreationSettings(*settings_, defaults);
+    const CreationSettings s = ReadCreationSettings(*settings_);
     // The size is fixed; only the place is taken from the file, kept where
     // the title bar can be reached on the screens there are now.
     QList<QRect> screens;

@@ -93,7 +93,7 @@ void ReferenceWindow::showWithSavedState() {
             move(firstPlace_(frameGeometry().size()));
             placed_ = true;
         }
-        const int saved = settings_.readInteger(SettingKey::ReferenceWindowState, 0);
+        const int saved = settings_.readInteger(SettingKey::ReferenceWindowState);
         setWindowState(windowstate::ApplySetting(windowState(), saved));
         show();
     }
