@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         ticker.start();
         field->setText(pattern);
         emit field->textEdited(pattern);
-        while (!bar->search()->complete() && clock.elapsed() < 20000)
+        while ((bar->compiling() || !bar->search()->complete()) && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qint64 total = clock.elapsed();
         ticker.stop();

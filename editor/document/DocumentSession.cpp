@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/UserFiles.h"
+#include "platform/WholeFile.h"
 #include "widgets/AccessibleControls.h"
 #include "widgets/Desktop.h"
 #include "widgets/ErrorBox.h"
@@ -63,6 +64,23 @@ QString RestoreRefusal(const QString& file, const QString& size) {
 QString OpenRefusal(const QString& file, const QString& size) {
     return u"Недостаточно памяти, чтобы открыть файл «%1» (%2). Текст не изменён."_qs.arg(file,
                                                                                           size);
+}
+
+QString ChangedOnDiskQuestion(const QString& file) {
+    return u"Файл «%1» изменён на диске другой программой после того, как был открыт или "
+           u"сохранён здесь. Заменить его текстом из редактора?"_qs.arg(file);
+}
+
+QString NotSavedOverChange(const QString& file) {
+    return u"Файл «%1» не сохранён: на диске осталась его изменённая версия."_qs.arg(file);
+}
+
+QString MadeAgain(const QString& file) {
+    return u"Файл «%1» был удалён с диска и создан заново."_qs.arg(file);
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 QString FileSize(const QString& file) {
@@ -165,6 +183,8 @@ void DocumentSession::setTitle(const QString& title, const QString& pathForSave)
 void DocumentSession::newText() {
     editor_->replaceText(QString());
     format_ = {};
+    diskFile_.clear();
+    diskStamp_.reset();
     setTitle(kTitlePrefix + u"безымянный"_qs);
 }
 
@@ -193,6 +213,8 @@ bool DocumentSession::loadTextFile(const QString& path) {
     const auto loaded = qScopeGuard([this] { loadingText_ = false; });
     try {
         textfile::Format format;
+        // Taken before the read: a change while it reads counts as one after.
+        const std::optional<wholefile::Stamp> stamp = wholefile::StampOf(path);
         const QString text = textfile::Read(path, &format);
         if (!editor_->roomFor(
                 text, [&path](const QString&) { return OpenRefusal(path, FileSize(path)); })) {
@@ -206,6 +228,8 @@ bool DocumentSession::loadTextFile(const QString& path) {
                 progress->setValue(10 + int(90 * done / std::max<qsizetype>(total, 1)));
         });
         format_ = format;
+        diskFile_ = path;
+        diskStamp_ = stamp;
     } catch (const FileError& error) {
         progress.reset();
         ShowErrorBox(dialogWindow_, error);
@@ -253,6 +277,18 @@ void DocumentSession::saveAs() {
         return;
     // The filter's extension, unless the name has one of its own.
     const QString file = QFileInfo(name).suffix().isEmpty() ? name + ".txt" : name;
+    // The text's own file: another program may have written it meanwhile,
+    // or deleted it.
+    bool madeAgain = false;
+    if (!diskFile_.isEmpty() && SameFile(file, diskFile_)) {
+        const std::optional<wholefile::Stamp> now = wholefile::StampOf(file);
+        madeAgain = !now;
+        if (now && now != diskStamp_ &&
+            !TheDesktop().askYesNo(dialogWindow_, ChangedOnDiskQuestion(file))) {
+            emit statusMessage(NotSavedOverChange(file));
+            return;
+        }
+    }
     textfile::Format written;
     try {
         // In the form the file was read in, where the text fits it.
@@ -261,6 +297,8 @@ void DocumentSession::saveAs() {
         ShowErrorBox(dialogWindow_, error);
         return;
     }
+    diskFile_ = file;
+    diskStamp_ = wholefile::StampOf(file);
     setTitle(kTitlePrefix + name);
     emit fileUsed(QFileInfo(file).absoluteFilePath());
     const bool fellBack = format_.encoding == textfile::Encoding::Windows1251 &&
@@ -269,6 +307,8 @@ void DocumentSession::saveAs() {
     if (fellBack)
         emit statusMessage(
             u"Текст содержит символы, которых нет в кодировке Windows-1251: файл сохранён в UTF-8"_qs);
+    else if (madeAgain)
+        emit statusMessage(MadeAgain(file));
 }
 
 void DocumentSession::OverrideRecoveryDelayForTesting(

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/TextFile.h"
+#include "platform/WholeFile.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -59,6 +60,9 @@ public:
     // A file dropped from the desktop or named on the command line: loaded by
     // its real path; the title shows the path with A-Z in lower case.
     void loadDroppedFile(const QString& path);
+    // Save: into the file the text came from, a question first when another
+    // program changed that file since it was read or saved here; a file
+    // deleted meanwhile is made again, and the status bar says so.
     void saveAs();
 
     // Writes the text to the autosave file; false (after the error box) when
@@ -136,6 +140,10 @@ private:
     bool autosaveRestoreFailed_ = false;
     // Running out of memory for the recovery copy is told in a box once.
     bool outOfMemoryReported_ = false;
+    // Where the text was last read from or written to, and that file's stamp
+    // then: a save into it asks first when the file has changed since.
+    QString diskFile_;
+    std::optional<wholefile::Stamp> diskStamp_;
     // The form of the file the text came from (encoding, byte-order mark);
     // saving keeps it where the text fits it.
     textfile::Format format_;

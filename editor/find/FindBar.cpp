@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include "widgets/AccessibleControls.h"
 #include "widgets/Contrast.h"
 
@@ -45,8 +46,17 @@ FindBar::FindBar(MemoEdit* editor)
       editor_(editor),
       editorAlive_(editor),
       search_(new DocumentSearch(editor, this)),
-      highlights_(new MatchHighlights(editor)) {
+      highlights_(new MatchHighlights(editor)),
+      compile_(new QFutureWatcher<CompiledSearch>(this)) {
     setObjectName("FindBar");
+    connect(compile_, &QFutureWatcherBase::finished, this, [this] {
+        if (!compileDue_ || compile_->future().resultCount() == 0)
+            return;
+        compileDue_ = false;
+        applySearch(compile_->result());
+        if (std::exchange(stepWhenCompiled_, false) && search_->expression().isValid())
+            step(false, true);
+    });
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
 
@@ -133,7 +143,9 @@ FindBar::FindBar(MemoEdit* editor)
         QTextCursor from = editor_->textCursor();
         from.setPosition(searchStart_);
         editor_->setTextCursor(from);
-        if (search_->expression().isValid() && !search_->expression().pattern().isEmpty())
+        if (compileDue_)
+            stepWhenCompiled_ = true;
+        else if (search_->expression().isValid() && !search_->expression().pattern().isEmpty())
             step(false, true);
     });
     connect(findText_, &QLineEdit::returnPressed, this,
@@ -274,6 +286,7 @@ void FindBar::close() {
     if (!isVisible())
         return;
     leaveEditor();
+    dropCompile();
     highlights_->setExpression(QRegularExpression());
     search_->setExpression(QRegularExpression());
     editor_->setFocus();
@@ -307,7 +320,27 @@ void FindBar::searchChanged() {
     options.wholeWord = wholeWord_->isChecked();
     options.regularExpression = regularExpression_->isChecked();
     pendingStep_.reset();
-    const CompiledSearch compiled = CompileSearch(findText_->text(), options);
+    dropCompile();
+    const QString text = findText_->text();
+    if (options.regularExpression && text.size() >= kCompileAsideFrom) {
+        // The last expression no longer stands for what the field holds.
+        highlights_->setExpression(QRegularExpression());
+        search_->setExpression(QRegularExpression());
+        showMessage(QString(), false);
+        compileDue_ = true;
+        compile_->setFuture(
+            QtConcurrent::run([text, options] { return CompileSearch(text, options); }));
+        return;
+    }
+    applySearch(CompileSearch(text, options));
+}
+
+void FindBar::dropCompile() {
+    compileDue_ = false;
+    stepWhenCompiled_ = false;
+}
+
+void FindBar::applySearch(const CompiledSearch& compiled) {
     // A bad expression is shown, never applied.
     QPalette palette = findText_->palette();
     // The red made readable on the field's ground, dark palettes' among them.

@@ -5,7 +5,10 @@
 // and gives it back when it closes (Esc).
 #pragma once
 
+#include "find/TextSearch.h"
+
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QRect>
 
@@ -49,6 +52,14 @@ public:
     void editorMoved();
 
     DocumentSearch* search() const { return search_; }
+    // A long regular expression is being compiled off the UI thread; nothing
+    // is found until it is ready.
+    bool compiling() const { return compileDue_; }
+
+    // From this length on a regular expression is compiled aside: the
+    // engine takes a noticeable time over a long one (some 150 ms for an
+    // alternation of 10,000 characters), which would freeze the window.
+    static constexpr qsizetype kCompileAsideFrom = 500;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +69,9 @@ private:
     // While typing in the field a wrap round goes unsaid.
     void step(bool backward, bool typing = false);
     void searchChanged();
+    void applySearch(const CompiledSearch& compiled);
+    // A compile still running is forgotten: its result will not be applied.
+    void dropCompile();
     void showCount();
     void showMessage(const QString& text, bool error);
     void replaceOne();
@@ -96,4 +110,8 @@ private:
         bool typing;
     };
     std::optional<PendingStep> pendingStep_;
+    QFutureWatcher<CompiledSearch>* compile_;
+    bool compileDue_ = false;
+    // Typing asked for the first match; it comes once the compile is done.
+    bool stepWhenCompiled_ = false;
 };

@@ -207,12 +207,9 @@ MainWindow::~MainWindow() {
     disconnect(memo_, nullptr, highlighter_, nullptr);
     setAcceptDrops(false);
     keepSettings();
-    try {
-        settings_->save();
-    } catch (const FileError& error) {
-        // The rest of the writes would fail alike; the program still ends.
-        ShowErrorBox(nullptr, error);
-    }
+    // The rest of the writes would fail alike; the program still ends.
+    if (const auto error = settings_->saveAtExit())
+        ShowErrorBox(nullptr, *error);
     settings_.reset();
     // The tray component goes with the controls: it takes its icon away and
     // shows the application again.

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -41,8 +45,16 @@ QList<QByteArray> SplitLines(const QByteArray& bytes) {
 // A write must not take an unreadable file for an empty one and overwrite it,
 // so it asks for the reason.
 std::optional<QList<QByteArray>> LoadLines(const QString& fileName, QString* failure) {
-    if (!QFile::exists(fileName))
-        return QList<QByteArray>();
+    // Only a missing file (or a link to one) is an empty one: a link that
+    // leads round in a loop is there, and a write would replace it.
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return QList<QByteArray>();
+        if (failure)
+            *failure = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
     // Every read reads the whole file: a settings file is a few kilobytes,
     // and one of 100 MB held the start up for minutes. Taken for unreadable.
     if (const qint64 size = QFileInfo(fileName).size(); size > kMaxFileSize) {
@@ -53,7 +65,18 @@ std::optional<QList<QByteArray>> LoadLines(const QString& fileName, QString* fai
         return std::nullopt;
     }
     try {
-        return SplitLines(wholefile::Read(fileName));
+        const QByteArray bytes = wholefile::Read(fileName);
+        // A settings file is text; one with zero bytes is something else
+        // (a UTF-16 file, a file the disk lost to zeros) that a write would
+        // spoil by rewriting its lines.
+        if (bytes.contains('\0')) {
+            if (failure)
+                *failure =
+                    u"Это не текстовый файл настроек. Переименуйте или удалите его, "
+                    u"и программа создаст новый."_qs;
+            return std::nullopt;
+        }
+        return SplitLines(bytes);
     } catch (const FileError& error) {
         if (failure)
             *failure = error.reason();

@@ -13,6 +13,9 @@
 // once, so two objects on one file always see each other's writes. A write
 // goes to a new file that then replaces the old one, so the old file stays
 // whole when the write fails; the failure raises FileError naming the file.
+// A file that cannot be read (a folder, a pipe, a link in a loop, one past
+// 1 MB, one that is not text) has no keys, and a write raises FileError
+// rather than replace it.
 #pragma once
 
 #include <QString>

@@ -137,6 +137,18 @@ void Settings::save() {
     }
 }
 
+std::optional<FileError> Settings::saveAtExit() {
+    try {
+        save();
+    } catch (const FileError& error) {
+        if (!exitFailureReported_) {
+            exitFailureReported_ = true;
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
 void Settings::writeInteger(SettingKey key, int value) {
     file_.writeInteger(Section(key), Name(key), value);
 }

@@ -6,12 +6,15 @@
 // which is the order a new file gets them. The format is IniFile's.
 #pragma once
 
+#include "platform/FileError.h"
 #include "platform/IniFile.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 enum class SettingKey {
     // The all-smileys and BB-code window's state: written first, as that
@@ -78,6 +81,10 @@ public:
     // that save wrote, in the table's order; raises FileError when a write
     // fails (what was written stays, the rest is kept for the next save).
     void save();
+    // The save each window makes as the program ends: the error to report,
+    // the first time only. Every window saves what it keeps, and a file that
+    // cannot be written is told to the user once, not once per window.
+    std::optional<FileError> saveAtExit();
 
     // Each write goes to the file at once; raises FileError when it cannot.
     void writeInteger(SettingKey key, int value);
@@ -101,4 +108,5 @@ private:
     QMap<SettingKey, QVariant> saved_;
     QMap<SettingKey, std::pair<QStringList, int>> keptLists_;
     QMap<SettingKey, QStringList> savedLists_;
+    bool exitFailureReported_ = false;
 };

@@ -101,6 +101,12 @@ void WriteInPlace(const QString& path, const std::function<bool(QIODevice& file)
 QByteArray Read(const QString& path) {
     // Checked before opening: opening a pipe for reading waits for a writer.
     const QFileInfo info(path);
+    // Qt reads a name whose bytes are not UTF-8 with U+FFFD in their place
+    // and cannot reach that file: said so, rather than that there is none.
+    if (!info.exists() && path.contains(QChar::ReplacementCharacter))
+        throw FileError(FileError::Operation::Read, path,
+                        u"В имени файла есть байты не в кодировке UTF-8: программа не может "
+                        u"открыть такой файл. Переименуйте его."_qs);
     if (info.exists() && !info.isDir() && !info.isFile())
         throw FileError(FileError::Operation::Read, path,
                         u"Это не обычный файл (канал или устройство)."_qs);
@@ -147,6 +153,13 @@ void Write(const QString& path, const std::function<bool(QIODevice& file)>& prod
         return;
     }
 
+    // A file made read-only is not replaced: QSaveFile refuses its owner,
+    // but lets root through.
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (existing.st_mode & 0222) == 0)
+        throw FileError(FileError::Operation::Write, path, u"Файл только для чтения."_qs);
+
     QSaveFile file(path);
     Run(path, file, [&] { return file.open(QIODevice::WriteOnly); });
     Run(path, file, [&] { return produce(file); });
@@ -156,6 +169,16 @@ void Write(const QString& path, const std::function<bool(QIODevice& file)>& prod
     Run(path, file, [&] { return file.flush(); });
     Run(path, file, [&] { return file.commit(); });
     // Leaving without commit() removes the new file.
+}
+
+std::optional<Stamp> StampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    constexpr qint64 kNs = 1'000'000'000;
+    return Stamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * kNs + info.st_mtim.tv_nsec,
+                 qint64(info.st_ctim.tv_sec) * kNs + info.st_ctim.tv_nsec};
 }
 
 }  // namespace wholefile

@@ -19,9 +19,12 @@ QStringList WithRecentFile(QStringList files, const QString& path) {
 }
 
 QString StoredRecentPath(const QString& path) {
+    // A line break would split the settings file's line and leave the
+    // path of another file; no control character belongs in a line there.
     bool fits = !path.startsWith(kUrlPrefix);
     for (QChar c : path)
-        fits = fits && cp1251::FromUnicode(c).has_value();
+        fits = fits && c.unicode() >= 0x20 && c.unicode() != 0x7F &&
+               cp1251::FromUnicode(c).has_value();
     if (fits)
         return path;
     return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());

@@ -1,6 +1,7 @@
 // The list of recent files, over plain values: newest first, each file once,
 // at most ten; and the form a path takes in the settings file, which is
-// Windows-1251 (a path that code page cannot hold is kept as a file URL).
+// Windows-1251 (a path that code page cannot hold, or that holds a line break
+// or another control character, is kept as a file URL).
 #pragma once
 
 #include <QString>

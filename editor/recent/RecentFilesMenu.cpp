@@ -57,12 +57,19 @@ void RecentFilesMenu::rebuild() {
 }
 
 void RecentFilesMenu::choose(QString path) {
-    if (!QFileInfo(path).isFile()) {
+    // Only a regular file is opened: a pipe in its place would wait for a
+    // writer, a device might never end.
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         files_.removeAll(path);
         rebuild();
-        ShowErrorBox(dialogParent_,
-                     u"Файл %1 не найден. Он убран из списка недавних файлов."_qs.arg(
-                         QDir::toNativeSeparators(path)));
+        const QString shown = QDir::toNativeSeparators(path);
+        ShowErrorBox(
+            dialogParent_,
+            info.exists()
+                ? u"%1 — не обычный файл (канал или устройство). Он убран из списка недавних файлов."_qs
+                      .arg(shown)
+                : u"Файл %1 не найден. Он убран из списка недавних файлов."_qs.arg(shown));
         return;
     }
     emit openRequested(path);

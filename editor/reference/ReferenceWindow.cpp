@@ -55,12 +55,9 @@ void ReferenceWindow::keepState() {
 }
 
 ReferenceWindow::~ReferenceWindow() {
-    try {
-        keepState();
-        settings_.save();
-    } catch (const FileError& error) {
-        ShowErrorBox(nullptr, error);
-    }
+    keepState();
+    if (const auto error = settings_.saveAtExit())
+        ShowErrorBox(nullptr, *error);
 }
 
 void ReferenceWindow::openAllSmileys() {

@@ -2,9 +2,11 @@
 
 #include "platform/DesktopOpener.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSystemTrayIcon>
 
@@ -30,6 +32,13 @@ Desktop RealDesktop() {
     d.chooseColour = [](QWidget* parent, const QColor& initial) -> std::optional<QColor> {
         const QColor color = QColorDialog::getColor(initial, parent);
         return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    };
+    d.askYesNo = [](QWidget* parent, const QString& question) {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setObjectName("QuestionBox");
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     d.startProgram = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);

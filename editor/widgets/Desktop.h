@@ -18,11 +18,14 @@ class QWidget;
 
 struct Desktop {
     std::function<QString(QWidget*, const QString& folder, const QString& filter)> openFile;
-    // No question before replacing a file: the save command replaces it.
+    // No question before replacing a file: the save command replaces it,
+    // and asks on its own only when the file changed on disk meanwhile.
     std::function<QString(QWidget*, const QString& proposedName, const QString& filter)> saveFile;
     std::function<QString(QWidget*, const QString& title, const QString& filter)> chooseBrowser;
     std::function<std::optional<QFont>(QWidget*, const QFont& initial)> chooseFont;
     std::function<std::optional<QColor>(QWidget*, const QColor& initial)> chooseColour;
+    // A question answered Yes or No, No by default; true for Yes.
+    std::function<bool(QWidget*, const QString& question)> askYesNo;
     // Starts a program directly, without a shell; false when it cannot.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Hands an address (a web page, a mail address) to the user's program

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <csignal>
 #include <memory>
@@ -41,6 +42,18 @@ struct Session {
         document.restore();
     }
 };
+
+// The change time the file system gives a file written now.
+qint64 ChangeTimeOfANewFile(const QString& path) {
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0)
+        return 0;
+    return info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
+}
 
 }  // namespace
 
@@ -407,6 +420,95 @@ private slots:
         Memo(*form)->insertPlainText(u" да"_qs);
         form->document.saveAs();
         QCOMPARE(readBytes(Path("mir.txt")), saved);
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Another program writes the open file: a save into it asks first, No
+    // leaves that program's version on the disk, and the program's own
+    // saves are no change.
+    void aFileChangedOnDiskIsReplacedOnlyWhenTheWriterSaysSo_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written longer") << "longer";
+        QTest::newRow("written over, its size and time kept") << "in place";
+        QTest::newRow("replaced by a rename") << "renamed";
+    }
+    void aFileChangedOnDiskIsReplacedOnlyWhenTheWriterSaysSo() {
+        QFETCH(QString, change);
+        const QString file = Path("letter.txt");
+        writeBytes(file, "ours");
+        auto form = Start();
+        QStringList questions;
+        bool answer = false;
+        Desktop d;
+        d.openFile = [&](QWidget*, const QString&, const QString&) { return file; };
+        d.saveFile = d.openFile;
+        d.askYesNo = [&](QWidget*, const QString& question) {
+            questions << question;
+            return answer;
+        };
+        OverrideDesktopForTesting(d);
+        form->document.open();
+        QSignalSpy status(&form->document, &DocumentSession::statusMessage);
+        Memo(*form)->setText("mine");
+        form->document.saveAs();
+        QCOMPARE(readBytes(file), QByteArray("mine"));
+        QVERIFY(questions.isEmpty());
+
+        // The file clock must move on first, or a change within the same
+        // tick would carry the very times of the save.
+        struct stat saved {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &saved), 0);
+        QTRY_VERIFY(ChangeTimeOfANewFile(Path("clock")) !=
+                    saved.st_ctim.tv_nsec + saved.st_ctim.tv_sec * 1000000000LL);
+        QByteArray theirs;
+        if (change == "longer") {
+            theirs = "theirs, longer";
+            writeBytes(file, theirs);
+        } else if (change == "in place") {
+            theirs = "MINE";
+            writeBytes(file, theirs);
+            const timespec times[2] = {saved.st_atim, saved.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        } else {
+            theirs = "them";
+            writeBytes(Path("theirs.tmp"), theirs);
+            QVERIFY(::rename(QFile::encodeName(Path("theirs.tmp")).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+        }
+
+        Memo(*form)->setText("mine again");
+        form->document.saveAs();
+        QCOMPARE(readBytes(file), theirs);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].contains(file));
+        QVERIFY(status.last()[0].toString().contains(u"не сохранён"_qs));
+        QCOMPARE(form->document.title(), "Quillmark - " + file);
+
+        answer = true;
+        form->document.saveAs();
+        QCOMPARE(readBytes(file), QByteArray("mine again"));
+        QCOMPARE(questions.size(), 2);
+        form->document.saveAs();
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void aFileDeletedWhileOpenIsMadeAgainOnSave() {
+        const QString file = Path("letter.txt");
+        writeBytes(file, "ours");
+        auto form = Start();
+        Desktop d;
+        d.openFile = [&](QWidget*, const QString&, const QString&) { return file; };
+        d.saveFile = d.openFile;
+        OverrideDesktopForTesting(d);  // no question may be asked
+        form->document.open();
+        QVERIFY(QFile::remove(file));
+        QSignalSpy status(&form->document, &DocumentSession::statusMessage);
+        Memo(*form)->setText("mine");
+        form->document.saveAs();
+        QCOMPARE(readBytes(file), QByteArray("mine"));
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status[0][0].toString().contains(u"создан заново"_qs));
         QVERIFY(errors_.isEmpty());
     }
 

@@ -1,11 +1,15 @@
 #include "platform/IniFile.h"
 #include "platform/FileError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestFiles.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +70,9 @@ private slots:
     void failedWriteLeavesOldFileWhole();
     void unreadableFileIsNotOverwritten();
     void hugeFileIsNeitherReadNorOverwritten();
+    void whatIsNotASettingsFileIsNeitherReadNorReplaced_data();
+    void whatIsNotASettingsFileIsNeitherReadNorReplaced();
+    void readOnlyFileIsReadButNotReplaced();
 };
 
 void IniFileTest::readsIntegers_data() {
@@ -345,6 +352,80 @@ void IniFileTest::hugeFileIsNeitherReadNorOverwritten() {
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), huge);
+}
+
+// Things in the settings file's place that are not a settings file: reading
+// gives the defaults at once (a pipe must not wait for a writer), and a write
+// raises an error instead of replacing what it could not read.
+void IniFileTest::whatIsNotASettingsFileIsNeitherReadNorReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link in a loop") << "loop";
+    QTest::newRow("zero bytes") << "zeros";
+    QTest::newRow("UTF-16 with keys") << "utf16";
+    QTest::newRow("binary with a key line") << "binary";
+}
+
+void IniFileTest::whatIsNotASettingsFileIsNeitherReadNorReplaced() {
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("BBcode.ini");
+    QByteArray bytes;
+    if (kind == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == "loop") {
+        QVERIFY(QFile::link(folder.filePath("other.ini"), file));
+        QVERIFY(QFile::link(file, folder.filePath("other.ini")));
+    } else {
+        if (kind == "zeros")
+            bytes = QByteArray(4096, '\0');
+        else if (kind == "utf16")
+            bytes = QByteArray("\xFF\xFE[\0P\0]\0\r\0\n\0T\0o\0p\0=\0\x35\0\r\0\n\0", 26);
+        else
+            bytes = QByteArray(
+                "\x7F"
+                "ELF\x02\x01\0\0\n[Position]\nTop=5\n\xFF\r\x01",
+                29);
+        writeBytes(file, bytes);
+    }
+    IniFile ini(file);
+    QCOMPARE(ini.readInteger("Position", "Top", 7), 7);
+    try {
+        ini.writeInteger("Position", "Top", 1);
+        QFAIL("the write replaced what it could not read");
+    } catch (const FileError& error) {
+        QCOMPARE(error.operation(), FileError::Operation::Write);
+        QCOMPARE(error.fileName(), file);
+        QVERIFY(!error.reason().isEmpty());
+    }
+    const QFileInfo after(file);
+    if (kind == "pipe") {
+        QVERIFY(!after.isFile() && after.exists());
+    } else if (kind == "loop") {
+        QVERIFY(after.isSymLink());
+        QCOMPARE(after.symLinkTarget(), folder.filePath("other.ini"));
+    } else {
+        QCOMPARE(readBytes(file), bytes);
+    }
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             kind == "loop" ? 2 : 1);
+}
+
+void IniFileTest::readOnlyFileIsReadButNotReplaced() {
+    // Made read-only by its owner: the settings in it are used, and the
+    // program's own changes are not written over it, root or not.
+    QTemporaryDir folder;
+    const QString file = folder.filePath("BBcode.ini");
+    const QByteArray old = "[Position]\r\nTop=5\r\n";
+    writeBytes(file, old);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    IniFile ini(file);
+    QCOMPARE(ini.readInteger("Position", "Top", 7), 5);
+    QVERIFY_THROWS_EXCEPTION(FileError, ini.writeInteger("Position", "Top", 1));
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(QFileInfo(file).permissions() & QFile::WriteOwner, QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

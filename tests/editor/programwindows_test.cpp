@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -180,6 +181,20 @@ private slots:
         QVERIFY(readBytes(PreviewPageFile()).contains("second"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > loads, 60000);
         QVERIFY(windows_->previews->window()->isVisible());
+    }
+
+    void anUnwritableSettingsFileIsToldOnceAtExit() {
+        // Each window saves what it keeps as the program ends; a settings
+        // file that cannot be written is one message, not one per window.
+        const QString ini = programDir_.filePath("BBcode.ini");
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini));
+        const auto removed = qScopeGuard([&] { QDir(ini).removeRecursively(); });
+        windows_->main->move(windows_->main->pos() + QPoint(7, 5));  // something to save
+        windows_.reset();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_[0].contains(ini));
+        errors_.clear();
     }
 
     void previewOutOfMemoryKeepsTheText() {

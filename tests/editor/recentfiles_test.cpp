@@ -2,6 +2,7 @@
 // file, and the menu as a writer uses it.
 #include "recent/RecentFiles.h"
 #include "TestFiles.h"
+#include "platform/IniFile.h"
 #include "recent/RecentFilesMenu.h"
 #include "widgets/ErrorBox.h"
 
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class RecentFilesTest : public QObject {
     Q_OBJECT
@@ -35,13 +38,21 @@ private slots:
         QTest::newRow("cyrillic") << u"/home/u/письмо.txt"_qs << true;
         QTest::newRow("greek") << u"/home/u/γράμμα.txt"_qs << false;
         QTest::newRow("blanks and percent") << u"/a b/100% ä ✓.txt"_qs << false;
+        QTest::newRow("line break") << u"/home/u/a\nb.txt"_qs << false;
+        QTest::newRow("carriage return and tab") << u"/home/u/a\rb\tc.txt"_qs << false;
+        // What Qt makes of a name with bytes that are not UTF-8.
+        QTest::newRow("undecodable bytes") << QFile::decodeName("/home/u/\xff\xfe.txt") << false;
     }
     void pathsTheSettingsFileCannotHoldGoAsAddresses() {
         QFETCH(QString, path);
         QFETCH(bool, asIs);
         const QString stored = StoredRecentPath(path);
         QCOMPARE(stored == path, asIs);
-        QCOMPARE(RecentPathFromStored(stored), path);
+        // Through the settings file and back, the path names the same file.
+        QTemporaryDir folder;
+        IniFile ini(folder.filePath("BBcode.ini"));
+        ini.writeString("Recent", "File1", stored);
+        QCOMPARE(RecentPathFromStored(ini.readString("Recent", "File1", {})), path);
     }
 
     void captionsCarryAltDigits() {
@@ -84,6 +95,24 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!item("N_clearrecent")->isEnabled());
         QCOMPARE(item("N_clearrecent")->text(), u"Очистить список"_qs);
+        OverrideErrorBoxForTesting({});
+    }
+
+    void aPipeInTheListIsRefusedWithoutWaitingForAWriter() {
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.txt");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QStringList messages;
+        OverrideErrorBoxForTesting([&](const QString& m) { messages << m; });
+        QMenu menu;
+        RecentFilesMenu recent(&menu, {StoredRecentPath(pipe)}, nullptr);
+        QSignalSpy opened(&recent, &RecentFilesMenu::openRequested);
+        menu.findChild<QAction*>("RecentFile1")->trigger();
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("pipe.txt"));
+        QVERIFY(messages[0].contains(u"не обычный файл"_qs));
+        QVERIFY(recent.files().isEmpty());
         OverrideErrorBoxForTesting({});
     }
 };

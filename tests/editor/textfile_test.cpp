@@ -12,7 +12,9 @@
 
 #include "TestFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +72,7 @@ private slots:
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void tooLargeFileIsRefused();
+    void aNameThatIsNotUtf8IsSaidToBeSo();
 };
 
 void TextFileTest::initTestCase() {
@@ -433,6 +436,24 @@ void TextFileTest::tooLargeFileIsRefused() {
     // Below the limit the file is read.
     QVERIFY(QFile::resize(file, 1000));
     QCOMPARE(textfile::Read(file).size(), 1000);
+}
+
+void TextFileTest::aNameThatIsNotUtf8IsSaidToBeSo() {
+    // Qt reads such a name with U+FFFD in place of the bytes and can never
+    // reach the file: the error says why, not that there is no file.
+    const QByteArray raw = QFile::encodeName(path("x")) + "\xFF\xFE.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString named = QFile::decodeName(raw);
+    try {
+        textfile::Read(named);
+        QFAIL("no error raised");
+    } catch (const FileError& error) {
+        QCOMPARE(error.fileName(), named);
+        QVERIFY2(error.reason().contains("UTF-8"), qPrintable(error.reason()));
+    }
+    ::unlink(raw.constData());
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 #include "widgets/Contrast.h"
 #include "widgets/MemoEdit.h"
@@ -347,6 +348,54 @@ private slots:
         QVERIFY(search.findNext(false).found);
         QVERIFY(search.replaceCurrent("\\2\\1", true));
         QCOMPARE(editor.toPlainText(), QString("ba ab"));
+    }
+
+    // A long expression takes the engine a noticeable time to compile: it is
+    // compiled off the UI thread, the window answers meanwhile, and the
+    // count and the first match come as they would.
+    void aLongExpressionIsCompiledAsideAndFindsAllTheSame() {
+        QWidget window;
+        window.resize(600, 400);
+        auto* editor = new MemoEdit(&window);
+        editor->setGeometry(0, 0, 600, 300);
+        editor->setPlainText(u"один слово7 два\nтри слово1000"_qs);
+        auto* bar = new FindBar(editor);
+        window.show();
+        bar->openFind();
+        bar->findChild<QCheckBox*>("RegularExpression")->setChecked(true);
+        auto* field = bar->findChild<QLineEdit*>("FindText");
+        auto* count = bar->findChild<QLabel*>("MatchCount");
+        QString alternatives;
+        for (int i = 0; alternatives.size() < 10000; ++i)
+            alternatives += (i ? u"|"_qs : QString()) + u"слово%1"_qs.arg(i);
+        QVERIFY(alternatives.size() >= FindBar::kCompileAsideFrom);
+
+        const auto type = [&](const QString& text) {
+            field->setText(text);
+            emit field->textEdited(text);
+        };
+        type(alternatives);
+        QVERIFY(bar->compiling());
+        QVERIFY(bar->search()->expression().pattern().isEmpty());
+        QTRY_COMPARE(count->text(), u"1 из 2"_qs);
+        QVERIFY(!bar->compiling());
+        QCOMPARE(editor->textCursor().selectedText(), u"слово7"_qs);
+
+        // Changed again before the compile is done: only what the field
+        // holds last counts, and a bar closed meanwhile stays empty.
+        type(alternatives + u"|один"_qs);
+        type(u"два|три"_qs);
+        QVERIFY(!bar->compiling());
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(count->text(), u"1 из 2"_qs);
+        QCOMPARE(bar->search()->expression().pattern().right(7), u"два|три"_qs);
+        type(alternatives + u"|один"_qs);
+        bar->close();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!bar->compiling());
+        QVERIFY(bar->search()->expression().pattern().isEmpty());
+        QVERIFY(bar->search()->matches().empty());
     }
 
     void theFindBarAsAWriterUsesIt() {
