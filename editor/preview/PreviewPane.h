@@ -88,7 +88,8 @@ public slots:
 
 signals:
     // The view finished loading a document (the preview page or a dropped
-    // file); ok is false when the web engine could not show it.
+    // file), or the page on view took the text's lines whole in place of
+    // its own; ok is false when the web engine could not show it.
     void documentLoaded(bool ok);
     // A refresh could not write the page: the reason, or empty once it can.
     void refreshError(const QString& message);
@@ -113,6 +114,7 @@ private:
     void reportRendererEnd(int status);
     void refreshPage();
     void refreshWhole();
+    void replaceAllLines();
     void loadKeepingPlace();
     void replaceScript(const QString& name, const QString& source);
     void applyFollow();

@@ -289,17 +289,52 @@ if (!window[Symbol.for('quillmark.lines')]) {
         range.setEndAfter(lineEnds()[n]);
         return range.toString();
       },
-      // Lines [first, first + oldCount) become the converted lines html.
-      // False, with the page untouched, when their place in the page is not
-      // one a line can be put into alone: the caller loads the whole page.
-      replace: function (first, oldCount, expected, html) {
+      // The message becomes the converted lines html, all of them, in one
+      // step that keeps the reader's place (the end of the page, for a
+      // reader there): the old lines stay painted until the new ones are
+      // in, laid out at that place. Their blocks are made before the
+      // engine first lays them out.
+      replaceAll: function (html, size, most) {
+        var c = query('.postcolor td');
+        if (c === null) return false;
+        var root = doc.documentElement;
+        var y = window.scrollY;
+        var atEnd = y > 0 && y + window.innerHeight >= root.scrollHeight - 2;
+        // The page puts two line breaks after its head and one before its
+        // tail.
+        var source = '\n\n';
+        for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
+        source += '\n';
+        var range = newRange();
+        range.selectNodeContents(c);
+        var fragment = range.createContextualFragment(source);
+        while (c.firstChild !== null) c.removeChild(c.lastChild);
+        c.appendChild(fragment);
+        ends = null;
+        this.group(size, most);
+        window.scrollTo(0, atEnd ? root.scrollHeight : y);
+        return true;
+      },
+      // Lines [first, first + oldCount) become the converted lines html;
+      // toEnd when they run to the end of the message, an element they open
+      // left open to the page's tail. False, with the page untouched, when
+      // their place in the page is not one they can be put into alone: the
+      // caller loads the whole page.
+      replace: function (first, oldCount, expected, html, toEnd) {
         var list = lineEnds();
         if (list.length !== expected || first + oldCount > list.length) return false;
+        if (toEnd && first + oldCount !== list.length) return false;
         var start = lineStart(first);
         if (start === null) return false;
         var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
         var end = oldCount > 0 ? list[first + oldCount - 1].nextSibling : start.node;
         var endOffset = oldCount > 0 ? 1 : start.offset;
+        if (toEnd) {
+          // The line break the page's tail puts before the cell's end is
+          // inside what is left open, and goes with the lines.
+          end = cell();
+          endOffset = end.childNodes.length;
+        }
         if (end === null) return false;
         var endParent = end.nodeType === 3 ? end.parentNode : end;
         // Across blocks, never across any other element: the lines then
@@ -312,6 +347,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
         range.setEnd(end, endOffset);
         var source = '';
         for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
+        if (toEnd) source += '\n';
         var fragment = range.createContextualFragment(source);
         if (oldCount === 1 && html.length === 1 && retext(start, list[first], fragment))
           return true;
