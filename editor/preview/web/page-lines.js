@@ -184,6 +184,77 @@ if (!window[Symbol.for('quillmark.lines')]) {
       for (var k = 0; k < old.length; ++k) setTexts(old[k], now[first + k]);
       return true;
     }
+    function sameTag(a, b) {
+      if (a.nodeType !== 1 || b.nodeType !== 1 || a.tagName !== b.tagName) return false;
+      if (a.attributes.length !== b.attributes.length) return false;
+      for (var i = 0; i < b.attributes.length; ++i)
+        if (a.getAttribute(b.attributes[i].name) !== b.attributes[i].value) return false;
+      return true;
+    }
+    // The nodes old of parent become the nodes now (just parsed, not in the
+    // page): those equal at either end stay, a text or an element of the
+    // same tag in between takes the new one's text and children, and the
+    // rest in between is replaced, before after when nothing old follows.
+    function morphChildren(parent, old, now, after) {
+      var p = 0;
+      while (p < old.length && p < now.length && old[p].isEqualNode(now[p])) ++p;
+      var s = 0;
+      while (s < old.length - p && s < now.length - p &&
+             old[old.length - 1 - s].isEqualNode(now[now.length - 1 - s])) ++s;
+      var oldMiddle = old.slice(p, old.length - s);
+      var newMiddle = now.slice(p, now.length - s);
+      var paired = oldMiddle.length === newMiddle.length;
+      for (var i = 0; paired && i < oldMiddle.length; ++i)
+        paired = (oldMiddle[i].nodeType === 3 && newMiddle[i].nodeType === 3) ||
+                 sameTag(oldMiddle[i], newMiddle[i]);
+      if (paired) {
+        for (var k = 0; k < oldMiddle.length; ++k) {
+          if (oldMiddle[k].nodeType === 3) {
+            if (oldMiddle[k].data !== newMiddle[k].data) oldMiddle[k].data = newMiddle[k].data;
+          } else {
+            morphChildren(oldMiddle[k], Array.prototype.slice.call(oldMiddle[k].childNodes),
+                          Array.prototype.slice.call(newMiddle[k].childNodes), null);
+          }
+        }
+        return;
+      }
+      var before = s > 0 ? old[old.length - s] : after;
+      for (var r = 0; r < oldMiddle.length; ++r) parent.removeChild(oldMiddle[r]);
+      for (var n = 0; n < newMiddle.length; ++n) parent.insertBefore(newMiddle[n], before);
+    }
+    // Lines from start to the line end last become those of fragment
+    // (each followed by its line break), changing only the nodes that
+    // differ: an element of many lines (a quote, a list) typed in is laid
+    // out again where it changed, not whole. False, with the page
+    // untouched, when the lines do not lie side by side in one element.
+    function morphRun(start, last, fragment) {
+      var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
+      if (last.parentNode !== parent) return false;
+      var tail = fragment.lastChild;
+      if (tail === null || tail.nodeType !== 3 || tail.data !== '\n') return false;
+      var now = Array.prototype.slice.call(fragment.childNodes, 0, -1);
+      var old = [];
+      var n;
+      var inText = start.node.nodeType === 3;
+      if (inText) {
+        if (now.length === 0 || now[0].nodeType !== 3) return false;
+        n = start.node.nextSibling;
+      } else {
+        n = start.node.childNodes[start.offset] || null;
+      }
+      for (; n !== null; n = n.nextSibling) {
+        old.push(n);
+        if (n === last) break;
+      }
+      if (old.length === 0 || old[old.length - 1] !== last) return false;
+      if (inText) {
+        var head = now.shift().data;
+        if (start.node.data.substring(start.offset) !== head)
+          start.node.data = start.node.data.substring(0, start.offset) + head;
+      }
+      morphChildren(parent, old, now, last.nextSibling);
+      return true;
+    }
     // A block lines were pasted into is cut again into blocks of the usual
     // size once it holds more than twice that many.
     function split(block) {
@@ -356,6 +427,12 @@ if (!window[Symbol.for('quillmark.lines')]) {
         for (var k = 0; k < breaks.length; ++k)
           if (endsLine(breaks[k])) added.push(breaks[k]);
         if (added.length !== html.length) return false;
+        if (!toEnd && oldCount > 1 && morphRun(start, list[first + oldCount - 1], fragment)) {
+          ends = null;  // found again when next asked: some are old, some new
+          fit(parent);
+          split(parent);
+          return true;
+        }
         range.deleteContents();
         range.insertNode(fragment);
         dropIfEmpty(parent);
