@@ -225,8 +225,9 @@ if (!window[Symbol.for('quillmark.lines')]) {
     // Lines from start to the line end last become those of fragment
     // (each followed by its line break), changing only the nodes that
     // differ: an element of many lines (a quote, a list) typed in is laid
-    // out again where it changed, not whole. False, with the page
-    // untouched, when the lines do not lie side by side in one element.
+    // out again where it changed, not whole. The line ends of the lines
+    // now there; false, with the page untouched, when the lines do not lie
+    // side by side in one element.
     function morphRun(start, last, fragment) {
       var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
       if (last.parentNode !== parent) return false;
@@ -252,8 +253,24 @@ if (!window[Symbol.for('quillmark.lines')]) {
         if (start.node.data.substring(start.offset) !== head)
           start.node.data = start.node.data.substring(0, start.offset) + head;
       }
-      morphChildren(parent, old, now, last.nextSibling);
-      return true;
+      // The nodes round the run stay as they are.
+      var before = inText ? start.node : old[0].previousSibling;
+      var after = last.nextSibling;
+      morphChildren(parent, old, now, after);
+      // The run's line ends, old and new, in the order they now stand.
+      var found = [];
+      for (var m = before !== null ? before.nextSibling : parent.firstChild;
+           m !== null && m !== after; m = m.nextSibling) {
+        if (m.nodeType !== 1) continue;
+        if (m.nodeName === 'BR') {
+          if (endsLine(m)) found.push(m);
+          continue;
+        }
+        var inside = m.getElementsByTagName('br');
+        for (var k = 0; k < inside.length; ++k)
+          if (endsLine(inside[k])) found.push(inside[k]);
+      }
+      return found;
     }
     // A block lines were pasted into is cut again into blocks of the usual
     // size once it holds more than twice that many.
@@ -427,8 +444,12 @@ if (!window[Symbol.for('quillmark.lines')]) {
         for (var k = 0; k < breaks.length; ++k)
           if (endsLine(breaks[k])) added.push(breaks[k]);
         if (added.length !== html.length) return false;
-        if (!toEnd && oldCount > 1 && morphRun(start, list[first + oldCount - 1], fragment)) {
-          ends = null;  // found again when next asked: some are old, some new
+        var morphed = !toEnd && oldCount > 1 && morphRun(start, list[first + oldCount - 1], fragment);
+        if (morphed) {
+          if (morphed.length === html.length)
+            Array.prototype.splice.apply(list, [first, oldCount].concat(morphed));
+          else
+            ends = null;  // found again when next asked
           fit(parent);
           split(parent);
           return true;
