@@ -5,6 +5,8 @@
 //     preview window and the pane beside the text on a 5 KB post, the pane
 //     on a 1 MB text typed in a plain line, inside a 200-line quote, on the
 //     line closing it and in a list's item, beside the quiet spell;
+//   - F5 on the 5 KB post and on the 1 MB text to the page painted at the
+//     reader's place, median and worst of 5;
 //   - the caret moved to a line 10,000 lines down a 1 MB text until the
 //     preview shows that line;
 //   - the longest stall of the event loop while typing into a 1 MB text with
@@ -233,6 +235,17 @@ void PreviewWindowAndPane(Program& p) {
     std::printf("target   beside no slower than the window: %.1f vs %.1f ms -> %s\n", pane, window,
                 pane <= window * 1.05 ? "met" : "missed");
 
+    const auto wholeRefreshes = [&p](const char* what) {
+        // F5: the page made afresh, shown at the reader's place.
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            times.push_back(TimeToShown(*p.pane, [&p] { p.pane->refreshNow(); }).painted);
+            bench::Settle(300);
+        }
+        Report(what, times, 0);
+        return bench::Median(times);
+    };
+    const double wholeSmall = wholeRefreshes("F5 to painted at its place, 5 KB:");
     const auto against = [pane](double large) {
         std::printf("target   1 MB no more than 1.5 x 5 KB: %.2f x -> %s\n", large / pane,
                     large <= 1.5 * pane ? "met" : "missed");
@@ -240,6 +253,8 @@ void PreviewWindowAndPane(Program& p) {
     p.sideOn(bench::ForumMessage(20000));  // about 1 MB
     against(
         ReportKeys("keystroke to painted, 1 MB, plain line:", Keystrokes(p, *p.pane), kSpell + 60));
+    const double wholeLarge = wholeRefreshes("F5 to painted at its place, 1 MB:");
+    std::printf("         F5 on 1 MB is %.1f x F5 on 5 KB\n", wholeLarge / wholeSmall);
 
     // Half a megabyte either side of a quote of 200 lines, or of a list.
     const QString half = bench::ForumMessage(10000);

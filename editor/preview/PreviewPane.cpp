@@ -182,7 +182,11 @@ void PreviewPane::refreshWhole() {
     // The page on view takes the new lines in place of its own where they
     // parse there as in a page of their own: a load would show the new
     // page from its top while it comes in, and the reader loses the place.
-    if (pageOnView_ && !rendererGone_ && ParsesInCell(shown_)) {
+    qsizetype bytes = 0;
+    for (const QByteArray& line : shown_.html)
+        bytes += line.size();
+    if (pageOnView_ && !rendererGone_ && bytes <= kMostBytesReplacedInPlace &&
+        ParsesInCell(shown_)) {
         replaceAllLines();
         return;
     }

@@ -35,6 +35,11 @@ public:
     // would cost the engine seconds at every whole load.
     static constexpr int kMostLinesInBlocks = 50000;
 
+    // A page of more converted bytes is loaded anew on a whole refresh: the
+    // engine takes longer to put that many lines into the page on view (a
+    // 10 MB text brought no frame in two minutes) than to load it.
+    static constexpr qsizetype kMostBytesReplacedInPlace = 3 << 20;
+
     // file: the page file shared with the other pane; without one the pane
     // keeps one of its own at the usual place.
     explicit PreviewPane(QWidget* parent = nullptr, PageFile* file = nullptr);
