@@ -3,7 +3,10 @@
 //     that the frame with the change is painted; the start of the frame
 //     after it beside), median and worst of 20: the
 //     preview window and the pane beside the text on a 5 KB post, the pane
-//     on a 1 MB text, beside the quiet spell;
+//     on a 1 MB text typed in a plain line, inside a 200-line quote, on the
+//     line closing it and in a list's item, beside the quiet spell;
+//   - F5 on the 5 KB post and on the 1 MB text to the page painted at the
+//     reader's place, median and worst of 5;
 //   - the caret moved to a line 10,000 lines down a 1 MB text until the
 //     preview shows that line;
 //   - the longest stall of the event loop while typing into a 1 MB text with
@@ -148,6 +151,13 @@ struct Program {
         cursor.insertText(++typed % 6 == 0 ? QStringLiteral(" ") : QStringLiteral("x"));
     }
 
+    // A keystroke at the end of the given line.
+    void typeAtLine(int line) {
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(++typed % 6 == 0 ? QStringLiteral(" ") : QStringLiteral("x"));
+    }
+
     void setSideBySide(bool on) {
         if (side->isChecked() != on)
             side->trigger();
@@ -182,10 +192,15 @@ struct Keys {
     std::vector<double> framed;
 };
 
-Keys Keystrokes(Program& p, PreviewPane& pane) {
+Keys Keystrokes(Program& p, PreviewPane& pane, int line = -1) {
     Keys keys;
     for (int i = 0; i < kKeystrokes; ++i) {
-        const Shown shown = TimeToShown(pane, [&] { p.typeInMiddle(); });
+        const Shown shown = TimeToShown(pane, [&] {
+            if (line < 0)
+                p.typeInMiddle();
+            else
+                p.typeAtLine(line);
+        });
         keys.painted.push_back(shown.painted);
         keys.framed.push_back(shown.framed);
         bench::Settle(50);
@@ -220,11 +235,45 @@ void PreviewWindowAndPane(Program& p) {
     std::printf("target   beside no slower than the window: %.1f vs %.1f ms -> %s\n", pane, window,
                 pane <= window * 1.05 ? "met" : "missed");
 
+    const auto wholeRefreshes = [&p](const char* what) {
+        // F5: the page made afresh, shown at the reader's place.
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            times.push_back(TimeToShown(*p.pane, [&p] { p.pane->refreshNow(); }).painted);
+            bench::Settle(300);
+        }
+        Report(what, times, 0);
+        return bench::Median(times);
+    };
+    const double wholeSmall = wholeRefreshes("F5 to painted at its place, 5 KB:");
+    const auto against = [pane](double large) {
+        std::printf("target   1 MB no more than 1.5 x 5 KB: %.2f x -> %s\n", large / pane,
+                    large <= 1.5 * pane ? "met" : "missed");
+    };
     p.sideOn(bench::ForumMessage(20000));  // about 1 MB
-    const double large = ReportKeys(
-        "keystroke to painted, 1 MB, beside the text:", Keystrokes(p, *p.pane), kSpell + 60);
-    std::printf("target   1 MB no more than 1.5 x 5 KB: %.2f x -> %s\n", large / pane,
-                large <= 1.5 * pane ? "met" : "missed");
+    against(
+        ReportKeys("keystroke to painted, 1 MB, plain line:", Keystrokes(p, *p.pane), kSpell + 60));
+    const double wholeLarge = wholeRefreshes("F5 to painted at its place, 1 MB:");
+    std::printf("         F5 on 1 MB is %.1f x F5 on 5 KB\n", wholeLarge / wholeSmall);
+
+    // Half a megabyte either side of a quote of 200 lines, or of a list.
+    const QString half = bench::ForumMessage(10000);
+    const int halfLines = int(half.count(QLatin1Char('\n')));
+    QString quote =
+        QStringLiteral("[quote]\n") + bench::ForumMessage(200) + QStringLiteral("[/quote]\n");
+    p.sideOn(half + quote + half);
+    against(ReportKeys("keystroke to painted, 1 MB, inside a quote:",
+                       Keystrokes(p, *p.pane, halfLines + 100), kSpell + 60));
+    p.sideOn(half + quote + half);
+    against(ReportKeys("keystroke to painted, 1 MB, closing a quote:",
+                       Keystrokes(p, *p.pane, halfLines + 201), kSpell + 60));
+    QString list = QStringLiteral("[list]\n");
+    for (int i = 0; i < 50; ++i)
+        list += QStringLiteral("[*]пункт списка %1 [b]важный[/b]\n").arg(i);
+    list += QChar(0xA0) + QStringLiteral("[/list]\n");
+    p.sideOn(half + list + half);
+    against(ReportKeys("keystroke to painted, 1 MB, inside a list:",
+                       Keystrokes(p, *p.pane, halfLines + 25), kSpell + 60));
 }
 
 void CaretFollowing(Program& p) {

@@ -33,10 +33,15 @@ std::optional<PageLines> WritePageLines(QByteArrayView text,
 // The page file's bytes made from the pieces.
 bool WritePageFromLines(const PageLines& page, const std::function<bool(QByteArrayView)>& write);
 
-// Lines [first, first + oldCount) of the shown page become newHtml.
+// Lines [first, first + oldCount) of the shown page become newHtml. They
+// are the changed lines, or the element round them that parses alone (a
+// quote, a list, a code box, a tag left open over lines); toEnd when that
+// element is left open to the end of the text, so that it reaches the end
+// of the message.
 struct LineUpdate {
     int first = 0;
     int oldCount = 0;
+    bool toEnd = false;
     QStringList newHtml;  // decoded from Windows-1251 for the web engine
 };
 
@@ -48,6 +53,15 @@ bool SelfContained(QByteArrayView html);
 
 // The change from the shown page to text: the update that brings the page
 // on view to it, with page updated to match; nothing when a whole load is
-// the better way (no page yet, most of it changed, a changed line that is
-// not self-contained), page then left as it was.
+// the better way (no page yet, most of it changed or to be parsed again,
+// changed lines held by no element that parses alone), page then left as
+// it was.
 std::optional<LineUpdate> PlanLineUpdate(PageLines& page, QByteArrayView text);
+
+// Whether the page's lines, parsed in its message cell alone, make the
+// nodes the whole page's parse makes there: none of them reaches out of the
+// cell (parts of a table, the body) or into the page's tail (a comment, a
+// raw text or foreign element, a tag not finished on its line). The page on
+// view can then take the lines in place of its own, kept at its place,
+// instead of being loaded anew.
+bool ParsesInCell(const PageLines& page);

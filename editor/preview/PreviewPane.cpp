@@ -6,6 +6,7 @@
 #include "preview/PreviewPage.h"
 #include "preview/PreviewWebPage.h"
 
+#include "platform/Cp1251.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
@@ -151,10 +152,11 @@ void PreviewPane::refreshPage() {
     // Only the changed lines' part of the shown page is replaced, from the
     // application's side of the engine: the page's own scripts stay off.
     const QString call =
-        QStringLiteral("window[Symbol.for('quillmark.lines')].replace(%1, %2, %3, %4)")
+        QStringLiteral("window[Symbol.for('quillmark.lines')].replace(%1, %2, %3, %5, %4)")
             .arg(update->first)
             .arg(update->oldCount)
             .arg(shownLines)
+            .arg(update->toEnd ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(update->newHtml))
                                        .toJson(QJsonDocument::Compact)));
     page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) + call,
@@ -177,11 +179,44 @@ void PreviewPane::refreshWhole() {
         return;
     }
     emit refreshError(QString());
+    // The page on view takes the new lines in place of its own where they
+    // parse there as in a page of their own: a load would show the new
+    // page from its top while it comes in, and the reader loses the place.
+    qsizetype bytes = 0;
+    for (const QByteArray& line : shown_.html)
+        bytes += line.size();
+    if (pageOnView_ && !rendererGone_ && bytes <= kMostBytesReplacedInPlace &&
+        ParsesInCell(shown_)) {
+        replaceAllLines();
+        return;
+    }
     // Loaded as the preview command's page is, not reloaded: a reload would
     // fetch the style sheet and every smiley picture again. The engine keeps
     // the old page painted until the new one is ready; a dropped file on
     // view is replaced by the page.
     loadKeepingPlace();
+}
+
+void PreviewPane::replaceAllLines() {
+    QJsonArray html;
+    for (const QByteArray& line : shown_.html)
+        html.append(cp1251::Decode(line));
+    const QString call =
+        QStringLiteral("window[Symbol.for('quillmark.lines')].replaceAll(%3, %1, %2)")
+            .arg(kLinesPerBlock)
+            .arg(kMostLinesInBlocks)
+            .arg(QString::fromUtf8(QJsonDocument(html).toJson(QJsonDocument::Compact)));
+    html = {};
+    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) + call,
+                         QWebEngineScript::ApplicationWorld, [this](const QVariant& done) {
+                             if (!done.toBool()) {
+                                 loadKeepingPlace();
+                                 return;
+                             }
+                             schedule_.loadFinished();
+                             applyFollow();
+                             emit documentLoaded(true);
+                         });
 }
 
 bool PreviewPane::loadPreviewPage() {

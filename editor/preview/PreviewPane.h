@@ -35,6 +35,11 @@ public:
     // would cost the engine seconds at every whole load.
     static constexpr int kMostLinesInBlocks = 50000;
 
+    // A page of more converted bytes is loaded anew on a whole refresh: the
+    // engine takes longer to put that many lines into the page on view (a
+    // 10 MB text brought no frame in two minutes) than to load it.
+    static constexpr qsizetype kMostBytesReplacedInPlace = 3 << 20;
+
     // file: the page file shared with the other pane; without one the pane
     // keeps one of its own at the usual place.
     explicit PreviewPane(QWidget* parent = nullptr, PageFile* file = nullptr);
@@ -90,7 +95,8 @@ public slots:
 
 signals:
     // The view finished loading a document (the preview page or a dropped
-    // file); ok is false when the web engine could not show it.
+    // file), or the page on view took the text's lines whole in place of
+    // its own; ok is false when the web engine could not show it.
     void documentLoaded(bool ok);
     // A refresh could not write the page: the reason, or empty once it can.
     void refreshError(const QString& message);
@@ -115,6 +121,7 @@ private:
     void reportRendererEnd(int status);
     void refreshPage();
     void refreshWhole();
+    void replaceAllLines();
     void loadKeepingPlace();
     void replaceScript(const QString& name, const QString& source);
     void applyFollow();

@@ -38,6 +38,13 @@ PageLines Written(QByteArrayView text) {
     });
 }
 
+QStringList Decoded(const PageLines& page) {
+    QStringList lines;
+    for (const QByteArray& line : page.html)
+        lines << cp1251::Decode(line);
+    return lines;
+}
+
 }  // namespace
 
 class LineRefreshTest : public QObject {
@@ -130,14 +137,95 @@ private slots:
         QCOMPARE(Page(page), Expected("a\nd"));
     }
 
-    void linesThatDependOnTheirSurroundingsAskForAWholeLoad() {
-        PageLines page = Written("[list]\n[*]one\n[*]two\n[/list]\nplain");
-        const QByteArray before = Page(page);
-        QVERIFY(!PlanLineUpdate(page, "[list]\n[*]one\ntwo\n[/list]\nplain"));  // item to plain
-        QCOMPARE(Page(page), before);                                           // left as it was
-        QVERIFY(!PlanLineUpdate(page, "[list]\n[*]one\n[*]two\n[/list]\n[b]plain"));
-        QVERIFY(PlanLineUpdate(page, "[list]\n[*]one\n[*]two\n[/list]\nplain, typed"));
-        // Most of the text replaced: a whole load.
+    // A change inside an element that spans lines (a quote, a list, a code
+    // box, a tag left open) replaces the smallest such element round it,
+    // parsed from its own lines; a change that no element holds, or that
+    // would parse most of the text again, asks for a whole load.
+    void theElementRoundAChangeIsReplaced_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("first");  // -1: a whole load
+        QTest::addColumn<int>("oldCount");
+        QTest::addColumn<int>("newCount");
+        QTest::addColumn<bool>("toEnd");
+        const QByteArray quote = "a\n[quote]\nq1\nq2\n[/quote]\nb";
+        QTest::newRow("prose in a quote: its line")
+            << quote << QByteArray("a\n[quote]\nq1\nq2 typed\n[/quote]\nb") << 3 << 1 << 1 << false;
+        QTest::newRow("the line closing a quote")
+            << quote << QByteArray("a\n[quote]\nq1\nq2\n[/quote] typed\nb") << 1 << 4 << 4 << false;
+        QTest::newRow("the line opening a quote")
+            << quote << QByteArray("a\n[quote]typed\nq1\nq2\n[/quote]\nb") << 1 << 4 << 4 << false;
+        QTest::newRow("a quote's closing line deleted: to the end")
+            << quote << QByteArray("a\n[quote]\nq1\nq2\nb") << 1 << 5 << 4 << true;
+        QTest::newRow("the inner of two quotes")
+            << QByteArray("[quote]\nx\n[quote]\ny\n[/quote]\nz\n[/quote]")
+            << QByteArray("[quote]\nx\n[quote]\ny\n[/quote]!\nz\n[/quote]") << 2 << 3 << 3 << false;
+        const QByteArray list = "a\n[list]\n[*]one\n[*]two\n\xA0[/list]\nb";
+        QTest::newRow("an item of a list")
+            << list << QByteArray("a\n[list]\n[*]one\n[*]two typed\n\xA0[/list]\nb") << 1 << 4 << 4
+            << false;
+        QTest::newRow("an item made plain")
+            << list << QByteArray("a\n[list]\n[*]one\ntwo\n\xA0[/list]\nb") << 1 << 4 << 4 << false;
+        QTest::newRow("an item added")
+            << list << QByteArray("a\n[list]\n[*]one\n[*]new\n[*]two\n\xA0[/list]\nb") << 1 << 4
+            << 5 << false;
+        QTest::newRow("a code box's line")
+            << QByteArray("[code]\nint x;\n[/code]\nafter")
+            << QByteArray("[code]\nint x;\n[/code]typed\nafter") << 0 << 3 << 3 << false;
+        QTest::newRow("a tag left open over lines")
+            << QByteArray("[b]bold\nstill\nbold[/b]\nplain")
+            << QByteArray("[b]bold\nstill\nbold[/b] typed\nplain") << 0 << 3 << 3 << false;
+        QTest::newRow("a quote opened: to the end")
+            << QByteArray("a\nb\nc") << QByteArray("a\n[quote]b\nc") << 1 << 2 << 2 << true;
+        QTest::newRow("a quote left open, then closed")
+            << QByteArray("[quote]\na\nb") << QByteArray("[quote]\na[/quote]\nb") << 0 << 3 << 3
+            << true;
+        QTest::newRow("a closing tag nothing opened")
+            << QByteArray("x\n[/quote]y") << QByteArray("x\n[/quote]yz") << -1 << 0 << 0 << false;
+        QTest::newRow("an item in no list")
+            << QByteArray("x\n[*]a") << QByteArray("x\n[*]ab") << -1 << 0 << 0 << false;
+        QTest::newRow("tags crossed over lines")
+            << QByteArray("[b]x\n[i]y[/b]\nz[/i]") << QByteArray("[b]x\n[i]yy[/b]\nz[/i]") << -1
+            << 0 << 0 << false;
+        QTest::newRow("a table") << QByteArray("a\n<table><tr><td>x\n</table>")
+                                 << QByteArray("a\n<table><tr><td>xy\n</table>") << -1 << 0 << 0
+                                 << false;
+        QTest::newRow("a comment over lines")
+            << QByteArray("a\n<!-- x\ny -->") << QByteArray("a\n<!-- xx\ny -->") << -1 << 0 << 0
+            << false;
+        QByteArray many = "[quote]\n";
+        for (int i = 0; i < 100; ++i)
+            many += "quoted line\n";
+        many += "[/quote]\nafter";
+        QByteArray manyTyped = many;
+        manyTyped.replace("[/quote]", "[/quote]x");
+        QTest::newRow("a quote of most of the text") << many << manyTyped << -1 << 0 << 0 << false;
+    }
+
+    void theElementRoundAChangeIsReplaced() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, first);
+        QFETCH(int, oldCount);
+        QFETCH(int, newCount);
+        QFETCH(bool, toEnd);
+        PageLines page = Written(before);
+        const QByteArray beforePage = Page(page);
+        const std::optional<LineUpdate> update = PlanLineUpdate(page, after);
+        if (first < 0) {
+            QVERIFY(!update);
+            QCOMPARE(Page(page), beforePage);  // left as it was
+            return;
+        }
+        QVERIFY(update.has_value());
+        QCOMPARE(update->first, first);
+        QCOMPARE(update->oldCount, oldCount);
+        QCOMPARE(update->newHtml.size(), newCount);
+        QCOMPARE(update->toEnd, toEnd);
+        QCOMPARE(Page(page), Expected(after));
+    }
+
+    void aWholeLoadWhenThereIsNoPageOrMostChanged() {
         QString many;
         for (int i = 0; i < 100; ++i)
             many += QStringLiteral("line %1\n").arg(i);
@@ -147,10 +235,39 @@ private slots:
         QVERIFY(!PlanLineUpdate(none, "a"));  // no page yet
     }
 
+    // Lines that reach out of the message's cell, or into the page's tail,
+    // keep the page from taking them in place of its own lines.
+    void whatParsesInTheCellAlone_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("inCell");
+        QTest::newRow("forum markup over lines")
+            << QByteArray("[quote]\n[list]\n[*]a\n[/list]\n[/quote] [b]x :)\n[code]") << true;
+        QTest::newRow("stray closing tags") << QByteArray("</div></b></p>x") << true;
+        QTest::newRow("a cell of its own") << QByteArray("a\n</td><td>b") << false;
+        QTest::newRow("a table") << QByteArray("<table><tr><td>x</td></tr></table>") << false;
+        QTest::newRow("the body closed") << QByteArray("x</body>y") << false;
+        QTest::newRow("a comment") << QByteArray("a <!-- b --> c") << false;
+        QTest::newRow("a script left open") << QByteArray("<script>x") << false;
+        QTest::newRow("a picture's address not closed")
+            << QByteArray("[img]http://x/a.png\nnext") << false;
+    }
+
+    void whatParsesInTheCellAlone() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, inCell);
+        QCOMPARE(ParsesInCell(Written(text)), inCell);
+    }
+
     // After any sequence of edits the page made from the kept pieces is the
-    // preview command's page of the text as it is now.
+    // preview command's page of the text as it is now, and each update,
+    // applied to the lines on view, gives the lines a whole load shows.
     void randomEditsKeepThePageFileExact() {
         const QList<QByteArray> pieces = {"plain words",
+                                          "\xA0[/list]",
+                                          "[list=1]",
+                                          "[b]open",
+                                          "closed[/b]",
+                                          "[quote]deep[quote]",
                                           "[b]bold[/b]",
                                           "[quote]",
                                           "[/quote]",
@@ -171,6 +288,7 @@ private slots:
             for (int i = 0; i < 30; ++i)
                 lines << pieces[random.bounded(pieces.size())];
             PageLines page = Written(lines.join('\n'));
+            QStringList shown = Decoded(page);
             QList<QByteArray> undo = lines;
             for (int edit = 0; edit < 30; ++edit) {
                 const int at = lines.isEmpty() ? 0 : random.bounded(lines.size());
@@ -199,9 +317,18 @@ private slots:
                         break;
                 }
                 const QByteArray text = lines.join('\n');
-                if (!PlanLineUpdate(page, text))
+                if (const std::optional<LineUpdate> update = PlanLineUpdate(page, text)) {
+                    QVERIFY(update->first + update->oldCount <= shown.size());
+                    QVERIFY(!update->toEnd || update->first + update->oldCount == shown.size());
+                    shown.remove(update->first, update->oldCount);
+                    for (qsizetype k = 0; k < update->newHtml.size(); ++k)
+                        shown.insert(update->first + k, update->newHtml[k]);
+                } else {
                     page = Written(text);  // the whole load the preview falls back to
+                    shown = Decoded(page);
+                }
                 QCOMPARE(Page(page), Expected(text));
+                QCOMPARE(shown, Decoded(Written(text)));
             }
         }
     }

@@ -22,6 +22,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 constexpr int kTimeoutMs = 60000;
@@ -369,6 +371,255 @@ private slots:
         }
         QVERIFY2(byLines > 0, qPrintable(QStringLiteral("%1 of %2").arg(byLines).arg(edits)));
         QVERIFY(errors_.isEmpty());
+    }
+
+    // Over random edits inside, at the edges of and across quotes (nested
+    // too), lists, code boxes and tags left open over lines, and edits that
+    // open or close one, the page refreshed by element shows what a whole
+    // load of the same text shows; a key typed mostly needs no whole load.
+    void refreshByElementEqualsAWholeLoad() {
+        const QStringList prose = {QStringLiteral("plain words"), QStringLiteral("[b]bold[/b] :)"),
+                                   QStringLiteral("Привет, мир"), QString(),
+                                   QStringLiteral("[url=http://example.org]x[/url] 1 < 2")};
+        const QString listEnd = QChar(0xA0) + QStringLiteral("[/list]");
+        const auto proseLine = [&](QRandomGenerator& random) {
+            return prose[random.bounded(prose.size())];
+        };
+        // One element, its lines in order.
+        std::function<QStringList(QRandomGenerator&, int)> element;
+        element = [&](QRandomGenerator& random, int depth) {
+            QStringList lines;
+            const int inside = 1 + random.bounded(6);
+            switch (random.bounded(5)) {
+                case 0:  // a quote, now and then with a quote in it
+                    lines << QStringLiteral("[quote]");
+                    for (int i = 0; i < inside; ++i)
+                        lines << proseLine(random);
+                    if (depth == 0 && random.bounded(2) == 0)
+                        lines << element(random, 1);
+                    lines << QStringLiteral("[/quote]");
+                    break;
+                case 1:
+                    lines << QStringLiteral("[list]");
+                    for (int i = 0; i < inside; ++i)
+                        lines << QStringLiteral("[*]item ") + proseLine(random);
+                    lines << listEnd;
+                    break;
+                case 2:
+                    lines << QStringLiteral("[list=1]");
+                    for (int i = 0; i < inside; ++i)
+                        lines << QStringLiteral("[*]") + proseLine(random);
+                    lines << QStringLiteral("[/list]");
+                    break;
+                case 3:
+                    lines << QStringLiteral("[code]");
+                    for (int i = 0; i < inside; ++i)
+                        lines << QStringLiteral("int x%1 = 1 < 2;").arg(i);
+                    lines << QStringLiteral("[/code]");
+                    break;
+                default:  // a tag left open over lines
+                    lines << QStringLiteral("[b]bold from here");
+                    for (int i = 0; i < inside; ++i)
+                        lines << proseLine(random);
+                    lines << QStringLiteral("to here[/b]");
+                    break;
+            }
+            return lines;
+        };
+        const QStringList openers = {QStringLiteral("[quote]"), QStringLiteral("[list]"),
+                                     QStringLiteral("[code]"), QStringLiteral("[b]open")};
+        const QStringList closers = {QStringLiteral("[/quote]"), listEnd, QStringLiteral("[/code]"),
+                                     QStringLiteral("shut[/b]")};
+        const auto isTagLine = [](const QString& line) {
+            return line.startsWith(QLatin1Char('[')) || line.endsWith(QLatin1Char(']'));
+        };
+        int byElement = 0;
+        int edits = 0;
+        int typedByElement = 0;
+        int typed = 0;
+        for (quint32 seed = 1; seed <= 8; ++seed) {
+            QRandomGenerator random(seed);
+            QStringList lines;
+            while (lines.size() < 3 * PreviewPane::kLinesPerBlock) {
+                if (random.bounded(3) == 0)
+                    lines << element(random, 0);
+                else
+                    lines << proseLine(random);
+            }
+            QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            QStringList undo = lines;
+            for (int edit = 0; edit < 12; ++edit) {
+                QList<int> tagLines;
+                for (int i = 0; i < lines.size(); ++i)
+                    if (isTagLine(lines[i]))
+                        tagLines << i;
+                const int any = lines.isEmpty() ? 0 : random.bounded(int(lines.size()));
+                const int edge =
+                    tagLines.isEmpty() ? any : tagLines[random.bounded(tagLines.size())];
+                // Mostly typing, as a writer does, in any line or on one
+                // that opens, closes or is an item.
+                const int kind = std::max(0, int(random.bounded(13)) - 4);
+                switch (kind) {
+                    case 0:
+                        if (lines.isEmpty())
+                            lines << QStringLiteral("x");
+                        else
+                            lines[random.bounded(2) == 0 ? any : edge] +=
+                                QChar(u'a' + random.bounded(26));
+                        break;
+                    case 1:  // a line typed after an item, or after an element
+                        lines.insert(edge + 1, lines.value(edge).startsWith(u"[*]"_qs)
+                                                   ? u"[*]new item"_qs
+                                                   : u"new line"_qs);
+                        break;
+                    case 2:  // an edge deleted: an element opened to the end, or merged
+                        if (!lines.isEmpty())
+                            lines.remove(edge);
+                        break;
+                    case 3:  // an element opened
+                        lines.insert(any, openers[random.bounded(openers.size())]);
+                        break;
+                    case 4:  // an element closed
+                        lines.insert(any, closers[random.bounded(closers.size())]);
+                        break;
+                    case 5: {  // a whole element pasted
+                        const QStringList pasted = element(random, 0);
+                        for (qsizetype k = 0; k < pasted.size(); ++k)
+                            lines.insert(any + k, pasted[k]);
+                        break;
+                    }
+                    case 6:  // lines deleted across an edge
+                        lines.remove(std::max(0, edge - 1),
+                                     std::min<qsizetype>(lines.size() - std::max(0, edge - 1),
+                                                         2 + random.bounded(4)));
+                        break;
+                    case 7:  // an item made plain, or plain an item
+                        if (!lines.isEmpty())
+                            lines[edge] = lines[edge].startsWith(QStringLiteral("[*]"))
+                                              ? lines[edge].mid(3)
+                                              : QStringLiteral("[*]") + lines[edge];
+                        break;
+                    default:  // undo across many lines
+                        std::swap(lines, undo);
+                        break;
+                }
+                const QString text = lines.join(QLatin1Char('\n'));
+                QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+                QVERIFY(Refreshed(text));
+                byElement += int(byLines.size());
+                ++edits;
+                if (kind == 0) {
+                    typedByElement += int(byLines.size());
+                    ++typed;
+                }
+                QCOMPARE(ShownCell(Page()), FreshCell(text));
+            }
+            pane_->writePendingPage();
+            const QString fresh = programDir_.filePath(QStringLiteral("Program/Fresh.html"));
+            QVERIFY(!PageFile(fresh).write(lines.join(QLatin1Char('\n'))));
+            QCOMPARE(readBytes(PreviewPageFile()), readBytes(fresh));
+        }
+        qInfo("%d of %d edits, %d of %d typed, refreshed by lines or element", byElement, edits,
+              typedByElement, typed);
+        // A key typed finds its element even after the edits that broke
+        // one open or apart; those need a whole load now and then.
+        QVERIFY2(4 * typedByElement > 3 * typed,
+                 qPrintable(QStringLiteral("%1 of %2").arg(typedByElement).arg(typed)));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Typing in a line that opens or closes a long quote, in a list's item,
+    // in a code box, or opening a quote at the end replaces that element
+    // only: no whole load, and the page shows what a whole load shows.
+    void typingAtAnElementsEdgeRefreshesOnlyTheElement() {
+        QStringList lines;
+        for (int i = 0; i < 150; ++i)
+            lines << QStringLiteral("prose line %1").arg(i);
+        lines << QStringLiteral("[quote]");
+        for (int i = 0; i < 100; ++i)
+            lines << QStringLiteral("quoted %1 [b]words[/b]").arg(i);
+        lines << QStringLiteral("[/quote]") << QStringLiteral("[list]");
+        for (int i = 0; i < 20; ++i)
+            lines << QStringLiteral("[*]item %1").arg(i);
+        lines << QChar(0xA0) + QStringLiteral("[/list]") << QStringLiteral("[code]")
+              << QStringLiteral("int x = 1 < 2;") << QStringLiteral("[/code]");
+        for (int i = 0; i < 150; ++i)
+            lines << QStringLiteral("more prose %1").arg(i);
+        const QString original = lines.join(QLatin1Char('\n'));
+        const int quoteEnd = int(lines.indexOf(QStringLiteral("[/quote]")));
+        struct Edit {
+            const char* what;
+            std::function<void(QStringList&)> apply;
+        };
+        const QList<Edit> table = {
+            {"the quote's closing line", [&](QStringList& l) { l[quoteEnd] += u" typed"_qs; }},
+            {"the quote's opening line", [&](QStringList& l) { l[150] += u" typed"_qs; }},
+            {"an item of the list", [&](QStringList& l) { l[quoteEnd + 5] += u" typed"_qs; }},
+            {"an item added", [&](QStringList& l) { l.insert(quoteEnd + 5, u"[*]new"_qs); }},
+            {"the code box", [&](QStringList& l) { l[quoteEnd + 24] += u" typed"_qs; }},
+            {"a quote opened near the end",
+             [&](QStringList& l) { l[l.size() - 3] += u"[quote]"_qs; }},
+        };
+        for (const Edit& edit : table) {
+            QVERIFY(Show(original));
+            QStringList edited = lines;
+            edit.apply(edited);
+            const QString text = edited.join(QLatin1Char('\n'));
+            QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+            QSignalSpy byLines(pane_, &PreviewPane::linesRefreshed);
+            QVERIFY2(Refreshed(text), edit.what);
+            QVERIFY2(byLines.size() == 1 && loaded.isEmpty(), edit.what);
+            QVERIFY2(ShownCell(Page()) == FreshCell(text), edit.what);
+        }
+    }
+
+    // A refresh of the whole page (F5, or most of the text changed) keeps
+    // the old page painted at the reader's place until the new one is
+    // there: the view never scrolls to the top meanwhile, and shows what a
+    // load of the text shows.
+    void aWholeRefreshNeverShowsTheTop() {
+        QStringList lines;
+        for (int i = 0; i < 800; ++i)
+            lines << QStringLiteral("line %1 [b]of[/b] the text :)").arg(i);
+        lines[300] = QStringLiteral("[quote]");
+        lines[320] = QStringLiteral("[/quote]");
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        Evaluate(Page(), QStringLiteral("window.scrollTo(0, 5000)"));
+        QTRY_COMPARE(Evaluate(Page(), QStringLiteral("window.scrollY")).toDouble(), 5000.0);
+        QTRY_COMPARE(Page()->scrollPosition().y(), 5000.0);
+        // Every place the view reports, however briefly, while the page is
+        // refreshed: as it changes, and at every turn of the event loop.
+        QList<double> places;
+        connect(Page(), &QWebEnginePage::scrollPositionChanged, this,
+                [&places](const QPointF& at) { places << at.y(); });
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, this,
+                [&places, this] { places << Page()->scrollPosition().y(); });
+        look.start();
+        for (const bool f5 : {false, true}) {
+            QStringList changed = lines;
+            for (QString& line : changed)
+                line.replace(QStringLiteral("line"),
+                             f5 ? QStringLiteral("F5") : QStringLiteral("L"));
+            const QString text = changed.join(QLatin1Char('\n'));
+            QSignalSpy loaded(pane_, &PreviewPane::documentLoaded);
+            if (f5) {
+                pane_->setRefreshing(false);
+                editor_->setPlainText(text);
+                pane_->setRefreshing(true);
+                pane_->refreshNow();
+                QVERIFY(loaded.wait(kTimeoutMs) || !loaded.isEmpty());
+            } else {
+                QVERIFY(Refreshed(text));  // most lines changed: the page whole
+                QCOMPARE(loaded.size(), 1);
+            }
+            QVERIFY(!places.isEmpty());
+            QCOMPARE(*std::min_element(places.begin(), places.end()), 5000.0);
+            QCOMPARE(Evaluate(Page(), QStringLiteral("window.scrollY")).toDouble(), 5000.0);
+            QCOMPARE(ShownCell(Page()), FreshCell(text));
+        }
+        look.stop();
     }
 
     // The blocks change nothing of the look: short lines, a line that wraps,

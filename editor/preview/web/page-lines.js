@@ -184,6 +184,94 @@ if (!window[Symbol.for('quillmark.lines')]) {
       for (var k = 0; k < old.length; ++k) setTexts(old[k], now[first + k]);
       return true;
     }
+    function sameTag(a, b) {
+      if (a.nodeType !== 1 || b.nodeType !== 1 || a.tagName !== b.tagName) return false;
+      if (a.attributes.length !== b.attributes.length) return false;
+      for (var i = 0; i < b.attributes.length; ++i)
+        if (a.getAttribute(b.attributes[i].name) !== b.attributes[i].value) return false;
+      return true;
+    }
+    // The nodes old of parent become the nodes now (just parsed, not in the
+    // page): those equal at either end stay, a text or an element of the
+    // same tag in between takes the new one's text and children, and the
+    // rest in between is replaced, before after when nothing old follows.
+    function morphChildren(parent, old, now, after) {
+      var p = 0;
+      while (p < old.length && p < now.length && old[p].isEqualNode(now[p])) ++p;
+      var s = 0;
+      while (s < old.length - p && s < now.length - p &&
+             old[old.length - 1 - s].isEqualNode(now[now.length - 1 - s])) ++s;
+      var oldMiddle = old.slice(p, old.length - s);
+      var newMiddle = now.slice(p, now.length - s);
+      var paired = oldMiddle.length === newMiddle.length;
+      for (var i = 0; paired && i < oldMiddle.length; ++i)
+        paired = (oldMiddle[i].nodeType === 3 && newMiddle[i].nodeType === 3) ||
+                 sameTag(oldMiddle[i], newMiddle[i]);
+      if (paired) {
+        for (var k = 0; k < oldMiddle.length; ++k) {
+          if (oldMiddle[k].nodeType === 3) {
+            if (oldMiddle[k].data !== newMiddle[k].data) oldMiddle[k].data = newMiddle[k].data;
+          } else {
+            morphChildren(oldMiddle[k], Array.prototype.slice.call(oldMiddle[k].childNodes),
+                          Array.prototype.slice.call(newMiddle[k].childNodes), null);
+          }
+        }
+        return;
+      }
+      var before = s > 0 ? old[old.length - s] : after;
+      for (var r = 0; r < oldMiddle.length; ++r) parent.removeChild(oldMiddle[r]);
+      for (var n = 0; n < newMiddle.length; ++n) parent.insertBefore(newMiddle[n], before);
+    }
+    // Lines from start to the line end last become those of fragment
+    // (each followed by its line break), changing only the nodes that
+    // differ: an element of many lines (a quote, a list) typed in is laid
+    // out again where it changed, not whole. The line ends of the lines
+    // now there; false, with the page untouched, when the lines do not lie
+    // side by side in one element.
+    function morphRun(start, last, fragment) {
+      var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
+      if (last.parentNode !== parent) return false;
+      var tail = fragment.lastChild;
+      if (tail === null || tail.nodeType !== 3 || tail.data !== '\n') return false;
+      var now = Array.prototype.slice.call(fragment.childNodes, 0, -1);
+      var old = [];
+      var n;
+      var inText = start.node.nodeType === 3;
+      if (inText) {
+        if (now.length === 0 || now[0].nodeType !== 3) return false;
+        n = start.node.nextSibling;
+      } else {
+        n = start.node.childNodes[start.offset] || null;
+      }
+      for (; n !== null; n = n.nextSibling) {
+        old.push(n);
+        if (n === last) break;
+      }
+      if (old.length === 0 || old[old.length - 1] !== last) return false;
+      if (inText) {
+        var head = now.shift().data;
+        if (start.node.data.substring(start.offset) !== head)
+          start.node.data = start.node.data.substring(0, start.offset) + head;
+      }
+      // The nodes round the run stay as they are.
+      var before = inText ? start.node : old[0].previousSibling;
+      var after = last.nextSibling;
+      morphChildren(parent, old, now, after);
+      // The run's line ends, old and new, in the order they now stand.
+      var found = [];
+      for (var m = before !== null ? before.nextSibling : parent.firstChild;
+           m !== null && m !== after; m = m.nextSibling) {
+        if (m.nodeType !== 1) continue;
+        if (m.nodeName === 'BR') {
+          if (endsLine(m)) found.push(m);
+          continue;
+        }
+        var inside = m.getElementsByTagName('br');
+        for (var k = 0; k < inside.length; ++k)
+          if (endsLine(inside[k])) found.push(inside[k]);
+      }
+      return found;
+    }
     // A block lines were pasted into is cut again into blocks of the usual
     // size once it holds more than twice that many.
     function split(block) {
@@ -289,17 +377,52 @@ if (!window[Symbol.for('quillmark.lines')]) {
         range.setEndAfter(lineEnds()[n]);
         return range.toString();
       },
-      // Lines [first, first + oldCount) become the converted lines html.
-      // False, with the page untouched, when their place in the page is not
-      // one a line can be put into alone: the caller loads the whole page.
-      replace: function (first, oldCount, expected, html) {
+      // The message becomes the converted lines html, all of them, in one
+      // step that keeps the reader's place (the end of the page, for a
+      // reader there): the old lines stay painted until the new ones are
+      // in, laid out at that place. Their blocks are made before the
+      // engine first lays them out.
+      replaceAll: function (html, size, most) {
+        var c = query('.postcolor td');
+        if (c === null) return false;
+        var root = doc.documentElement;
+        var y = window.scrollY;
+        var atEnd = y > 0 && y + window.innerHeight >= root.scrollHeight - 2;
+        // The page puts two line breaks after its head and one before its
+        // tail.
+        var source = '\n\n';
+        for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
+        source += '\n';
+        var range = newRange();
+        range.selectNodeContents(c);
+        var fragment = range.createContextualFragment(source);
+        while (c.firstChild !== null) c.removeChild(c.lastChild);
+        c.appendChild(fragment);
+        ends = null;
+        this.group(size, most);
+        window.scrollTo(0, atEnd ? root.scrollHeight : y);
+        return true;
+      },
+      // Lines [first, first + oldCount) become the converted lines html;
+      // toEnd when they run to the end of the message, an element they open
+      // left open to the page's tail. False, with the page untouched, when
+      // their place in the page is not one they can be put into alone: the
+      // caller loads the whole page.
+      replace: function (first, oldCount, expected, html, toEnd) {
         var list = lineEnds();
         if (list.length !== expected || first + oldCount > list.length) return false;
+        if (toEnd && first + oldCount !== list.length) return false;
         var start = lineStart(first);
         if (start === null) return false;
         var parent = start.node.nodeType === 3 ? start.node.parentNode : start.node;
         var end = oldCount > 0 ? list[first + oldCount - 1].nextSibling : start.node;
         var endOffset = oldCount > 0 ? 1 : start.offset;
+        if (toEnd) {
+          // The line break the page's tail puts before the cell's end is
+          // inside what is left open, and goes with the lines.
+          end = cell();
+          endOffset = end.childNodes.length;
+        }
         if (end === null) return false;
         var endParent = end.nodeType === 3 ? end.parentNode : end;
         // Across blocks, never across any other element: the lines then
@@ -312,6 +435,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
         range.setEnd(end, endOffset);
         var source = '';
         for (var i = 0; i < html.length; ++i) source += html[i] + '\n';
+        if (toEnd) source += '\n';
         var fragment = range.createContextualFragment(source);
         if (oldCount === 1 && html.length === 1 && retext(start, list[first], fragment))
           return true;
@@ -320,6 +444,16 @@ if (!window[Symbol.for('quillmark.lines')]) {
         for (var k = 0; k < breaks.length; ++k)
           if (endsLine(breaks[k])) added.push(breaks[k]);
         if (added.length !== html.length) return false;
+        var morphed = !toEnd && oldCount > 1 && morphRun(start, list[first + oldCount - 1], fragment);
+        if (morphed) {
+          if (morphed.length === html.length)
+            Array.prototype.splice.apply(list, [first, oldCount].concat(morphed));
+          else
+            ends = null;  // found again when next asked
+          fit(parent);
+          split(parent);
+          return true;
+        }
         range.deleteContents();
         range.insertNode(fragment);
         dropIfEmpty(parent);
