@@ -450,18 +450,16 @@ public:
 
     // `bytes` and the `readable` bytes from its start on are the line's.
     void Text(std::string_view bytes, std::size_t readable) {
-        const std::size_t n = bytes.size();
-        Room(n);
-        if (n + kCopyBlock <= readable && n <= 8 * kCopyBlock)
-            CopyBlocks(out_ + written_, bytes.data(), n);
-        else
-            std::memcpy(out_ + written_, bytes.data(), n);
-        written_ += n;
+        Room(bytes.size());
+        WriteText(bytes, readable);
     }
 
-    void Replacement(std::size_t pass) {
+    // The line's bytes before an occurrence, then its replacement.
+    void TextAndReplacement(std::string_view bytes, std::size_t readable, std::size_t pass) {
         const std::size_t n = kReplacements.size[pass];
-        Room(n);
+        Room(bytes.size() + n);
+        if (!bytes.empty())
+            WriteText(bytes, readable);
         CopyBlocks(out_ + written_, kReplacements.bytes.data() + kReplacements.offset[pass], n);
         written_ += n;
     }
@@ -477,6 +475,15 @@ public:
     }
 
 private:
+    void WriteText(std::string_view bytes, std::size_t readable) {
+        const std::size_t n = bytes.size();
+        if (n + kCopyBlock <= readable && n <= 8 * kCopyBlock)
+            CopyBlocks(out_ + written_, bytes.data(), n);
+        else
+            std::memcpy(out_ + written_, bytes.data(), n);
+        written_ += n;
+    }
+
     // Makes room for n more bytes and a block past them.
     void Room(std::size_t n) {
         if (written_ + n + kCopyBlock > capacity_)
@@ -508,7 +515,10 @@ public:
         if (!bytes.empty())
             sink_.Text(bytes);
     }
-    void Replacement(std::size_t pass) { sink_.Replacement(pass); }
+    void TextAndReplacement(std::string_view bytes, std::size_t readable, std::size_t pass) {
+        Text(bytes, readable);
+        sink_.Replacement(pass);
+    }
 
 private:
     PieceSink& sink_;
@@ -581,6 +591,11 @@ private:
         if constexpr (kAnchor == ']') {
             // The usual case, settled without the bracket passes.
             if (PendingTagTakesBracket(i))
+                return;
+            // A "C]" the walk from its first byte found already ("[]"):
+            // overlapping nothing before it, it wins over "]", the very last
+            // pass, and nothing later can reach it.
+            if (hasPending_ && pending_.start + 1 == i && pending_.end == i + 1)
                 return;
             // Only "C]" and "]" itself can start here or just before.
             if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
@@ -660,6 +675,24 @@ private:
     // The fields come in one by one: an occurrence built on the caller's
     // stack and copied whole stalls on every chained code.
     void Add(std::size_t start, std::size_t end, std::int16_t pass) {
+        if (cluster_.empty()) [[likely]] {
+            if (!hasPending_) {
+                pending_ = {start, end, pass, false, false};
+                hasPending_ = true;
+                return;
+            }
+            if (start >= pending_.end) {
+                Emit(pending_);
+                pending_ = {start, end, pass, false, false};
+                return;
+            }
+        }
+        AddOverlapping(start, end, pass);
+    }
+
+    // Out of line, so that the usual case above keeps few registers.
+    __attribute__((noinline)) void AddOverlapping(std::size_t start, std::size_t end,
+                                                  std::int16_t pass) {
         if (!cluster_.empty()) {
             if (start >= clusterEnd_) {
                 Settle();
@@ -673,16 +706,6 @@ private:
             clusterLongest_ = std::max(clusterLongest_, end - start);
             if (cluster_.size() >= nextResolve_)
                 ResolveReady(start);
-            return;
-        }
-        if (!hasPending_) {
-            pending_ = {start, end, pass, false, false};
-            hasPending_ = true;
-            return;
-        }
-        if (start >= pending_.end) {
-            Emit(pending_);
-            pending_ = {start, end, pass, false, false};
             return;
         }
         cluster_.push_back(pending_.start, pending_.end, pending_.pass);
@@ -701,7 +724,7 @@ private:
     }
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
-    void Settle() {
+    __attribute__((noinline)) void Settle() {
         if (cluster_.size() <= kSmallCluster && resolved_ == 0)
             SettleSmall();
         else
@@ -810,8 +833,9 @@ private:
     }
 
     void Emit(const Occurrence& occ) {
-        Copy(occ.start);
-        out_.Replacement(static_cast<std::size_t>(occ.pass));
+        out_.TextAndReplacement(
+            {reinterpret_cast<const char*>(in_) + copied_, occ.start - copied_}, size_ - copied_,
+            static_cast<std::size_t>(occ.pass));
         copied_ = occ.end;
     }
 
