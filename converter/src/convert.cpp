@@ -477,7 +477,7 @@ public:
 private:
     void WriteText(std::string_view bytes, std::size_t readable) {
         const std::size_t n = bytes.size();
-        if (n + kCopyBlock <= readable && n <= 8 * kCopyBlock)
+        if (n + kCopyBlock <= readable && n <= 16 * kCopyBlock)
             CopyBlocks(out_ + written_, bytes.data(), n);
         else
             std::memcpy(out_ + written_, bytes.data(), n);
