@@ -679,35 +679,31 @@ private:
             if (!hasPending_) {
                 pending_ = {start, end, pass, false, false};
                 hasPending_ = true;
-                return;
-            }
-            if (start >= pending_.end) {
+            } else if (start >= pending_.end) {
                 Emit(pending_);
                 pending_ = {start, end, pass, false, false};
-                return;
+            } else {
+                StartCluster(start, end, pass);
             }
+            return;
         }
-        AddOverlapping(start, end, pass);
+        if (start >= clusterEnd_) {
+            Settle();
+            pending_ = {start, end, pass, false, false};
+            hasPending_ = true;
+            return;
+        }
+        cluster_.push_back(start, end, pass);
+        if (end > clusterEnd_)
+            clusterEnd_ = end;
+        clusterLongest_ = std::max(clusterLongest_, end - start);
+        if (cluster_.size() >= nextResolve_)
+            ResolveReady(start);
     }
 
     // Out of line, so that the usual case above keeps few registers.
-    __attribute__((noinline)) void AddOverlapping(std::size_t start, std::size_t end,
-                                                  std::int16_t pass) {
-        if (!cluster_.empty()) {
-            if (start >= clusterEnd_) {
-                Settle();
-                pending_ = {start, end, pass, false, false};
-                hasPending_ = true;
-                return;
-            }
-            cluster_.push_back(start, end, pass);
-            if (end > clusterEnd_)
-                clusterEnd_ = end;
-            clusterLongest_ = std::max(clusterLongest_, end - start);
-            if (cluster_.size() >= nextResolve_)
-                ResolveReady(start);
-            return;
-        }
+    __attribute__((noinline)) void StartCluster(std::size_t start, std::size_t end,
+                                                std::int16_t pass) {
         cluster_.push_back(pending_.start, pending_.end, pending_.pass);
         cluster_.push_back(start, end, pass);
         clusterEnd_ = std::max(pending_.end, end);
@@ -833,9 +829,8 @@ private:
     }
 
     void Emit(const Occurrence& occ) {
-        out_.TextAndReplacement(
-            {reinterpret_cast<const char*>(in_) + copied_, occ.start - copied_}, size_ - copied_,
-            static_cast<std::size_t>(occ.pass));
+        out_.TextAndReplacement({reinterpret_cast<const char*>(in_) + copied_, occ.start - copied_},
+                                size_ - copied_, static_cast<std::size_t>(occ.pass));
         copied_ = occ.end;
     }
 
