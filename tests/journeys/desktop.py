@@ -191,11 +191,13 @@ class Desktop:
 
     # --- the program ---------------------------------------------------------
 
-    def launch(self, *arguments):
-        """Starts the program and waits for its main window on the bus."""
+    def launch(self, *arguments, environment=None):
+        """Starts the program and waits for its main window on the bus;
+        environment: variables of its own on top of the desktop's."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    HOME=self.root, XDG_CONFIG_HOME=os.path.join(self.root, ".config"),
-                   XDG_DATA_HOME=os.path.join(self.root, ".local"), LANG="ru_RU.UTF-8")
+                   XDG_DATA_HOME=os.path.join(self.root, ".local"), LANG="ru_RU.UTF-8",
+                   **(environment or {}))
         env.pop("QT_QPA_PLATFORM", None)
         process = subprocess.Popen([self.path("Quillmark")] + list(arguments), env=env,
                                    cwd=self.folder, stdout=subprocess.DEVNULL,
