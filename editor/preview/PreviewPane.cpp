@@ -4,6 +4,7 @@
 #include "preview/PageFile.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPage.h"
+#include "preview/PreviewToText.h"
 #include "preview/PreviewWebPage.h"
 
 #include "platform/Cp1251.h"
@@ -22,9 +23,12 @@
 #include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -76,6 +80,8 @@ void PreviewPane::setEditor(MemoEdit* editor) {
     editor_ = editor;
     if (editor_ != nullptr)
         connect(editor_, &MemoEdit::textEdited, this, &PreviewPane::editorTextChanged);
+    if (toText_ != nullptr)
+        toText_->setEditor(editor_);
 }
 
 QByteArray PreviewPane::editorBytes() const {
@@ -152,15 +158,15 @@ void PreviewPane::refreshPage() {
     // Only the changed lines' part of the shown page is replaced, from the
     // application's side of the engine: the page's own scripts stay off.
     const QString call =
-        QStringLiteral("window[Symbol.for('quillmark.lines')].replace(%1, %2, %3, %5, %4)")
+        QStringLiteral("replace(%1, %2, %3, %5, %4)")
             .arg(update->first)
             .arg(update->oldCount)
             .arg(shownLines)
             .arg(update->toEnd ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(update->newHtml))
                                        .toJson(QJsonDocument::Compact)));
-    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) + call,
-                         QWebEngineScript::ApplicationWorld, [this](const QVariant& done) {
+    page_->runJavaScript(PageLinesCall(call), QWebEngineScript::ApplicationWorld,
+                         [this](const QVariant& done) {
                              if (!done.toBool()) {
                                  refreshWhole();  // the page's structure did not allow it
                                  return;
@@ -223,11 +229,9 @@ bool PreviewPane::loadPreviewPage() {
     if (view_ == nullptr)
         createView();
     // The page's lines go into blocks of their own as soon as it is parsed.
-    replaceScript(kLineBlocks,
-                  PreviewWebFile(QStringLiteral("page-lines.js")) +
-                      QStringLiteral("window[Symbol.for('quillmark.lines')].group(%1, %2)")
-                          .arg(kLinesPerBlock)
-                          .arg(kMostLinesInBlocks));
+    replaceScript(
+        kLineBlocks,
+        PageLinesCall(QStringLiteral("group(%1, %2)").arg(kLinesPerBlock).arg(kMostLinesInBlocks)));
     const QString pagePath = file_->path();
     const QString address = PreviewPageAddress();
     if (pagePath == address) {
@@ -320,33 +324,63 @@ void PreviewPane::setFollowCaret(bool on) {
     followCaret_ = on;
     if (!on)
         follow_.reset();
+    applyMark();
 }
 
 void PreviewPane::caretLineChanged(int line, double heightFraction) {
+    caretLine_ = line;
+    const bool held = heldLine_ == line;
+    heldLine_.reset();
     if (!followCaret_)
         return;
-    follow_ = std::pair{line, heightFraction};
+    // Put there from this page, the line is where the writer looked.
+    if (!held)
+        follow_ = std::pair{line, heightFraction};
     applyFollow();
 }
 
 void PreviewPane::applyFollow() {
     // A hidden pane shows the line when it next loads.
-    if (!follow_ || view_ == nullptr || !pageOnView_ || schedule_.loadInFlight() || !isVisible())
+    if (view_ == nullptr || !pageOnView_ || schedule_.loadInFlight() || !isVisible())
+        return;
+    if (followCaret_)
+        applyMark();
+    if (!follow_)
         return;
     const auto [line, fraction] = *follow_;
-    page_->runJavaScript(PreviewWebFile(QStringLiteral("page-lines.js")) +
-                             QStringLiteral("window[Symbol.for('quillmark.lines')].show(%1, %2)")
-                                 .arg(line)
-                                 .arg(fraction),
-                         QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
-                             // A line the page does not hold yet is shown
-                             // again once a refresh brings it.
-                             if (!there.toBool())
-                                 return;
-                             if (follow_ && follow_->first == line)
-                                 follow_.reset();
-                             emit caretLineShown(line);
-                         });
+    page_->runJavaScript(
+        PageLinesCall(
+            QStringLiteral("show(%1, %2, %3)").arg(line).arg(fraction).arg(shown_.html.size())),
+        QWebEngineScript::ApplicationWorld, [this, line](const QVariant& there) {
+            // A line the page does not hold yet is shown again once a
+            // refresh brings it.
+            if (!there.toBool())
+                return;
+            if (follow_ && follow_->first == line)
+                follow_.reset();
+            emit caretLineShown(line);
+        });
+}
+
+void PreviewPane::applyMark() {
+    if (view_ == nullptr || !pageOnView_ || schedule_.loadInFlight() || !isVisible())
+        return;
+    // Off, the band goes; on, it is on the caret's line.
+    int line = -1;
+    if (followCaret_)
+        line = caretLine_.value_or(editor_ != nullptr ? editor_->textCursor().blockNumber() : 0);
+    page_->runJavaScript(
+        PageLinesCall(QStringLiteral("mark(%1, %2)").arg(line).arg(shown_.html.size())),
+        QWebEngineScript::ApplicationWorld, [this](const QVariant& marked) {
+            emit caretLineMarked(marked.isValid() ? marked.toInt() : -1);
+        });
+}
+
+void PreviewPane::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The preview window shows once its page is in: the band goes on now.
+    if (followCaret_)
+        applyMark();
 }
 
 void PreviewPane::focusViewUnderPointer(QPoint pointer) {
@@ -356,7 +390,7 @@ void PreviewPane::focusViewUnderPointer(QPoint pointer) {
     // and the writer's keys must stay in the text.
     const bool moved = pointer != pointer_.value_or(QCursor::pos());
     pointer_ = pointer;
-    if (!moved || view_->hasFocus())
+    if (!moved || view_->hasFocus() || textKeepsFocus_)
         return;
     window()->activateWindow();
     userFocus_ = true;
@@ -374,12 +408,35 @@ void PreviewPane::createView() {
     view_->setAccessibleName(u"Предварительный просмотр"_qs);
     page_ = new PreviewWebPage(profile, view_);
     view_->setPage(page_);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    // Its own menu: "Найти в тексте", "Перейти к тексту", "Копировать".
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     // A load takes no keyboard from the text: the writer types on while the
     // page beside it comes in. The pointer moving over the view gives it
     // the focus (focusViewUnderPointer).
     page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     layout()->addWidget(view_);
+
+    // The way back to the text; a screen reader is told of it, and the
+    // pointer resting on the page (eventFilter).
+    toText_ = new PreviewToText(
+        page_, [this] { return pageOnView_ ? int(shown_.html.size()) : 0; }, this);
+    toText_->setEditor(editor_);
+    view_->setAccessibleDescription(PreviewToText::toolTip());
+    connect(toText_, &PreviewToText::caretPlacing, this, [this](int line) {
+        heldLine_ = line;
+        follow_.reset();
+    });
+    connect(toText_, &PreviewToText::caretPlaced, this, [this](int line) {
+        // The pointer still over the view takes the keyboard from the text
+        // only once it has left and come back.
+        textKeepsFocus_ = true;
+        emit caretPlacedFromPreview(line);
+    });
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        QMenu* menu = toText_->makeMenu(view_);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(view_->mapToGlobal(at));
+    });
 
     // The viewer's own look over whatever the page asks for. It runs in the
     // application's world, where the page's own scripts (which stay off)
@@ -452,9 +509,45 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             focusViewUnderPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched != view_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            break;
+        case QEvent::MouseButtonRelease:
+            // A click, not the end of a drag that selects.
+            if (auto* mouse = static_cast<QMouseEvent*>(event);
+                watched != view_ && mouse->button() == Qt::LeftButton && pressedAt_) {
+                const QPoint at = mouse->position().toPoint();
+                if ((at - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
+                    toText_->clicked(mouse->position(), mouse->modifiers());
+                pressedAt_.reset();
+            }
+            break;
+        case QEvent::KeyPress:
+            // "Перейти к тексту": Enter, or Ctrl+Enter for the place of the
+            // link that has the keyboard. A dropped document keeps its keys.
+            if (auto* key = static_cast<QKeyEvent*>(event);
+                watched != view_ && pageOnView_ &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == 0) {
+                toText_->goToText(key->modifiers());
+                return true;
+            }
+            break;
+        case QEvent::ToolTip:
+            // What a click does, where the page has no tip of its own (the
+            // engine gives the view a link's title as its tip).
+            if (watched != view_ && pageOnView_ && view_->toolTip().isEmpty()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                   PreviewToText::toolTip(), view_);
+                return true;
+            }
+            break;
         case QEvent::Leave:
         case QEvent::Hide:
             pointer_.reset();  // where it comes back is no move of the pointer
+            textKeepsFocus_ = false;
             break;
         case QEvent::FocusIn:
             // The engine gives its view the focus back by itself when the

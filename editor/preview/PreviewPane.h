@@ -1,9 +1,10 @@
 // The preview itself: the embedded web view that shows the preview page of
 // the editor it is given, the live refresh while the writer types (by
 // changed lines where it can), the reader's place kept across refreshes, the
-// caret's line followed, and files dropped on it. The separate preview
-// window and the pane beside the editor are both one of these; they write
-// the page through one PageFile.
+// caret's line followed and marked, the way back to the text (a click, Enter
+// and "Найти в тексте": PreviewToText), and files dropped on it. The
+// separate preview window and the pane beside the editor are both one of
+// these; they write the page through one PageFile.
 #pragma once
 
 #include "preview/LineRefresh.h"
@@ -21,6 +22,7 @@
 class LocalFileGuard;
 class MemoEdit;
 class PageFile;
+class PreviewToText;
 class QTemporaryDir;
 class QWebEngineView;
 class PreviewWebPage;
@@ -72,7 +74,8 @@ public:
     // True when the event was one of them, now handled.
     bool handleDragEvent(QEvent* event);
 
-    // Whether the view follows the line under the editor's caret.
+    // Whether the view follows the line under the editor's caret, and marks
+    // it with a band.
     void setFollowCaret(bool on);
     bool followCaret() const { return followCaret_; }
 
@@ -104,9 +107,15 @@ signals:
     void linesRefreshed();
     // The caret's line is in view.
     void caretLineShown(int line);
+    // The band marks this line of the page (the caret's, or the nearest
+    // that shows something); -1 when none is marked.
+    void caretLineMarked(int line);
+    // A click, Enter or "Найти в тексте" put the editor's caret on line.
+    void caretPlacedFromPreview(int line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -125,6 +134,7 @@ private:
     void loadKeepingPlace();
     void replaceScript(const QString& name, const QString& source);
     void applyFollow();
+    void applyMark();
     void editorTextChanged();
     QByteArray editorBytes() const;
     void loaded(bool ok);
@@ -162,4 +172,16 @@ private:
 
     // The caret's line still to be shown once the page holds it.
     std::optional<std::pair<int, double>> follow_;
+    // The caret's line as last told; the editor's until it is.
+    std::optional<int> caretLine_;
+    // The line the caret was put on from this pane: the page stays where
+    // the writer clicked instead of following the caret there.
+    std::optional<int> heldLine_;
+
+    PreviewToText* toText_ = nullptr;
+    // Where the left button went down on the view.
+    std::optional<QPoint> pressedAt_;
+    // The caret went to the text from here: the pointer gives the view no
+    // focus until it has left the view.
+    bool textKeepsFocus_ = false;
 };

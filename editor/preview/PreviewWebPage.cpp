@@ -50,6 +50,11 @@ QString PreviewWebFile(const QString& name) {
     return decoded.insert(name, QString::fromUtf8(file.readAll())).value();
 }
 
+QString PageLinesCall(const QString& call) {
+    return PreviewWebFile(QStringLiteral("page-lines.js")) +
+           QStringLiteral("window[Symbol.for('quillmark.lines')].") + call;
+}
+
 PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     QWebEngineSettings* s = settings();

@@ -27,6 +27,11 @@ QWebEngineScript ApplicationScript(const QString& name, QWebEngineScript::Inject
 // editor/preview/web/ ("viewer-look.js", ...).
 QString PreviewWebFile(const QString& name);
 
+// A script that calls the page's lines object (web/page-lines.js, made
+// first where the page has none yet): call is the method and its arguments,
+// "show(3, 0.5)".
+QString PageLinesCall(const QString& call);
+
 class PreviewWebPage : public QWebEnginePage {
     Q_OBJECT
 public:

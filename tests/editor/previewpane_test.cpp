@@ -1,6 +1,8 @@
 // The preview pane in its web engine: the page's lines found by its
-// structure, the caret's line followed, never a sideways scroll kept, and a
-// refresh by changed lines that shows what a whole load of the text shows.
+// structure, the caret's line followed and marked, a click, Enter and "Найти
+// в тексте" taking the caret back to the text, never a sideways scroll kept,
+// and a refresh by changed lines that shows what a whole load of the text
+// shows.
 #include "preview/PreviewPane.h"
 
 #include "TestFiles.h"
@@ -13,8 +15,10 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/MemoEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -70,6 +74,116 @@ QString LookWithoutBlocks(QWebEnginePage* page) {
         .toString();
 }
 
+// The word of each generated line that the tests click: its own, and
+// found nowhere else in the text ("m12z" is no part of "m112z").
+QString Marker(int line) {
+    return QStringLiteral("m%1z").arg(line);
+}
+
+// A random text of the kinds a post holds: plain lines, bold and coloured
+// words, smileys, links, long lines that wrap, quotes, lists, code and
+// tables over several lines, empty lines, and elements named after what the
+// way back uses in the page. A line that shows words begins with its marker
+// (after its tags or a smiley); the lines that open or close a quote, a
+// list or a table show none.
+QStringList GeneratedText(quint32 seed, int length) {
+    QRandomGenerator random(seed);
+    QStringList lines;
+    const auto add = [&](const QString& pattern) { lines << pattern.arg(Marker(lines.size())); };
+    while (lines.size() < length) {
+        switch (random.bounded(11)) {
+            case 0:
+                add(QStringLiteral("%1 plain words of a line"));
+                break;
+            case 1:
+                add(QStringLiteral("[b]%1[/b] bold then [i]italic[/i]"));
+                break;
+            case 2:
+                add(QStringLiteral(":) %1 smiles :D and ;) winks"));
+                break;
+            case 3:
+                add(QStringLiteral("%1 ") +
+                    QStringLiteral("long words that wrap round ").repeated(30) +
+                    QStringLiteral("e") + Marker(lines.size()));
+                break;
+            case 4: {
+                add(QStringLiteral("[quote]%1 quoted"));
+                for (int k = random.bounded(3); k > 0; --k)
+                    add(QStringLiteral("%1 inside the [i]quote[/i]"));
+                if (random.bounded(2) == 0)
+                    lines << QStringLiteral("[/quote]");
+                else
+                    add(QStringLiteral("[/quote]%1 after the quote"));
+                break;
+            }
+            case 5: {
+                const bool bullets = random.bounded(2) == 0;
+                lines << (bullets ? QStringLiteral("[list]") : QStringLiteral("[list=1]"));
+                for (int k = 1 + random.bounded(3); k > 0; --k)
+                    add(QStringLiteral("[*]%1 item"));
+                lines << (bullets ? QStringLiteral("\u00A0[/list]") : QStringLiteral("[/list]"));
+                break;
+            }
+            case 6: {
+                add(QStringLiteral("[code]%1 code"));
+                for (int k = random.bounded(3); k > 0; --k)
+                    add(QStringLiteral("%1 in code :)"));
+                add(QStringLiteral("%1 end of code[/code]"));
+                break;
+            }
+            case 7:
+                lines << QString();
+                break;
+            case 8:
+                add(
+                    QStringLiteral("[color=blue]%1[/color] [url=http://example.org]a link[/url] "
+                                   "[size=5]big[/size]"));
+                break;
+            case 9: {
+                // A table typed as HTML: the parser moves the breaks of the
+                // lines that hold only its structure out before it.
+                lines << QStringLiteral("<table border=1>");
+                for (int k = 1 + random.bounded(2); k > 0; --k)
+                    add(QStringLiteral("<tr><td>%1 cell</td><td>next cell</td></tr>"));
+                add(QStringLiteral("<tr><td>%1 a cell of two lines"));
+                add(QStringLiteral("%1 its second line</td></tr>"));
+                lines << QStringLiteral("</table>");
+                break;
+            }
+            default:
+                add(
+                    QStringLiteral("<img name=caretRangeFromPoint><img name=activeElement>"
+                                   "<form name=documentElement></form>%1 named things"));
+                break;
+        }
+    }
+    return lines;
+}
+
+// Where the first character of text is in the view, scrolled first to the
+// middle of it unless scroll is false: [x, y] of a point on its left half,
+// then its top and bottom; null when the page does not show it.
+QString WordPoint(const QString& text, bool scroll = true) {
+    return QStringLiteral(
+               "(function () {"
+               "  var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+               "  while (w.nextNode()) {"
+               "    var t = w.currentNode, i = t.data.indexOf('%1');"
+               "    if (i < 0) continue;"
+               "    var r = document.createRange();"
+               "    r.setStart(t, i); r.setEnd(t, i + 1);"
+               "    var b = r.getBoundingClientRect();"
+               "    if (%2)"
+               "      window.scrollTo(0, Math.max(0, b.top + window.scrollY - window.innerHeight / "
+               "2));"
+               "    b = r.getBoundingClientRect();"
+               "    return [b.left + 1, b.top + b.height / 2, b.top, b.bottom];"
+               "  }"
+               "  return null;"
+               "})()")
+        .arg(text, scroll ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 // The same of the pane's page, its lines' blocks taken out.
 QString ShownCell(QWebEnginePage* page) {
     return OnLines(page, QStringLiteral("window[Symbol.for('quillmark.lines')].html()")).toString();
@@ -88,6 +202,57 @@ private:
     MemoEdit* editor_ = nullptr;
 
     QWebEnginePage* Page() const { return pane_->view()->page(); }
+
+    // Where the view takes the pointer and the keys.
+    QWidget* Surface() const {
+        QWidget* proxy = pane_->view()->focusProxy();
+        return proxy != nullptr ? proxy : pane_->view();
+    }
+
+    // Clicks at the point of the view; true once the caret was put in the
+    // text from there.
+    bool ClickAndPlace(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+        QTest::mouseClick(Surface(), Qt::LeftButton, modifiers, at.toPoint());
+        return placed.wait(kTimeoutMs) || !placed.isEmpty();
+    }
+
+    // Selects in the page with script (at(text) finds [node, offset] of
+    // text) and gives "Найти в тексте" from the pane's context menu; true
+    // once the editor has the caret from it.
+    bool SelectAndFind(const QString& script) {
+        Evaluate(Page(), QStringLiteral("(function () {"
+                                        "  var w = document.createTreeWalker(document.body, 4);"
+                                        "  var all = [];"
+                                        "  while (w.nextNode()) all.push(w.currentNode);"
+                                        "  function at(s) {"
+                                        "    for (var i = 0; i < all.length; ++i) {"
+                                        "      var k = all[i].data.indexOf(s);"
+                                        "      if (k >= 0) return [all[i], k];"
+                                        "    }"
+                                        "  }"
+                                        "  %1"
+                                        "})()")
+                             .arg(script));
+        if (!QTest::qWaitFor([this] { return pane_->view()->hasSelection(); }, kTimeoutMs))
+            return false;
+        emit pane_->view()->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = pane_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
+        if (menu == nullptr)
+            return false;
+        QAction* find = menu->findChild<QAction*>(QStringLiteral("FindInText"));
+        if (find == nullptr || !find->isEnabled())
+            return false;
+        QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+        find->trigger();
+        delete menu;
+        return placed.wait(kTimeoutMs) || !placed.isEmpty();
+    }
+
+    // The editor's caret as line and column.
+    std::pair<int, int> Caret() const {
+        return {editor_->textCursor().blockNumber(), editor_->textCursor().positionInBlock()};
+    }
 
     bool Show(const QString& text) {
         // Put in without the refresh that typing it would bring.
@@ -747,6 +912,217 @@ private slots:
             QCOMPARE(byLines.size(), 1);
             QCOMPARE(ShownCell(Page()), FreshCell(text));
         }
+    }
+
+    // In the real engine, over random texts, a click on every line's first
+    // word (and on the last word of a line that wraps) puts the caret in
+    // that line of the text, before that word.
+    void aClickPutsTheCaretWhereTheClickedWordWasMade() {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            const QStringList lines = GeneratedText(seed, 90);
+            QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            QTRY_VERIFY(Evaluate(Page(), QStringLiteral("document.readyState")).toString() ==
+                        QStringLiteral("complete"));
+            int clicked = 0;
+            for (int i = 0; i < lines.size(); ++i) {
+                for (const QString& word : {Marker(i), QStringLiteral("e") + Marker(i)}) {
+                    if (!lines[i].contains(word))
+                        continue;
+                    const QVariantList at = Evaluate(Page(), WordPoint(word)).toList();
+                    QVERIFY2(at.size() == 4, qPrintable(word));
+                    // Away from the line first, so that the click has to bring it back.
+                    editor_->moveCursor(i == 0 ? QTextCursor::End : QTextCursor::Start);
+                    QVERIFY2(ClickAndPlace(QPointF(at[0].toDouble(), at[1].toDouble())),
+                             qPrintable(word));
+                    QCOMPARE(Caret(), std::pair(i, int(lines[i].indexOf(word))));
+                    ++clicked;
+                }
+            }
+            QVERIFY(clicked > lines.size() / 2);
+        }
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // A plain click on a link does what a link does and leaves the caret;
+    // Ctrl+click puts it at the link's text.
+    void aLinkTakesCtrlClick() {
+        const QStringList lines = {
+            QStringLiteral("first line"),
+            QStringLiteral("see [url=http://example.org]the link[/url] here")};
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        const QVariantList link = Evaluate(Page(), WordPoint(QStringLiteral("the link"))).toList();
+        const QVariantList here = Evaluate(Page(), WordPoint(QStringLiteral("here"))).toList();
+        QVERIFY(link.size() == 4 && here.size() == 4);
+        editor_->moveCursor(QTextCursor::Start);
+        QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+        QTest::mouseClick(Surface(), Qt::LeftButton, {}, QPoint(link[0].toInt(), link[1].toInt()));
+        // Asked after the link's click, so answered after it too.
+        QVERIFY(ClickAndPlace(QPointF(here[0].toDouble(), here[1].toDouble())));
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(Caret(), std::pair(1, int(lines[1].indexOf(QStringLiteral("here")))));
+        QVERIFY(
+            ClickAndPlace(QPointF(link[0].toDouble(), link[1].toDouble()), Qt::ControlModifier));
+        QCOMPARE(Caret(), std::pair(1, int(lines[1].indexOf(QStringLiteral("the link")))));
+    }
+
+    // A drag selects in the page and leaves the caret where it was.
+    void aDragIsNoClick() {
+        QVERIFY(Show(QStringLiteral("first line\nsecond line of words")));
+        const QVariantList from = Evaluate(Page(), WordPoint(QStringLiteral("second"))).toList();
+        const QVariantList to = Evaluate(Page(), WordPoint(QStringLiteral("words"))).toList();
+        QVERIFY(from.size() == 4 && to.size() == 4);
+        editor_->moveCursor(QTextCursor::Start);
+        QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+        QTest::mousePress(Surface(), Qt::LeftButton, {}, QPoint(from[0].toInt(), from[1].toInt()));
+        QTest::mouseMove(Surface(), QPoint(to[0].toInt(), to[1].toInt()));
+        QTest::mouseRelease(Surface(), Qt::LeftButton, {}, QPoint(to[0].toInt(), to[1].toInt()));
+        // A click afterwards is answered after anything the drag asked.
+        QVERIFY(ClickAndPlace(QPointF(from[0].toDouble(), from[1].toDouble())));
+        QCOMPARE(placed.size(), 1);
+    }
+
+    // Enter ("Перейти к тексту") puts the caret at the line at the top of
+    // the view, before the first character it shows.
+    void enterGoesToTheLineAtTheTop() {
+        QString text;
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("[i]line %1[/i] [b]of[/b] the text\n").arg(Marker(i));
+        QVERIFY(Show(text));
+        const auto enter = [this] {
+            QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+            QTest::keyClick(Surface(), Qt::Key_Return);
+            return placed.wait(kTimeoutMs) || !placed.isEmpty();
+        };
+        QVERIFY(enter());
+        QCOMPARE(Caret(), std::pair(0, 3));
+        for (const int line : {120, 7, 250}) {
+            const QVariantList at = Evaluate(Page(), WordPoint(Marker(line))).toList();
+            QVERIFY(at.size() == 4);
+            // Its top just above the view's.
+            Evaluate(Page(), QStringLiteral("window.scrollBy(0, %1)").arg(at[2].toDouble() + 2));
+            QVERIFY(enter());
+            QCOMPARE(Caret(), std::pair(line, 3));
+        }
+    }
+
+    // "Найти в тексте" selects in the editor what is selected in the page:
+    // the text itself where its line holds it, else what made the selection.
+    void findInTextSelectsTheSelection() {
+        const QStringList lines = {QStringLiteral("first bold line"),
+                                   QStringLiteral("some [b]bold words[/b] here"),
+                                   QStringLiteral("last")};
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        // "bold" in the second line, not the first line's.
+        QVERIFY(
+            SelectAndFind(QStringLiteral("var a = at('bold words');"
+                                         "getSelection().setBaseAndExtent(a[0], a[1], a[0], "
+                                         "a[1] + 4);")));
+        QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("bold"));
+        QCOMPARE(editor_->textCursor().blockNumber(), 1);
+        QCOMPARE(editor_->textCursor().selectionStart(),
+                 lines[0].size() + 1 + lines[1].indexOf(QStringLiteral("bold")));
+        // Across a closing tag: what made it.
+        QVERIFY(
+            SelectAndFind(QStringLiteral("var a = at('words'), b = at(' here');"
+                                         "getSelection().setBaseAndExtent(a[0], a[1], b[0], "
+                                         "b[1] + 5);")));
+        QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("words[/b] here"));
+        QCOMPARE(editor_->textCursor().blockNumber(), 1);
+    }
+
+    // The caret's line is marked with a band over what it made, for every
+    // line of random texts; a line that shows nothing has the nearest one
+    // marked that does. Following off, no band.
+    void theCaretsLineIsMarked() {
+        for (quint32 seed = 11; seed <= 12; ++seed) {
+            const QStringList lines = GeneratedText(seed, 70);
+            QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+            QTRY_VERIFY(Evaluate(Page(), QStringLiteral("document.readyState")).toString() ==
+                        QStringLiteral("complete"));
+            for (int i = 0; i < lines.size(); ++i) {
+                QSignalSpy marked(pane_, &PreviewPane::caretLineMarked);
+                pane_->caretLineChanged(i, 0.5);
+                QVERIFY(marked.wait(kTimeoutMs) || !marked.isEmpty());
+                const int line = marked.last().first().toInt();
+                const QVariantList band =
+                    OnLines(Page(),
+                            QStringLiteral("window[Symbol.for('quillmark.lines')].markBox()"))
+                        .toList();
+                QVERIFY2(band.size() == 2, qPrintable(QString::number(i)));
+                const double top = band[0].toDouble();
+                const double bottom = band[1].toDouble();
+                // Beside the words it marks: measured afresh, as the page lies now.
+                const auto wordBox = [&](int n) {
+                    return Evaluate(Page(), WordPoint(Marker(n), /*scroll=*/false)).toList();
+                };
+                if (lines[i].contains(Marker(i))) {
+                    QCOMPARE(line, i);
+                    const QVariantList word = wordBox(i);
+                    QVERIFY(word.size() == 4);
+                    QVERIFY2(top <= word[2].toDouble() + 0.5 && bottom >= word[3].toDouble() - 0.5,
+                             qPrintable(QStringLiteral("line %1: band %2..%3, word %4..%5")
+                                            .arg(i)
+                                            .arg(top)
+                                            .arg(bottom)
+                                            .arg(word[2].toDouble())
+                                            .arg(word[3].toDouble())));
+                    continue;
+                }
+                // Nothing of its own shown: the band stays between the lines
+                // with words on either side.
+                QVERIFY2(line >= 0 && std::abs(line - i) <= 2, qPrintable(QString::number(line)));
+                for (int before = i - 1; before >= 0; --before) {
+                    if (!lines[before].contains(Marker(before)))
+                        continue;
+                    QVERIFY(top >= wordBox(before)[2].toDouble() - 0.5);
+                    break;
+                }
+                for (int after = i + 1; after < lines.size(); ++after) {
+                    if (!lines[after].contains(Marker(after)))
+                        continue;
+                    QVERIFY(bottom <= wordBox(after)[3].toDouble() + 0.5);
+                    break;
+                }
+            }
+        }
+
+        // Off with following the caret, and back on the caret's line.
+        QSignalSpy marked(pane_, &PreviewPane::caretLineMarked);
+        pane_->setFollowCaret(false);
+        QVERIFY(marked.wait(kTimeoutMs) || !marked.isEmpty());
+        QCOMPARE(marked.last().first().toInt(), -1);
+        const QString box = QStringLiteral("window[Symbol.for('quillmark.lines')].markBox()");
+        QVERIFY(OnLines(Page(), box).isNull());
+        const QStringList lines = GeneratedText(12, 70);
+        int shown = 1;
+        while (!lines[shown].contains(Marker(shown)))
+            ++shown;
+        pane_->caretLineChanged(shown, 0.5);
+        QVERIFY(OnLines(Page(), box).isNull());
+        pane_->setFollowCaret(true);
+        QVERIFY(marked.wait(kTimeoutMs));
+        QCOMPARE(marked.last().first().toInt(), shown);
+        QVERIFY(!OnLines(Page(), box).isNull());
+    }
+
+    // Nothing a message's HTML does moves the caret: the page is asked at
+    // the user's click, never listened to. The click after it is the only
+    // one that does, and goes where it was made.
+    void noMessageMovesTheCaret() {
+        const QStringList lines = {
+            QStringLiteral("<script>window[Symbol.for('quillmark.lines')].place(1, 1)</script>"),
+            QStringLiteral("<a href=\"#x\" id=x autofocus>a link</a><input autofocus>"),
+            QStringLiteral("<img src=nowhere.png onerror=\"console.log('place 0 0')\">"),
+            QStringLiteral("<form name=documentElement></form><img name=caretRangeFromPoint>"),
+            QStringLiteral("the [b]last[/b] line")};
+        editor_->moveCursor(QTextCursor::Start);
+        QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+        QVERIFY(Show(lines.join(QLatin1Char('\n'))));
+        const QVariantList last = Evaluate(Page(), WordPoint(QStringLiteral("last"))).toList();
+        QVERIFY(last.size() == 4);
+        QVERIFY(ClickAndPlace(QPointF(last[0].toDouble(), last[1].toDouble())));
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(Caret(), std::pair(4, int(lines[4].indexOf(QStringLiteral("last")))));
     }
 };
 

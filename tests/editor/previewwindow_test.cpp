@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -409,9 +410,67 @@ private slots:
             Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY"))
                 .toString(),
             QStringLiteral("scroll"), kLoadTimeoutMs);
+        // Text can be selected, for "Найти в тексте".
         QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.body).webkitUserSelect"))
                      .toString(),
-                 QStringLiteral("none"));
+                 QStringLiteral("auto"));
+    }
+
+    // A click in the window's page puts the caret in the text where the
+    // clicked word was made, and the editor's window has the keys.
+    void aClickInTheWindowGoesToTheText() {
+        editor_->show();  // made after its window was shown
+        // As the preview command gives it: the window's pane writes the page.
+        editor_->setPlainText(QStringLiteral("first line\nsecond [b]line[/b] here"));
+        QSignalSpy loaded(form_, &PreviewWindow::documentLoaded);
+        form_->preview();
+        QVERIFY(loaded.wait(kLoadTimeoutMs) || !loaded.isEmpty());
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QWebEnginePage* page = form_->view()->page();
+        const QVariantList at =
+            Evaluate(page, QStringLiteral("(function () {"
+                                          "  var w = document.createTreeWalker(document.body, 4);"
+                                          "  while (w.nextNode()) {"
+                                          "    var t = w.currentNode;"
+                                          "    if (t.data !== 'line') continue;"
+                                          "    var r = document.createRange();"
+                                          "    r.setStart(t, 2); r.setEnd(t, 3);"
+                                          "    var b = r.getBoundingClientRect();"
+                                          "    return [b.left + b.width / 4, b.top + b.height / 2];"
+                                          "  }"
+                                          "})()"))
+                .toList();
+        QCOMPARE(at.size(), 2);
+        QWidget* surface = form_->view()->focusProxy();
+        QVERIFY(surface != nullptr);
+        // Resting on the page, the pointer is told what a click does.
+        QHelpEvent tip(QEvent::ToolTip, QPoint(20, 20), surface->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(surface, &tip);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Ctrl")), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+        // Before the "n" of the bold "line".
+        QTRY_COMPARE_WITH_TIMEOUT(editor_->textCursor().position(),
+                                  int(QStringLiteral("first line\nsecond [b]li").size()),
+                                  kLoadTimeoutMs);
+        QTRY_VERIFY(editor_->hasFocus());
+        QVERIFY(form_->isVisible());
+
+        // The pointer, still over the page, leaves the keys in the text
+        // until it has left the page and come back.
+        const auto move = [surface](QPointF at) {
+            QMouseEvent event(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(surface, &event);
+        };
+        move(QPointF(at[0].toDouble() + 15, at[1].toDouble() + 9));
+        QCoreApplication::processEvents();
+        QVERIFY(editor_->hasFocus());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(surface, &leave);
+        move(QPointF(20, 20));
+        QTRY_VERIFY(form_->view()->hasFocus());
     }
 
     void pageScriptsDoNotRun() {

@@ -429,6 +429,88 @@ def fits_a_low_screen(desktop):
 fits_a_low_screen.screen = "1920x1080"
 
 
+def word_on_screen(desktop, root, word):
+    """Where the page under root shows word, a word in a text piece of its
+    own: the screen point a fifth into its second letter, from the page's
+    accessible tree (a piece of text is a label named by its text)."""
+    atspi = desktop.atspi
+
+    def walk(node, depth):
+        if node is None or depth > 60:
+            return None
+        try:
+            count = node.get_child_count()
+            name = node.get_name() or ""
+            if count == 0 and name == word:
+                box = node.get_extents(atspi.CoordType.SCREEN)
+                if box.width > 0 and box.height > 0:
+                    return box.x + int(box.width * 1.2 / len(word)), box.y + box.height // 2
+        except Exception:
+            return None
+        for i in range(min(count, 2000)):
+            try:
+                found = walk(node.get_child_at_index(i), depth + 1)
+            except Exception:
+                found = None
+            if found:
+                return found
+        return None
+
+    return walk(root, 0)
+
+
+def caret_of(desktop):
+    """The editor's caret as (line, column), from its accessible text."""
+    text = desktop.editor_text() or ""
+    offset = desktop.atspi.Text.get_caret_offset(desktop.editor)
+    before = text[:offset]
+    return before.count("\n"), len(before) - (before.rfind("\n") + 1)
+
+
+def preview_click_goes_to_text(desktop):
+    """A click on a word in the pane beside the text, and in the preview
+    window, puts the editor's caret before that word's second letter in the
+    line that made it, inside a quote too, and the keys typed next go
+    there."""
+    lines = ["строка %d: [b]слово%dя[/b] и [i]ещё[/i] текст :)" % (i, i) for i in range(30)]
+    lines[6] = "[quote]цитата [b]слово6я[/b]"
+    lines[7] = "в цитате [b]слово7я[/b][/quote]"
+    desktop.write_autosave("\n".join(lines))
+    # The words are found in the page's tree, which the program offers to
+    # screen readers.
+    desktop.launch()
+    wait_for(editor_has(desktop, lines[-1]), 10, "the autosave's text in the editor")
+
+    def click_word(root, line, what):
+        word = "слово%dя" % line
+        point = wait_for(lambda: word_on_screen(desktop, root, word), 30,
+                         "%s to show %s" % (what, word))
+        desktop.xdotool("mousemove", point[0], point[1], "click", 1)
+        expected = (line, lines[line].index(word) + 1)
+        wait_for(lambda: caret_of(desktop) == expected, 15,
+                 lambda: "the caret at %s after a click in %s (it is at %s)" %
+                 (expected, what, caret_of(desktop)))
+        desktop.type("Ж")
+        typed = lines[line].replace(word, word[0] + "Ж" + word[1:])
+        wait_for(editor_has(desktop, typed), 10,
+                 lambda: "the key typed after the click in %s in the text: line %d is %r" %
+                 (what, line, (desktop.editor_text() or "").split("\n")[line]))
+        lines[line] = typed
+
+    toggle_side_by_side(desktop, on=True)
+    pane = wait_for(lambda: side_pane(desktop), 15, "the pane beside the text")
+    click_word(pane, 4, "the pane beside the text")
+    click_word(pane, 7, "the pane beside the text")
+    toggle_side_by_side(desktop, on=False)
+
+    window = open_preview_window(desktop)
+    preview = wait_for(lambda: desktop.find(PREVIEW_TITLE, role="frame") or
+                       desktop.find(PREVIEW_TITLE), 15, "the preview window over AT-SPI")
+    click_word(preview, 12, "the preview window")
+    if desktop.window_id(PREVIEW_TITLE) != window:
+        fail("the preview window closed after the click")
+
+
 JOURNEYS = {
     "preview_follows_typing": preview_follows_typing,
     "side_by_side_keeps_keys": side_by_side_keeps_keys,
@@ -439,6 +521,7 @@ JOURNEYS = {
     "paste_rich_html": paste_rich_html,
     "keyboard_only": keyboard_only,
     "fits_a_low_screen": fits_a_low_screen,
+    "preview_click_goes_to_text": preview_click_goes_to_text,
 }
 
 if __name__ == "__main__":

@@ -309,7 +309,297 @@ if (!window[Symbol.for('quillmark.lines')]) {
       }
       fit(block);
     }
+    // The way back, from a place in the page to the text's line. The page
+    // is asked, never listened to: the application calls these at a click,
+    // a key or a menu of the user's, and checks what they answer.
+    var elementProto = Element.prototype;
+    var nodeProto = Node.prototype;
+    // The converter's captions: text a tag made, not the message's own.
+    var CAPTIONS = '.quotetop, .codetop, .hidetop';
+    function rootOf() {
+      return Object.getOwnPropertyDescriptor(proto, 'documentElement').get.call(doc);
+    }
+    function pointAt(node, offset) {
+      var range = newRange();
+      range.setStart(node, offset);
+      return range;
+    }
+
+    // Where each line ends. The page file puts a line break after every
+    // line, and they are the only line breaks in the message cell (a line's
+    // own text holds none), so the n-th break after the first line's start
+    // ends line n. Where each line's "<br>" stays before its break, the line
+    // ends above find them; in a table the parser moves the "<br>" of a line
+    // that holds only the table's structure ("<tr>", "</table>") out before
+    // the table, and its break then stands alone inside it, so there the
+    // breaks are looked for in the text itself. The application tells how
+    // many lines the page holds (pageLines) with each question.
+    var pageLines = -1;
+    var breaks = null;  // every break, in order, once looked for
+    function asked(lines) {
+      pageLines = typeof lines === 'number' ? lines : -1;
+    }
+    function byTheirEnds() {
+      return pageLines < 0 || lineEnds().length === pageLines;
+    }
+    function allBreaks() {
+      if (breaks === null) {
+        breaks = [];
+        var start = startOf(0);
+        var walker = proto.createTreeWalker.call(doc, cell(), NodeFilter.SHOW_TEXT |
+                                                 NodeFilter.SHOW_COMMENT);
+        if (start !== null) walker.currentNode = start.node;
+        var from = start !== null ? start.offset : 0;
+        for (var t = start !== null ? start.node : walker.nextNode(); t !== null;
+             t = walker.nextNode(), from = 0) {
+          for (var i = t.data.indexOf('\n', from); i >= 0; i = t.data.indexOf('\n', i + 1))
+            breaks.push({node: t, offset: i});
+        }
+      }
+      return breaks;
+    }
+    function lineCount() {
+      return byTheirEnds() ? lineEnds().length : Math.min(pageLines, allBreaks().length);
+    }
+    // The break that ends line n.
+    function breakOf(n) {
+      return byTheirEnds() ? {node: lineEnds()[n].nextSibling, offset: 0} : allBreaks()[n];
+    }
+    // Where line n begins.
+    function beginningOf(n) {
+      if (n > 0) {
+        var before = breakOf(n - 1);
+        return {node: before.node, offset: before.offset + 1};
+      }
+      var start = startOf(0);
+      return start !== null ? start : {node: cell(), offset: 0};
+    }
+    function lineRange(n) {
+      var range = newRange();
+      var start = beginningOf(n);
+      var end = breakOf(n);
+      range.setStart(start.node, start.offset);
+      range.setEnd(end.node, end.offset);
+      return range;
+    }
+    // The line the boundary point (node, offset) lies in: the first whose
+    // break does not come before it. -1 outside the message.
+    function lineOf(node, offset) {
+      var count = lineCount();
+      if (count === 0 || !nodeProto.contains.call(cell(), node)) return -1;
+      var at = pointAt(node, offset);
+      function upTo(k) {
+        var end = breakOf(k);
+        return at.comparePoint(end.node, end.offset) >= 0;
+      }
+      if (!upTo(count - 1)) return count - 1;  // the tail of the last line
+      var low = 0;
+      var high = count - 1;
+      while (low < high) {
+        var middle = (low + high) >> 1;
+        if (upTo(middle)) high = middle;
+        else low = middle + 1;
+      }
+      return low;
+    }
+    function ownText(t) {
+      var parent = t.parentNode;
+      return parent === null || parent.nodeType !== 1 ||
+             elementProto.closest.call(parent, CAPTIONS) === null;
+    }
+    // Line n's own text (its text nodes in order, the captions left out) up
+    // to and with the first piece at or after the point (node, offset):
+    // {runs, at}, at being where the point lies in the runs joined.
+    function textUpTo(n, node, offset) {
+      var start = beginningOf(n);
+      var end = breakOf(n);
+      var point = pointAt(node, offset);
+      var walker = proto.createTreeWalker.call(doc, cell(), NodeFilter.SHOW_TEXT);
+      walker.currentNode = start.node;
+      var t = start.node.nodeType === 3 ? start.node : walker.nextNode();
+      var runs = [];
+      var total = 0;
+      var at = -1;
+      for (; t !== null; t = walker.nextNode()) {
+        if (t !== end.node &&
+            (nodeProto.compareDocumentPosition.call(end.node, t) & Node.DOCUMENT_POSITION_FOLLOWING))
+          break;
+        var from = t === start.node ? start.offset : 0;
+        var to = t === end.node ? end.offset : t.data.length;
+        if (!ownText(t) || to <= from) {
+          if (at < 0 && t === node) at = total;
+          if (t === end.node) break;
+          continue;
+        }
+        if (at < 0) {
+          if (t === node) at = total + Math.min(Math.max(0, offset - from), to - from);
+          else if (point.comparePoint(t, 0) === 1) at = total;  // the piece begins after the point
+        }
+        var data = t.data.substring(from, to);
+        runs.push(data);
+        total += data.length;
+        if ((at >= 0 && total > at) || t === end.node) break;
+      }
+      return {runs: runs, at: at < 0 ? total : at};
+    }
+    function placeOf(node, offset) {
+      var n = lineOf(node, offset);
+      if (n < 0) return null;
+      var text = textUpTo(n, node, offset);
+      return {line: n, runs: text.runs, at: text.at};
+    }
+    function activeElement() {
+      return Object.getOwnPropertyDescriptor(proto, 'activeElement').get.call(doc);
+    }
+    function linkOf(element) {
+      return element === null ? null : elementProto.closest.call(element, 'a[href], area[href]');
+    }
+
+    // The caret's line marked: a band across the message over the boxes
+    // the line made, in the application's own element outside the message
+    // (so that the lines, the blocks and the page file never hold it), over
+    // the text and translucent, the pointer passing through it.
+    var band = null;
+    var markedLine = -1;
+    var bandLook = [
+      ['position', 'absolute'], ['display', 'block'], ['margin', '0'], ['padding', '0'],
+      ['border', '0'], ['pointer-events', 'none'], ['z-index', '2147483647'],
+      ['background', 'rgba(255, 196, 0, 0.2)'], ['mix-blend-mode', 'multiply'],
+      ['box-shadow', 'inset 3px 0 rgba(214, 140, 0, 0.8)']];
+    function bandOf() {
+      if (band === null) {
+        band = make('QUILLMARK-CARET');
+        for (var i = 0; i < bandLook.length; ++i)
+          band.style.setProperty(bandLook[i][0], bandLook[i][1], 'important');
+        band.setAttribute('aria-hidden', 'true');
+        // The message's pictures and a window made narrower move the line.
+        new ResizeObserver(placeBand).observe(cell());
+      }
+      if (band.parentNode === null) rootOf().appendChild(band);
+      return band;
+    }
+    // The top and bottom of what line n shows, in the view; null when it
+    // shows nothing (its text hidden, its break too).
+    function lineBox(n) {
+      var top = Infinity;
+      var bottom = -Infinity;
+      var rects = lineRange(n).getClientRects();
+      for (var i = 0; i < rects.length; ++i) {
+        if (rects[i].height <= 0) continue;
+        top = Math.min(top, rects[i].top);
+        bottom = Math.max(bottom, rects[i].bottom);
+      }
+      return top === Infinity ? null : {top: top, bottom: bottom};
+    }
+    // Puts the band on the marked line, or on the nearest line that shows
+    // something (the one before it when two are as near). The line it is
+    // on; -1 when there is none.
+    function placeBand() {
+      var count = lineCount();
+      var n = Math.min(markedLine, count - 1);
+      for (var distance = 0; n >= 0 && distance < count; ++distance) {
+        var candidates = distance === 0 ? [n] : [n - distance, n + distance];
+        for (var k = 0; k < candidates.length; ++k) {
+          var line = candidates[k];
+          if (line < 0 || line >= count) continue;
+          var box = lineBox(line);
+          if (box === null) continue;
+          var across = cell().getBoundingClientRect();
+          var b = bandOf();
+          b.style.setProperty('display', 'block', 'important');
+          b.style.setProperty('left', (across.left + window.scrollX) + 'px', 'important');
+          b.style.setProperty('width', across.width + 'px', 'important');
+          b.style.setProperty('top', (box.top + window.scrollY) + 'px', 'important');
+          b.style.setProperty('height', (box.bottom - box.top) + 'px', 'important');
+          return line;
+        }
+        if (n - distance < 0 && n + distance >= count) break;
+      }
+      if (band !== null) band.style.setProperty('display', 'none', 'important');
+      return -1;
+    }
+    // The bottom of line n in the view; -Infinity when it shows nothing.
+    function bottomOf(n) {
+      if (byTheirEnds()) return lineEnds()[n].getBoundingClientRect().bottom;
+      var box = lineBox(n);
+      return box === null ? -Infinity : box.bottom;
+    }
+
     return {
+      // The questions below take the number of lines the page holds, as
+      // lines (see breakOf).
+      //
+      // The place of the page at (x, y) of the view, as the text's line
+      // and its own text up to there (see textUpTo): {line, runs, at,
+      // link}, link true over a link; null outside the message.
+      place: function (x, y, lines) {
+        asked(lines);
+        var range = proto.caretRangeFromPoint.call(doc, x, y);
+        if (range === null) return null;
+        var place = placeOf(range.startContainer, range.startOffset);
+        if (place === null) return null;
+        place.link = linkOf(proto.elementFromPoint.call(doc, x, y)) !== null;
+        return place;
+      },
+      // The place of "Перейти к тексту": the link that has the keyboard, or
+      // where the first line in view begins to show (its first row in view,
+      // for a long line begun above the view). With follow true a link that
+      // has the keyboard is followed instead, as the key would, and the
+      // answer is null.
+      keyPlace: function (follow, lines) {
+        asked(lines);
+        var link = linkOf(activeElement());
+        if (link !== null && nodeProto.contains.call(cell(), link)) {
+          if (follow) {
+            HTMLElement.prototype.click.call(link);
+            return null;
+          }
+          return placeOf(link, 0);
+        }
+        var count = lineCount();
+        if (count === 0) return null;
+        var low = 0;
+        var high = count - 1;
+        while (low < high) {  // the first line whose end is below the view's top
+          var middle = (low + high) >> 1;
+          if (bottomOf(middle) > 0) high = middle;
+          else low = middle + 1;
+        }
+        var box = lineBox(low);
+        if (box !== null && box.top < 0) {
+          // A long line begun above the view: where its first row in view begins.
+          var range = proto.caretRangeFromPoint.call(doc, cell().getBoundingClientRect().left + 1, 1);
+          if (range !== null && lineOf(range.startContainer, range.startOffset) === low)
+            return placeOf(range.startContainer, range.startOffset);
+        }
+        var start = beginningOf(low);
+        return placeOf(start.node, start.offset);
+      },
+      // The selection's text and its two ends' places; null without one in
+      // the message.
+      selection: function (lines) {
+        asked(lines);
+        var selection = window.getSelection();
+        if (selection === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
+        var range = selection.getRangeAt(0);
+        var from = placeOf(range.startContainer, range.startOffset);
+        var to = placeOf(range.endContainer, range.endOffset);
+        if (from === null || to === null) return null;
+        return {text: selection.toString(), from: from, to: to};
+      },
+      // Marks line n (none when n < 0); the line marked, which is the
+      // nearest that shows something.
+      mark: function (n, lines) {
+        asked(lines);
+        markedLine = n;
+        return placeBand();
+      },
+      // The band's top and bottom in the view, for checks; null when none shows.
+      markBox: function () {
+        if (band === null || band.parentNode === null || band.style.display === 'none') return null;
+        var r = band.getBoundingClientRect();
+        return [r.top, r.bottom];
+      },
       // Groups the lines that lie in the message cell itself into blocks of
       // at most size lines, unless the page has more than most lines. The
       // number of blocks made.
@@ -333,25 +623,22 @@ if (!window[Symbol.for('quillmark.lines')]) {
         // From the last: wrapping a run splits the text its start shares
         // with the line before, which an earlier run still has to find.
         for (var r = runs.length - 1; r >= 0; --r) wrap(c, runs[r][0], runs[r][1]);
+        breaks = null;
         return runs.length;
       },
       count: function () { return lineEnds().length; },
       // Scrolls so that line n (or the last there is) stands at fraction of
-      // the view's height, never sideways. True when line n is there.
-      show: function (n, fraction) {
-        var list = lineEnds();
-        if (list.length === 0) return false;
-        var line = Math.min(n, list.length - 1);
-        var range = newRange();
-        var start = startOf(line);
-        if (start !== null) range.setStart(start.node, start.offset);
-        else range.setStartBefore(list[line]);
-        range.setEndAfter(list[line]);
-        var top = Infinity;
-        var rects = range.getClientRects();
-        for (var i = 0; i < rects.length; ++i)
-          if (rects[i].height > 0 && rects[i].top < top) top = rects[i].top;
-        if (top === Infinity) top = list[line].getBoundingClientRect().top;
+      // the view's height, never sideways. True when line n is there. The
+      // page holds lines lines (see breakOf); by their ends when not told.
+      show: function (n, fraction, lines) {
+        asked(lines);
+        var count = lineCount();
+        if (count === 0) return false;
+        var line = Math.min(n, count - 1);
+        var box = lineBox(line);
+        var top = box !== null ? box.top
+                  : byTheirEnds() ? lineEnds()[line].getBoundingClientRect().top
+                  : breakOf(line).node.parentNode.getBoundingClientRect().top;
         window.scrollTo(0, Math.max(0, top + window.scrollY - fraction * window.innerHeight));
         return line === n;
       },
@@ -462,6 +749,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
         fit(endParent);
         split(parent);
         Array.prototype.splice.apply(list, [first, oldCount].concat(added));
+        breaks = null;
         return true;
       }
     };
