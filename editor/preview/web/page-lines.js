@@ -336,8 +336,11 @@ if (!window[Symbol.for('quillmark.lines')]) {
     // many lines the page holds (pageLines) with each question.
     var pageLines = -1;
     var breaks = null;  // every break, in order, once looked for
+    // False while the document has no body yet to hold the message (asked
+    // as the page loads).
     function asked(lines) {
       pageLines = typeof lines === 'number' ? lines : -1;
+      return cell() !== null;
     }
     function byTheirEnds() {
       return pageLines < 0 || lineEnds().length === pageLines;
@@ -505,18 +508,26 @@ if (!window[Symbol.for('quillmark.lines')]) {
           var box = lineBox(line);
           if (box === null) continue;
           var across = cell().getBoundingClientRect();
-          var b = bandOf();
-          b.style.setProperty('display', 'block', 'important');
-          b.style.setProperty('left', (across.left + window.scrollX) + 'px', 'important');
-          b.style.setProperty('width', across.width + 'px', 'important');
-          b.style.setProperty('top', (box.top + window.scrollY) + 'px', 'important');
-          b.style.setProperty('height', (box.bottom - box.top) + 'px', 'important');
+          setBand({display: 'block', left: (across.left + window.scrollX) + 'px',
+                   width: across.width + 'px', top: (box.top + window.scrollY) + 'px',
+                   height: (box.bottom - box.top) + 'px'});
           return line;
         }
         if (n - distance < 0 && n + distance >= count) break;
       }
-      if (band !== null) band.style.setProperty('display', 'none', 'important');
+      if (band !== null) setBand({display: 'none'});
       return -1;
+    }
+    // Sets what of the band's place changed: a typed key moves no band, and
+    // the page then has no style of it to work out again.
+    var bandPlace = {};
+    function setBand(place) {
+      var b = bandOf();
+      for (var name in place) {
+        if (bandPlace[name] === place[name]) continue;
+        bandPlace[name] = place[name];
+        b.style.setProperty(name, place[name], 'important');
+      }
     }
     // The bottom of line n in the view; -Infinity when it shows nothing.
     function bottomOf(n) {
@@ -533,7 +544,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
       // and its own text up to there (see textUpTo): {line, runs, at,
       // link}, link true over a link; null outside the message.
       place: function (x, y, lines) {
-        asked(lines);
+        if (!asked(lines)) return null;
         var range = proto.caretRangeFromPoint.call(doc, x, y);
         if (range === null) return null;
         var place = placeOf(range.startContainer, range.startOffset);
@@ -547,7 +558,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
       // has the keyboard is followed instead, as the key would, and the
       // answer is null.
       keyPlace: function (follow, lines) {
-        asked(lines);
+        if (!asked(lines)) return null;
         var link = linkOf(activeElement());
         if (link !== null && nodeProto.contains.call(cell(), link)) {
           if (follow) {
@@ -578,7 +589,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
       // The selection's text and its two ends' places; null without one in
       // the message.
       selection: function (lines) {
-        asked(lines);
+        if (!asked(lines)) return null;
         var selection = window.getSelection();
         if (selection === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
         var range = selection.getRangeAt(0);
@@ -590,7 +601,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
       // Marks line n (none when n < 0); the line marked, which is the
       // nearest that shows something.
       mark: function (n, lines) {
-        asked(lines);
+        if (!asked(lines)) return -1;
         markedLine = n;
         return placeBand();
       },
@@ -631,7 +642,7 @@ if (!window[Symbol.for('quillmark.lines')]) {
       // the view's height, never sideways. True when line n is there. The
       // page holds lines lines (see breakOf); by their ends when not told.
       show: function (n, fraction, lines) {
-        asked(lines);
+        if (!asked(lines)) return false;
         var count = lineCount();
         if (count === 0) return false;
         var line = Math.min(n, count - 1);
