@@ -736,9 +736,16 @@ private slots:
         QVERIFY(DropOnViewer({path}));
         QTRY_COMPARE(errors_.size(), 1);
         QVERIFY2(errors_.constFirst().contains(path), qPrintable(errors_.constFirst()));
-        QTest::qWait(300);
         QVERIFY(loaded.isEmpty());
         QVERIFY(PlainText(form_->view()->page()).contains(QStringLiteral("the preview page")));
+        // A load the failed drop had started would end before the next one,
+        // or be cut short by it: either way it would be counted.
+        const QString next = programDir_.filePath(QStringLiteral("next.txt"));
+        writeBytes(next, "the next drop");
+        QVERIFY(DropOnViewer({next}));
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(loaded.constFirst().constFirst().toBool());
     }
 
     void dragWithoutFilesIsRefused() {

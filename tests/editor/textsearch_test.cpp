@@ -270,7 +270,8 @@ private slots:
         QCOMPARE(finished.first().first().value<qsizetype>(), 2);
         QVERIFY(!editor.isReadOnly());
         QCOMPARE(editor.toPlainText(), QString("xcat\ncat\ncat\ndog\ndog"));
-        QTest::qWait(20);  // no slice comes after
+        // A slice already queued would run in this turn of the event loop.
+        QCoreApplication::processEvents();
         QCOMPARE(editor.toPlainText(), QString("xcat\ncat\ncat\ndog\ndog"));
         editor.undo();
         editor.undo();
