@@ -136,7 +136,7 @@ TEST(Library, SafeLineAndHead) {
          "<a href=\"http://x;&quot;\"><span>X</span></a> after<br>"},
         {"[color=red;display:none]x[/color] after", "<span>x</span> after<br>"},
         {"[color=red onmouseover=alert(1)]x[/color] after", "<span>x</span> after<br>"},
-        {std::string("[i]a\x1b$B\0\tb", 13), "<i>a$B\tb</i><br>"},
+        {std::string("[i]a\x1b$B\0\tb", 10), "<i>a$B\tb</i><br>"},
         {"[quote]open",
          "<div class=\"quotetop\">\xD6\xE8\xF2\xE0\xF2\xE0</div>"
          "<div class=\"quotemain\">open</div><br>"},
