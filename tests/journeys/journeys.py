@@ -490,6 +490,9 @@ def preview_click_goes_to_text(desktop):
         wait_for(lambda: caret_of(desktop) == expected, 15,
                  lambda: "the caret at %s after a click in %s (it is at %s)" %
                  (expected, what, caret_of(desktop)))
+        # The writer types once the text has the keyboard again.
+        wait_for(lambda: focused(desktop, desktop.editor), 10,
+                 "the keyboard in the text after a click in %s" % what)
         desktop.type("Ж")
         typed = lines[line].replace(word, word[0] + "Ж" + word[1:])
         wait_for(editor_has(desktop, typed), 10,
