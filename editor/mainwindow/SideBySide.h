@@ -59,8 +59,6 @@ public:
     // controls under the editor keeping their distance from its bottom edge,
     // and put wholly onto the screen. Where it fits it stays as it is.
     void fitClassicOntoScreen();
-    // How much lower than the classic layout the classic window is now.
-    int classicLowered() const { return lowered_; }
 
     // The editor's share of the splitter's width in thousandths (0 when the
     // layout was never shown) and the window's size in this layout, for the
@@ -115,6 +113,7 @@ private:
     int divider_ = 0;
     QSize size_;
     bool on_ = false;
+    // How much lower than the classic layout the classic window is now.
     int lowered_ = 0;
     bool classicFitDue_ = false;
     QPointer<QWidget> refocus_;
