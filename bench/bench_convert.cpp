@@ -6,6 +6,12 @@
 //   (c) one line of 1 MB
 //   (d) pathological lines of 1 MB, beside the figures of the converter
 //       before candidates were scanned for in blocks
+// With an argument it converts one part once and times nothing, for a
+// profiler that counts instructions (callgrind: a shared machine's load does
+// not change the counts):
+//   bench_convert forum        the first 2 MB of the forum corpus
+//   bench_convert dense        the dense corpus
+//   bench_convert ':?'         a pathological line of 1 MB made of that unit
 // Times are the thread's CPU time, not the wall clock: on a machine shared
 // with builds, a long measurement is interrupted more often than a short
 // one, and the wall clock would charge those pauses to the converter and
@@ -20,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,9 +153,45 @@ struct Shape {
     double before;  // MB/s of the previous converter (see below)
 };
 
+// Before: the previous converter's figures, which looked for the next
+// trigger afresh after each one, measured by this benchmark on an AMD
+// EPYC with AVX2 (its forum corpus: 720 MB/s, memcpy/15.8, 22x reference).
+const Shape kShapes[] = {
+    {"\"[quote]\" unclosed", "[quote]", 311.2}, {"\":1\" chained codes", ":1", 135.9},
+    {"\":?\" chained codes", ":?", 22.6},       {"\"a]\" colour closings", "a]", 234.3},
+    {"\"]\" closing brackets", "]", 155.8},     {"\"[\" opening brackets", "[", 549.2},
+    {"\"[[]]\" nested empties", "[[]]", 102.7}, {"\":\" colons", ":", 516.6},
+    {"\":?:?\" question codes", ":?:?", 22.5},  {"\"\\xA0\\xA0[/list]\"", "\xA0\xA0[/list]", 105.3},
+    {"\":?:1\" two passes", ":?:1", 22.8},      {"\":1]\" closings", ":1]", 250.1},
+};
+
+// Converts one part once, for a profiler; false where `part` names none.
+bool ConvertOnePart(const std::string& part) {
+    std::vector<std::string> lines;
+    if (part == "forum") {
+        lines = bench::ForumCorpus(2u << 20);
+    } else if (part == "dense") {
+        lines = DenseCorpus(1u << 20);
+    } else {
+        const auto named = [&](const Shape& s) { return s.unit == part; };
+        if (std::none_of(std::begin(kShapes), std::end(kShapes), named))
+            return false;
+        lines.push_back(Repeated(part, 1u << 20));
+    }
+    FastSeconds(lines);
+    std::printf("%s: %zu bytes converted (sink %zu)\n", part.c_str(), Bytes(lines), sink % 10);
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2) {
+        if (ConvertOnePart(argv[1]))
+            return 0;
+        std::fprintf(stderr, "usage: bench_convert [forum | dense | one pathological unit]\n");
+        return 2;
+    }
     const auto forum = bench::ForumCorpus(12u << 20);
     const auto dense = DenseCorpus(4u << 20);
     std::vector<std::string> oneLine(1);
@@ -190,27 +233,10 @@ int main() {
     const Figures c = Measure(oneLine, 9);
     Print("(c) one line of 1 MB", oneLine, c);
 
-    // Before: the previous converter's figures, which looked for the next
-    // trigger afresh after each one, measured by this benchmark on an AMD
-    // EPYC with AVX2 (its forum corpus: 720 MB/s, memcpy/15.8, 22x reference).
-    const Shape shapes[] = {
-        {"\"[quote]\" unclosed", "[quote]", 311.2},
-        {"\":1\" chained codes", ":1", 135.9},
-        {"\":?\" chained codes", ":?", 22.6},
-        {"\"a]\" colour closings", "a]", 234.3},
-        {"\"]\" closing brackets", "]", 155.8},
-        {"\"[\" opening brackets", "[", 549.2},
-        {"\"[[]]\" nested empties", "[[]]", 102.7},
-        {"\":\" colons", ":", 516.6},
-        {"\":?:?\" question codes", ":?:?", 22.5},
-        {"\"\\xA0\\xA0[/list]\"", "\xA0\xA0[/list]", 105.3},
-        {"\":?:1\" two passes", ":?:1", 22.8},
-        {"\":1]\" closings", ":1]", 250.1},
-    };
     std::printf("\n(d) pathological lines of 1 MB, fast converter, median of 7\n");
     std::printf("  %-26s %10s %10s %12s %10s\n", "", "MB/s", "before", "ns per byte", "x forum");
     const double forumPerByte = a.fast / static_cast<double>(Bytes(forum));
-    for (const Shape& shape : shapes) {
+    for (const Shape& shape : kShapes) {
         const std::vector<std::string> line{Repeated(shape.unit, 1u << 20)};
         FastSeconds(line);
         std::vector<double> times;

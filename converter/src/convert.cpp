@@ -258,14 +258,15 @@ constexpr std::array<std::int16_t, 256> kClosePass = MakeClosePasses();
 constexpr std::int16_t kBracketPass = FindPass("]");
 static_assert(kBracketPass >= 0);
 
-constexpr std::int16_t FirstClosePass() {
-    std::int16_t first = kBracketPass;
-    for (const std::int16_t pass : kClosePass)
-        if (pass >= 0 && pass < first)
-            first = pass;
+// For each byte C, the first of the passes of "C]" and "]": a tag that ends
+// in "C]" and comes before that pass keeps its "]".
+constexpr std::array<std::int16_t, 256> MakeFirstClosingAfter() {
+    std::array<std::int16_t, 256> first{};
+    for (std::size_t c = 0; c < 256; ++c)
+        first[c] = kClosePass[c] >= 0 ? std::min(kClosePass[c], kBracketPass) : kBracketPass;
     return first;
 }
-constexpr std::int16_t kFirstClosePass = FirstClosePass();
+constexpr std::array<std::int16_t, 256> kFirstClosingAfter = MakeFirstClosingAfter();
 
 // No pattern other than "]" begins with "]", and none but "C]" has "]" second,
 // so the two lookups above find everything a "]" can start.
@@ -278,6 +279,35 @@ constexpr bool OnlyClosingPatternsAroundABracket() {
     return true;
 }
 static_assert(OnlyClosingPatternsAroundABracket());
+
+// A pattern that ends in "]" has no candidate between its anchor and that
+// "]": an occurrence pending at a "[" that ends after it was found from that
+// "[", and its "]" is the next candidate.
+constexpr bool OnlyTheEndsOfATagAreCandidates() {
+    for (const Pass& pass : kPassTable) {
+        const std::string_view p = pass.pattern;
+        if (p.size() < 2 || p.back() != ']')
+            continue;
+        for (std::size_t k = AnchorOffset(p) + 1; k + 1 < p.size(); ++k)
+            if (kCandidate[static_cast<unsigned char>(p[k])])
+                return false;
+    }
+    return true;
+}
+static_assert(OnlyTheEndsOfATagAreCandidates());
+
+// The candidate bytes, those of tags and their brackets first: they are most
+// of a forum line's candidates.
+constexpr std::array<unsigned char, kCandidateCount> CandidatesByFrequency() {
+    std::array<unsigned char, kCandidateCount> order{};
+    std::size_t n = 0;
+    for (const bool brackets : {true, false})
+        for (const unsigned char b : kCandidateBytes)
+            if ((b == '[' || b == ']') == brackets)
+                order[n++] = b;
+    return order;
+}
+constexpr std::array<unsigned char, kCandidateCount> kByFrequency = CandidatesByFrequency();
 
 constexpr std::uint16_t Child(std::uint16_t at, unsigned char b) {
     const TrieNode& node = kTrie.nodes[at];
@@ -357,9 +387,57 @@ private:
     std::size_t size_ = 0;
 };
 
+// Every replacement in one array, each followed by at least kCopyBlock bytes
+// of the next or of the padding at the end, so that any of them can be copied
+// in whole blocks.
+constexpr std::size_t kCopyBlock = 16;
+
+constexpr std::size_t CountReplacementBytes() {
+    std::size_t total = 0;
+    for (const Pass& pass : kPassTable)
+        total += pass.replacement.size();
+    return total;
+}
+
+struct Replacements {
+    std::array<char, CountReplacementBytes() + kCopyBlock> bytes{};
+    std::array<std::uint32_t, kPassTable.size()> offset{};
+    std::array<std::uint32_t, kPassTable.size()> size{};
+};
+
+constexpr Replacements MakeReplacements() {
+    Replacements r;
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < kPassTable.size(); ++p) {
+        const std::string_view text = kPassTable[p].replacement;
+        r.offset[p] = static_cast<std::uint32_t>(at);
+        r.size[p] = static_cast<std::uint32_t>(text.size());
+        for (const char c : text)
+            r.bytes[at++] = c;
+    }
+    return r;
+}
+
+constexpr Replacements kReplacements = MakeReplacements();
+
+// Copies n bytes a block at a time, so most pieces take one or two block
+// copies and no branch on their size. Reads and writes up to kCopyBlock - 1
+// bytes past the n: the caller guarantees both are there.
+inline void CopyBlocks(char* to, const char* from, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += kCopyBlock) {
+        std::memcpy(to + k, from + k, kCopyBlock);
+#if defined(__GNUC__)
+        // Keeps the compiler from making the loop a call to memcpy, the
+        // very call this is to spare.
+        __asm__("" : "+r"(k));
+#endif
+    }
+}
+
 // Where the converted line goes: the library's bytes in one malloc'ed buffer.
 // It is written through a pointer into a buffer grown ahead of it, which
-// spares the bookkeeping of append on every short piece.
+// spares the bookkeeping of append on every short piece. The buffer keeps a
+// block's room past what is written, for CopyBlocks.
 class MallocOutput {
 public:
     explicit MallocOutput(std::size_t lineSize) : size_(lineSize) {
@@ -370,15 +448,26 @@ public:
     MallocOutput& operator=(const MallocOutput&) = delete;
     ~MallocOutput() { std::free(out_); }
 
-    void Text(std::string_view bytes) { Write(bytes); }
-    void Replacement(std::size_t pass) { Write(kPassTable[pass].replacement); }
+    // `bytes` and the `readable` bytes from its start on are the line's.
+    void Text(std::string_view bytes, std::size_t readable) {
+        Room(bytes.size());
+        WriteText(bytes, readable);
+    }
+
+    // The line's bytes before an occurrence, then its replacement.
+    void TextAndReplacement(std::string_view bytes, std::size_t readable, std::size_t pass) {
+        const std::size_t n = kReplacements.size[pass];
+        Room(bytes.size() + n);
+        if (!bytes.empty())
+            WriteText(bytes, readable);
+        CopyBlocks(out_ + written_, kReplacements.bytes.data() + kReplacements.offset[pass], n);
+        written_ += n;
+    }
 
     MallocText Take() {
         // Room for the NUL; give back what a generous guess left unused.
         if (capacity_ - written_ > std::max<std::size_t>(4096, capacity_ / 8))
             Reserve(written_ + 1, /*exact=*/true);
-        else if (written_ == capacity_)
-            Reserve(written_ + 1);
         out_[written_] = '\0';
         MallocText text{out_, written_};
         out_ = nullptr;
@@ -386,48 +475,19 @@ public:
     }
 
 private:
-    void Write(std::string_view piece) {
-        const std::size_t n = piece.size();
-        if (n == 0)
-            return;
-        if (written_ + n > capacity_)
-            Reserve(std::max(capacity_ * 2, written_ + n + size_ / 2 + 64));
-        CopyBytes(out_ + written_, piece.data(), n);
+    void WriteText(std::string_view bytes, std::size_t readable) {
+        const std::size_t n = bytes.size();
+        if (n + kCopyBlock <= readable && n <= 16 * kCopyBlock)
+            CopyBlocks(out_ + written_, bytes.data(), n);
+        else
+            std::memcpy(out_ + written_, bytes.data(), n);
         written_ += n;
     }
 
-    // Most pieces are a few words or a short tag: copied here, spared the
-    // call into the library's memcpy and its choice of method.
-    static void CopyBytes(char* to, const char* from, std::size_t n) {
-        if (n > 32) {
-            std::memcpy(to, from, n);
-        } else if (n >= 16) {
-            // Two copies that overlap in the middle.
-            char head[16];
-            char tail[16];
-            std::memcpy(head, from, 16);
-            std::memcpy(tail, from + n - 16, 16);
-            std::memcpy(to, head, 16);
-            std::memcpy(to + n - 16, tail, 16);
-        } else if (n >= 8) {
-            std::uint64_t head;
-            std::uint64_t tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
-        } else if (n >= 4) {
-            std::uint32_t head;
-            std::uint32_t tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + n - 4, &tail, 4);
-        } else {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        }
+    // Makes room for n more bytes and a block past them.
+    void Room(std::size_t n) {
+        if (written_ + n + kCopyBlock > capacity_)
+            Reserve(std::max(capacity_ * 2, written_ + n + kCopyBlock + size_ / 2 + 64));
     }
 
     // realloc keeps what is written; a large block moves without a copy.
@@ -451,11 +511,14 @@ private:
 class PieceOutput {
 public:
     explicit PieceOutput(PieceSink& sink) : sink_(sink) {}
-    void Text(std::string_view bytes) {
+    void Text(std::string_view bytes, std::size_t /*readable*/) {
         if (!bytes.empty())
             sink_.Text(bytes);
     }
-    void Replacement(std::size_t pass) { sink_.Replacement(pass); }
+    void TextAndReplacement(std::string_view bytes, std::size_t readable, std::size_t pass) {
+        Text(bytes, readable);
+        sink_.Replacement(pass);
+    }
 
 private:
     PieceSink& sink_;
@@ -482,9 +545,14 @@ public:
         for (std::size_t base = 0; base < size_; base += kScanChunk) {
             const std::size_t n = std::min(kScanChunk, size_ - base);
             mark(in_ + base, n, masks);
-            for (std::size_t w = 0; w * 64 < n; ++w)
-                for (std::uint64_t m = masks[w]; m != 0; m &= m - 1)
-                    AtCandidate(base + w * 64 + static_cast<std::size_t>(__builtin_ctzll(m)));
+            for (std::size_t w = 0; w * 64 < n; ++w) {
+                const std::size_t wordBase = base + w * 64;
+                for (std::uint64_t m = masks[w]; m != 0;) {
+                    const auto bit = static_cast<std::size_t>(__builtin_ctzll(m));
+                    m &= m - 1;
+                    AtCandidate(wordBase + bit, wordBase, m);
+                }
+            }
         }
         Finish();
         Copy(size_);
@@ -493,24 +561,41 @@ public:
 private:
     // Records the occurrences anchored at i, in the order of their starts.
     // Each candidate byte gets its own code, with its first trie step and
-    // whether anything can start before it known at compile time.
-    void AtCandidate(std::size_t i) {
-        AtAnchorOf(i, in_[i], std::make_index_sequence<kCandidateCount>{});
+    // whether anything can start before it known at compile time. `later`
+    // holds the candidates after i among the 64 bytes from `wordBase`; one
+    // whose work is already done may be cleared from it.
+    void AtCandidate(std::size_t i, std::size_t wordBase, std::uint64_t& later) {
+        AtAnchorOf(i, in_[i], wordBase, later, std::make_index_sequence<kCandidateCount>{});
     }
 
     template <std::size_t... K>
-    void AtAnchorOf(std::size_t i, unsigned char anchor, std::index_sequence<K...>) {
-        (void)((anchor == kCandidateBytes[K] && (AtAnchor<kCandidateBytes[K]>(i), true)) || ...);
+    void AtAnchorOf(std::size_t i, unsigned char anchor, std::size_t wordBase, std::uint64_t& later,
+                    std::index_sequence<K...>) {
+        (void)((anchor == kByFrequency[K] &&
+                (AtAnchor<kByFrequency[K]>(i, wordBase, later), true)) ||
+               ...);
+    }
+
+    // Whether the pending occurrence, a tag ending with the "]" at `bracket`,
+    // takes that "]": when its pass comes before those of the "C]" and "]"
+    // there, which are all that overlap it (every later occurrence starts
+    // after it). Such a tag is longer than two bytes: no other pattern has
+    // "]" second.
+    bool PendingTagTakesBracket(std::size_t bracket) const {
+        return hasPending_ && pending_.end == bracket + 1 &&
+               pending_.pass < kFirstClosingAfter[in_[bracket - 1]];
     }
 
     template <unsigned char kAnchor>
-    void AtAnchor(std::size_t i) {
+    void AtAnchor(std::size_t i, std::size_t wordBase, std::uint64_t& later) {
         if constexpr (kAnchor == ']') {
-            // A tag that ends with this "]" and overlaps nothing else
-            // takes it: every later occurrence starts after it, and "C]"
-            // and "]" come last in the table. The usual case, so it is
-            // settled without them.
-            if (hasPending_ && pending_.end == i + 1 && pending_.pass < kFirstClosePass)
+            // The usual case, settled without the bracket passes.
+            if (PendingTagTakesBracket(i))
+                return;
+            // A "C]" the walk from its first byte found already ("[]"):
+            // overlapping nothing before it, it wins over "]", the very last
+            // pass, and nothing later can reach it.
+            if (hasPending_ && pending_.start + 1 == i && pending_.end == i + 1)
                 return;
             // Only "C]" and "]" itself can start here or just before.
             if (i > 0 && kClosePass[in_[i - 1]] >= 0) {
@@ -527,6 +612,17 @@ private:
                     Walk(i - 1, Child(0, in_[i - 1]));
             if constexpr (constexpr std::uint16_t first = Child(0, kAnchor); first != kNoNode)
                 Walk(i, first);
+            if constexpr (kAnchor == '[') {
+                // A tag found here that takes its "]" spares the visit to
+                // that "]": the tag holds no candidate before it, so
+                // nothing can change the pending tag in between.
+                if (hasPending_ && pending_.end > i + 1) {
+                    const std::size_t bracket = pending_.end - 1;
+                    const std::size_t bit = bracket - wordBase;
+                    if (bit < 64 && in_[bracket] == ']' && PendingTagTakesBracket(bracket))
+                        later &= ~(std::uint64_t{1} << bit);
+                }
+            }
         }
     }
 
@@ -579,31 +675,35 @@ private:
     // The fields come in one by one: an occurrence built on the caller's
     // stack and copied whole stalls on every chained code.
     void Add(std::size_t start, std::size_t end, std::int16_t pass) {
-        if (!cluster_.empty()) {
-            if (start >= clusterEnd_) {
-                Settle();
+        if (cluster_.empty()) [[likely]] {
+            if (!hasPending_) {
                 pending_ = {start, end, pass, false, false};
                 hasPending_ = true;
-                return;
+            } else if (start >= pending_.end) {
+                Emit(pending_);
+                pending_ = {start, end, pass, false, false};
+            } else {
+                StartCluster(start, end, pass);
             }
-            cluster_.push_back(start, end, pass);
-            if (end > clusterEnd_)
-                clusterEnd_ = end;
-            clusterLongest_ = std::max(clusterLongest_, end - start);
-            if (cluster_.size() >= nextResolve_)
-                ResolveReady(start);
             return;
         }
-        if (!hasPending_) {
+        if (start >= clusterEnd_) {
+            Settle();
             pending_ = {start, end, pass, false, false};
             hasPending_ = true;
             return;
         }
-        if (start >= pending_.end) {
-            Emit(pending_);
-            pending_ = {start, end, pass, false, false};
-            return;
-        }
+        cluster_.push_back(start, end, pass);
+        if (end > clusterEnd_)
+            clusterEnd_ = end;
+        clusterLongest_ = std::max(clusterLongest_, end - start);
+        if (cluster_.size() >= nextResolve_)
+            ResolveReady(start);
+    }
+
+    // Out of line, so that the usual case above keeps few registers.
+    __attribute__((noinline)) void StartCluster(std::size_t start, std::size_t end,
+                                                std::int16_t pass) {
         cluster_.push_back(pending_.start, pending_.end, pending_.pass);
         cluster_.push_back(start, end, pass);
         clusterEnd_ = std::max(pending_.end, end);
@@ -620,7 +720,7 @@ private:
     }
 
     // Decides a cluster of mutually overlapping occurrences and writes it out.
-    void Settle() {
+    __attribute__((noinline)) void Settle() {
         if (cluster_.size() <= kSmallCluster && resolved_ == 0)
             SettleSmall();
         else
@@ -729,14 +829,14 @@ private:
     }
 
     void Emit(const Occurrence& occ) {
-        Copy(occ.start);
-        out_.Replacement(static_cast<std::size_t>(occ.pass));
+        out_.TextAndReplacement({reinterpret_cast<const char*>(in_) + copied_, occ.start - copied_},
+                                size_ - copied_, static_cast<std::size_t>(occ.pass));
         copied_ = occ.end;
     }
 
     // Copies the input bytes not yet written, up to `upTo`.
     void Copy(std::size_t upTo) {
-        out_.Text({reinterpret_cast<const char*>(in_) + copied_, upTo - copied_});
+        out_.Text({reinterpret_cast<const char*>(in_) + copied_, upTo - copied_}, size_ - copied_);
         copied_ = upTo;
     }
 

@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace tagforge {
 namespace {
@@ -239,6 +245,80 @@ TEST(Differential, PatternsWithOneByteChangedMatchTheReference) {
         }
         if (::testing::Test::HasFatalFailure())
             return;
+    }
+}
+
+// A tag that ends in "]" keeps it unless the "C]" before that "]" comes
+// earlier in the table ("[/url]" loses "l]" to its own pass, "[b]" keeps it);
+// the converter settles it at the "]", or at the tag's "[" where no candidate
+// comes between and the "]" is among the same 64 bytes. Every such tag alone,
+// doubled, behind a byte that may start a pattern with its "[", holding a
+// candidate, and at every place across a 64-byte border.
+TEST(Differential, TagsEndingInABracketAgainstTheClosingsBeforeIt) {
+    const std::string filler = Filler(140);
+    for (const Pass& pass : kPassTable) {
+        const std::string tag(pass.pattern);
+        if (tag.size() <= 2 || tag.back() != ']')
+            continue;
+        for (const std::string& line :
+             {tag, tag + tag, "\xA0" + tag, "a" + tag, tag.substr(0, tag.size() - 1) + ":)]",
+              tag + "]", tag.substr(0, tag.size() - 1) + tag})
+            ExpectSameAsReference(line);
+        for (std::size_t at = 40; at <= 70; ++at)
+            ExpectSameAsReference(filler.substr(0, at) + tag + filler.substr(at));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+#if defined(__unix__)
+// A line whose last byte is the last of a readable page, the next page
+// unreadable: a read past the line's end stops the test.
+class LineBeforeAGuardPage {
+public:
+    LineBeforeAGuardPage() {
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* map =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(map, MAP_FAILED);
+        base_ = static_cast<char*>(map);
+        EXPECT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+    }
+    ~LineBeforeAGuardPage() { munmap(base_, 2 * page_); }
+
+    std::string_view Place(const std::string& line) {
+        char* at = base_ + page_ - line.size();
+        std::memcpy(at, line.data(), line.size());
+        return {at, line.size()};
+    }
+
+private:
+    std::size_t page_ = 0;
+    char* base_ = nullptr;
+};
+#endif
+
+// The line's bytes and the replacements are copied in 16-byte blocks where
+// there is room to read and write past the piece: text of every length
+// between two tags and after the last, up to the line's very end, with
+// nothing readable after the line where the system can show it.
+TEST(Differential, PiecesOfEveryLengthUpToTheLinesEnd) {
+#if defined(__unix__)
+    LineBeforeAGuardPage guard;
+#endif
+    for (std::size_t gap = 0; gap <= 300; ++gap) {
+        for (const std::size_t tail : {0, 1, 2, 15, 16, 17, 31, 32, 33}) {
+            for (const char* last : {"[/b]", ":lol:", "]"}) {
+                const std::string line = "[b]" + Filler(gap) + last + Filler(tail);
+                const std::string expected = reference::PassByPass(line);
+#if defined(__unix__)
+                const std::string_view placed = guard.Place(line);
+#else
+                const std::string_view placed = line;
+#endif
+                ASSERT_EQ(ConvertLine(placed), expected) << ::testing::PrintToString(line);
+            }
+        }
     }
 }
 
