@@ -4,11 +4,16 @@
 #include "tagforge_core.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tagforge {
 
@@ -89,6 +94,16 @@ bool IsControl(char c) {
 struct TagEvent {
     bool end;
     std::uint8_t element;
+};
+
+// A piece of a pass's safe form: text (void tags included), or a tag that
+// opens or closes an element, with where its bytes lie in the form.
+struct FormPiece {
+    enum class Kind : std::uint8_t { Text, Open, Close };
+    Kind kind;
+    std::uint8_t element;
+    std::uint32_t from;
+    std::uint32_t to;
 };
 
 const AllowedAttribute* FindAttribute(std::string_view element, std::string_view name) {
@@ -255,6 +270,8 @@ void AppendEscaped(std::string& out, char c) {
 
 struct SafeForms;
 
+std::atomic<bool> shortcuts{true};
+
 // The bytes message text stops at: the ones escaped and the ones dropped.
 constexpr std::array<bool, 256> kSpecialInText = [] {
     std::array<bool, 256> special{};
@@ -263,6 +280,42 @@ constexpr std::array<bool, 256> kSpecialInText = [] {
     special['<'] = special['>'] = special['&'] = true;
     return special;
 }();
+
+// The first byte of [p, end) that message text stops at, or end. Text runs
+// hundreds of bytes between two tags and mostly holds none of them, so it is
+// searched sixteen bytes at a time.
+const char* FindSpecialInText(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i amp = _mm_set1_epi8('&');
+    const auto stops = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // v <= 0x1F, unsigned: the minimum of the two is v itself.
+        const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab),
+                                                 _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v));
+        const __m128i markup = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)), _mm_cmpeq_epi8(v, amp));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, markup)));
+    };
+    if (end - p >= 16) {
+        for (; end - p >= 16; p += 16)
+            if (const unsigned mask = stops(p); mask != 0)
+                return p + __builtin_ctz(mask);
+        // The last bytes in a block that ends with the run, the bytes
+        // already searched masked out.
+        const auto searched = static_cast<unsigned>(16 - (end - p));
+        if (const unsigned mask = stops(end - 16) >> searched; mask != 0)
+            return p + __builtin_ctz(mask);
+        return end;
+    }
+#endif
+    while (p != end && !kSpecialInText[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
 
 // A tokenizer after the HTML standard's tag states, with one difference: a
 // "<" opens a tag only where a pass wrote it. Every tag it reads is written
@@ -279,11 +332,22 @@ public:
     void Text(std::string_view bytes) override {
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
+        if (!shortcuts_) {
+            for (; p != end; ++p) {
+                if (state_ == State::Data && !kSpecialInText[static_cast<unsigned char>(*p)])
+                    out_ += *p;  // a quote in text stays as it is
+                else if (!IsControl(*p))
+                    Feed(*p, true);
+            }
+            return;
+        }
         while (p != end) {
             if (state_ == State::Data) {
                 p = CopyText(p, end);
             } else if (state_ == State::ValueInQuotes && !discard_) {
                 p = CopyValue(p, end);
+            } else if (state_ == State::ValueUnquoted && !IsSpace(*p) && *p != '>') {
+                p = CopyUnquoted(p, end);
             } else {
                 if (!IsControl(*p))
                     Feed(*p, true);
@@ -320,6 +384,29 @@ public:
 
     // The tags written so far, while the forms are made.
     std::vector<TagEvent>& Events() { return events_; }
+    // The same with the text around them, as pieces of what was written.
+    std::vector<FormPiece>& Pieces() { return pieces_; }
+    // The pass's form is complete: the text after its last tag is a piece.
+    void EndPieces() { NotePiece(out_.size()); }
+
+    // A complete pass's form where its tags do not fit the elements open:
+    // what reading it byte by byte gives, piece by piece. A closing tag
+    // closes the innermost element of its name, or is left out.
+    void WritePieces(std::string_view form, const std::vector<FormPiece>& pieces) {
+        for (const FormPiece& piece : pieces) {
+            switch (piece.kind) {
+                case FormPiece::Kind::Open:
+                    open_.push_back(piece.element);
+                    [[fallthrough]];
+                case FormPiece::Kind::Text:
+                    out_.append(form.substr(piece.from, piece.to - piece.from));
+                    break;
+                case FormPiece::Kind::Close:
+                    CloseElement(piece.element);
+                    break;
+            }
+        }
+    }
 
     // Whether a pass's tags fit the elements open now (its closing tags
     // close the innermost ones); if so, the stack takes them.
@@ -379,9 +466,7 @@ private:
     // Message text up to the next byte that needs escaping or dropping, then
     // that byte.
     const char* CopyText(const char* p, const char* end) {
-        const char* run = p;
-        while (run != end && !kSpecialInText[static_cast<unsigned char>(*run)])
-            ++run;
+        const char* const run = FindSpecialInText(p, end);
         out_.append(p, static_cast<std::size_t>(run - p));
         if (run == end)
             return end;
@@ -409,6 +494,30 @@ private:
         }
         value.append(p, static_cast<std::size_t>(run - p));
         return end;
+    }
+
+    // An unquoted attribute value up to the byte that ends it, which is left
+    // for Feed; control bytes are dropped.
+    const char* CopyUnquoted(const char* p, const char* end) {
+        const char* run = p;
+        while (run != end) {
+            const char c = *run;
+            if (IsControl(c)) {
+                AddRun(p, run);
+                p = run + 1;
+            } else if (IsSpace(c) || c == '>') {
+                break;
+            }
+            ++run;
+        }
+        AddRun(p, run);
+        return run;
+    }
+
+    void AddRun(const char* from, const char* to) {
+        if (!discard_ && from != to)
+            attributes_[attributeCount_ - 1].value.append(from,
+                                                          static_cast<std::size_t>(to - from));
     }
 
     void StartTag(bool end, char first) {
@@ -460,26 +569,66 @@ private:
         const std::size_t element = ElementIndex(name_);
         if (element == kNoElement)
             return;
+        const std::size_t tagFrom = out_.size();
         if (forms_ == nullptr) {
             // Making the forms: the pass's tags as written, noted for the stack.
             if (!IsVoid(element))
                 events_.push_back({endTag_, static_cast<std::uint8_t>(element)});
+            NotePiece(tagFrom);
+            if (!IsVoid(element))
+                pieces_.push_back({endTag_ ? FormPiece::Kind::Close : FormPiece::Kind::Open,
+                                   static_cast<std::uint8_t>(element), 0, 0});
         } else if (endTag_) {
-            // Closes the innermost element of its name and everything inside
-            // it; one that is not open is left out.
-            std::size_t depth = open_.size();
-            while (depth > 0 && open_[depth - 1] != element)
-                --depth;
-            if (depth == 0)
-                return;
-            while (open_.size() >= depth) {
-                WriteEndTag(open_.back());
-                open_.pop_back();
-            }
+            CloseElement(element);
             return;
         } else if (!IsVoid(element)) {
             open_.push_back(static_cast<std::uint8_t>(element));
         }
+        WriteTagBytes();
+        if (forms_ == nullptr && !IsVoid(element)) {
+            pieces_.back().from = static_cast<std::uint32_t>(tagFrom);
+            pieces_.back().to = static_cast<std::uint32_t>(out_.size());
+            notedTo_ = out_.size();
+        }
+    }
+
+    // Closes the innermost element of its name and everything inside it;
+    // one that is not open is left out.
+    void CloseElement(std::size_t element) {
+        std::size_t depth = open_.size();
+        while (depth > 0 && open_[depth - 1] != element)
+            --depth;
+        if (depth == 0)
+            return;
+        while (open_.size() >= depth) {
+            WriteEndTag(open_.back());
+            open_.pop_back();
+        }
+    }
+
+    // Making the forms: what was written since the last tag noted is text.
+    void NotePiece(std::size_t upTo) {
+        if (upTo > notedTo_)
+            pieces_.push_back({FormPiece::Kind::Text, 0, static_cast<std::uint32_t>(notedTo_),
+                               static_cast<std::uint32_t>(upTo)});
+        notedTo_ = upTo;
+    }
+
+    // A value escaped, in runs between the bytes that need it.
+    void AppendEscapedValue(std::string_view value) {
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            const char c = value[k];
+            if (c == '<' || c == '>' || c == '&' || c == '"') {
+                out_.append(value.substr(from, k - from));
+                AppendEscaped(out_, c);
+                from = k + 1;
+            }
+        }
+        out_.append(value.substr(from));
+    }
+
+    void WriteTagBytes() {
         out_ += endTag_ ? "</" : "<";
         out_ += name_;
         for (std::size_t k = 0; k < attributeCount_; ++k) {
@@ -489,8 +638,7 @@ private:
             out_ += ' ';
             out_ += attribute.allowed->name;
             out_ += "=\"";
-            for (const char c : attribute.value)
-                AppendEscaped(out_, c);
+            AppendEscapedValue(attribute.value);
             out_ += '"';
         }
         out_ += '>';
@@ -625,12 +773,15 @@ private:
 
     std::string& out_;
     const SafeForms* forms_;  // null while the forms themselves are made
+    const bool shortcuts_ = shortcuts.load(std::memory_order_relaxed);
     State state_ = State::Data;
     // In a colour's value, which a lone "]" ends (a colour the passes know
     // ends with one of the passes that close the value).
     bool bracketEnds_ = false;
     std::vector<std::uint8_t> open_;  // elements open, innermost last
     std::vector<TagEvent> events_;    // while the forms are made
+    std::vector<FormPiece> pieces_;   // the same
+    std::size_t notedTo_ = 0;         // the end of the last piece noted
     bool endTag_ = false;
     bool discard_ = true;  // the value being read belongs to no kept attribute
     char quote_ = '"';
@@ -647,6 +798,7 @@ struct SafeForms {
     std::array<std::string, kPassTable.size()> text;
     std::array<bool, kPassTable.size()> complete{};
     std::array<std::vector<TagEvent>, kPassTable.size()> events;
+    std::array<std::vector<FormPiece>, kPassTable.size()> pieces;
     // Whose replacement opens a value the message fills up to its "]".
     std::array<bool, kPassTable.size()> valueEndsAtBracket{};
     std::size_t bracketPass = kPassTable.size();  // the lone "]"
@@ -658,7 +810,9 @@ const SafeForms& Forms() {
         for (std::size_t p = 0; p < kPassTable.size(); ++p) {
             SafeLineWriter reader(made.text[p]);
             made.complete[p] = reader.FeedMarkup(kPassTable[p].replacement);
+            reader.EndPieces();
             made.events[p] = std::move(reader.Events());
+            made.pieces[p] = std::move(reader.Pieces());
             const std::string_view pattern = kPassTable[p].pattern;
             made.valueEndsAtBracket[p] =
                 !made.complete[p] && pattern.back() == '=' && reader.InQuotedValue();
@@ -679,8 +833,11 @@ void SafeLineWriter::Replacement(std::size_t pass) {
         WriteTag();
         return;
     }
-    if (state_ == State::Data && forms_->complete[pass] && TakeIfBalanced(forms_->events[pass])) {
-        out_ += forms_->text[pass];
+    if (state_ == State::Data && forms_->complete[pass] && shortcuts_) {
+        if (TakeIfBalanced(forms_->events[pass]))
+            out_ += forms_->text[pass];
+        else
+            WritePieces(forms_->text[pass], forms_->pieces[pass]);
         return;
     }
     FeedMarkup(kPassTable[pass].replacement);
@@ -699,6 +856,10 @@ std::string SafePageHead() {
     safe += "\">\r\n";
     safe += head.substr(firstLine);
     return safe;
+}
+
+void UseSafeLineShortcutsForTesting(bool use) {
+    shortcuts.store(use, std::memory_order_relaxed);
 }
 
 void AppendSafeLine(std::string_view line, std::string& out) {

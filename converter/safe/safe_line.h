@@ -42,4 +42,9 @@ std::string SafePageHead();
 // Throws std::bad_alloc when memory runs out.
 void AppendSafeLine(std::string_view line, std::string& out);
 
+// With false, every safe line in the process is read byte by byte, every
+// pass's replacement fed through the tag reader, with none of the shortcuts
+// that give the same bytes faster; true brings them back. For tests.
+void UseSafeLineShortcutsForTesting(bool use);
+
 }  // namespace tagforge

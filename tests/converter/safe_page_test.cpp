@@ -246,7 +246,7 @@ std::string Problem(std::string_view html) {
     return {};
 }
 
-TEST(SafePage, AnyLineGivesOnlyAllowedMarkup) {
+std::vector<std::string> HostilePieces() {
     std::vector<std::string> pieces = {"\"",          "'",
                                        "<",           ">",
                                        "=",           " ",
@@ -270,20 +270,74 @@ TEST(SafePage, AnyLineGivesOnlyAllowedMarkup) {
                                        "[b]",         "[/color]"};
     for (const auto& pass : tagforge::kPassTable)
         pieces.emplace_back(pass.pattern);
+    return pieces;
+}
+
+std::string RandomLine(std::mt19937& random, const std::vector<std::string>& pieces) {
+    std::string line;
+    const int count = static_cast<int>(random() % 24);
+    for (int k = 0; k < count; ++k) {
+        if (random() % 8 == 0)
+            line += static_cast<char>(random() % 256);
+        else
+            line += pieces[random() % pieces.size()];
+    }
+    return line;
+}
+
+TEST(SafePage, AnyLineGivesOnlyAllowedMarkup) {
+    const std::vector<std::string> pieces = HostilePieces();
     std::mt19937 random(7);
     for (int n = 0; n < 20000; ++n) {
-        std::string line;
-        const int count = static_cast<int>(random() % 24);
-        for (int k = 0; k < count; ++k) {
-            if (random() % 8 == 0)
-                line += static_cast<char>(random() % 256);
-            else
-                line += pieces[random() % pieces.size()];
-        }
+        const std::string line = RandomLine(random, pieces);
         const std::string safe = Safe(line);
         ASSERT_TRUE(safe.size() >= 4 && safe.substr(safe.size() - 4) == "<br>") << line;
         const std::string problem = Problem(safe);
         ASSERT_EQ(problem, "") << "line: " << line << "\nsafe: " << safe;
+    }
+}
+
+// The safe line read byte by byte, every replacement fed through the tag
+// reader: what the shortcuts must give too.
+std::string SafeByteByByte(std::string_view line) {
+    tagforge::UseSafeLineShortcutsForTesting(false);
+    const std::string safe = Safe(line);
+    tagforge::UseSafeLineShortcutsForTesting(true);
+    return safe;
+}
+
+// Text is searched for the bytes it stops at in blocks, a pass whose tags do
+// not fit the open elements is written from its pieces, an unquoted value is
+// taken in runs: the same bytes as reading them one by one.
+TEST(SafePage, ShortcutsGiveTheBytesOfReadingByteByByte) {
+    const std::vector<std::string> pieces = HostilePieces();
+    std::mt19937 random(11);
+    for (int n = 0; n < 30000; ++n) {
+        std::string line = RandomLine(random, pieces);
+        if (n % 2 == 0)
+            line = "[quote][b][color=red]x" + line + "[/quote]";
+        ASSERT_EQ(Safe(line), SafeByteByByte(line)) << ::testing::PrintToString(line);
+    }
+}
+
+// Each byte text stops at (and a few it does not), at every place of lines
+// of every length around the block of sixteen, the last place included;
+// inside an unquoted value too.
+TEST(SafePage, EveryStoppingByteAtEveryPlaceMatchesByteByByte) {
+    const std::string special = "<>&\x01\x1F\n\r\t \"'=/\x7F\x80\xFF";
+    for (const std::string prefix : {"", "[url=http://", "[img]", "[color="}) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            const std::string filler(length, 'w');
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char c : special) {
+                    std::string line = prefix + filler;
+                    line[prefix.size() + at] = c;
+                    ASSERT_EQ(Safe(line), SafeByteByByte(line)) << ::testing::PrintToString(line);
+                    line += "]tail";
+                    ASSERT_EQ(Safe(line), SafeByteByByte(line)) << ::testing::PrintToString(line);
+                }
+            }
+        }
     }
 }
 
