@@ -66,21 +66,61 @@ void MarkSse2(const unsigned char* s, std::size_t n, std::uint64_t* masks) {
 #endif
 
 #if defined(TAGFORGE_HAS_AVX2_PATH)
+// The candidates looked up by nibble: a byte is one where the entries of its
+// low and its high nibble share a bit, one bit for each high nibble that
+// has candidates. Two table lookups instead of a comparison per candidate.
+struct NibbleTables {
+    std::array<std::uint8_t, 16> low{};
+    std::array<std::uint8_t, 16> high{};
+};
+
+constexpr NibbleTables MakeNibbleTables() {
+    NibbleTables t;
+    unsigned bits = 0;
+    for (std::size_t h = 0; h < 16; ++h) {
+        bool any = false;
+        for (std::size_t l = 0; l < 16; ++l)
+            any = any || kCandidate[h * 16 + l];
+        if (!any)
+            continue;
+        const auto bit = static_cast<std::uint8_t>(1u << bits++);
+        t.high[h] = bit;
+        for (std::size_t l = 0; l < 16; ++l)
+            if (kCandidate[h * 16 + l])
+                t.low[l] = static_cast<std::uint8_t>(t.low[l] | bit);
+    }
+    return t;
+}
+constexpr NibbleTables kNibbles = MakeNibbleTables();
+
+constexpr bool NibbleTablesAreExact() {
+    for (std::size_t b = 0; b < 256; ++b)
+        if (((kNibbles.low[b & 15] & kNibbles.high[b >> 4]) != 0) != kCandidate[b])
+            return false;
+    return true;
+}
+static_assert(NibbleTablesAreExact(), "more high nibbles with candidates than bits in a byte");
+
 template <std::size_t... K>
-__attribute__((target("avx2"))) inline __m256i HitsAvx2(__m256i v, std::index_sequence<K...>) {
-    __m256i hit = _mm256_setzero_si256();
-    ((hit = _mm256_or_si256(
-          hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kCandidateBytes[K]))))),
-     ...);
-    return hit;
+__attribute__((target("avx2"))) inline __m256i Table(const std::array<std::uint8_t, 16>& t,
+                                                     std::index_sequence<K...>) {
+    // The same 16 entries in both halves: vpshufb looks up within a half.
+    return _mm256_setr_epi8(static_cast<char>(t[K])..., static_cast<char>(t[K])...);
 }
 
 __attribute__((target("avx2"))) inline std::uint64_t Mark64Avx2(const unsigned char* s) {
+    const __m256i low = Table(kNibbles.low, std::make_index_sequence<16>{});
+    const __m256i high = Table(kNibbles.high, std::make_index_sequence<16>{});
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
     std::uint64_t mask = 0;
     for (int part = 0; part < 2; ++part) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * part));
-        const __m256i hit = HitsAvx2(v, std::make_index_sequence<kCandidateCount>{});
-        mask |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << (32 * part);
+        const __m256i bits = _mm256_and_si256(
+            _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+        const __m256i none = _mm256_cmpeq_epi8(bits, _mm256_setzero_si256());
+        mask |= std::uint64_t{~static_cast<std::uint32_t>(_mm256_movemask_epi8(none))}
+                << (32 * part);
     }
     return mask;
 }

@@ -106,7 +106,7 @@ constexpr std::array<std::uint16_t, kPassTable.size()> ComputeReach() {
 }
 constexpr std::array<std::uint16_t, kPassTable.size()> kReach = ComputeReach();
 constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
-constexpr std::size_t kDenseFrom = 8;  // nodes with this many children get a 256-entry row
+constexpr std::size_t kDenseFrom = 3;  // nodes with this many children get a 256-entry row
 
 struct LinkedTrie {
     std::array<std::uint16_t, kMaxNodes> firstChild{};
