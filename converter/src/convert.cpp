@@ -387,10 +387,11 @@ private:
     std::size_t size_ = 0;
 };
 
-// Every replacement in one array, each followed by at least kCopyBlock bytes
+// Every replacement in one array, each followed by at least kCopyAhead bytes
 // of the next or of the padding at the end, so that any of them can be copied
 // in whole blocks.
 constexpr std::size_t kCopyBlock = 16;
+constexpr std::size_t kCopyAhead = 8 * kCopyBlock;
 
 constexpr std::size_t CountReplacementBytes() {
     std::size_t total = 0;
@@ -400,7 +401,7 @@ constexpr std::size_t CountReplacementBytes() {
 }
 
 struct Replacements {
-    std::array<char, CountReplacementBytes() + kCopyBlock> bytes{};
+    std::array<char, CountReplacementBytes() + kCopyAhead> bytes{};
     std::array<std::uint32_t, kPassTable.size()> offset{};
     std::array<std::uint32_t, kPassTable.size()> size{};
 };
@@ -420,11 +421,13 @@ constexpr Replacements MakeReplacements() {
 
 constexpr Replacements kReplacements = MakeReplacements();
 
-// Copies n bytes a block at a time, so most pieces take one or two block
-// copies and no branch on their size. Reads and writes up to kCopyBlock - 1
-// bytes past the n: the caller guarantees both are there.
+// Copies n bytes a block at a time, the first kCopyAhead whatever n is: most
+// pieces are shorter, and their copy then takes no branch on their size.
+// Reads and writes up to kCopyAhead - 1 bytes past the n: the caller
+// guarantees both are there.
 inline void CopyBlocks(char* to, const char* from, std::size_t n) {
-    for (std::size_t k = 0; k < n; k += kCopyBlock) {
+    std::memcpy(to, from, kCopyAhead);
+    for (std::size_t k = kCopyAhead; k < n; k += kCopyBlock) {
         std::memcpy(to + k, from + k, kCopyBlock);
 #if defined(__GNUC__)
         // Keeps the compiler from making the loop a call to memcpy, the
@@ -477,7 +480,7 @@ public:
 private:
     void WriteText(std::string_view bytes, std::size_t readable) {
         const std::size_t n = bytes.size();
-        if (n + kCopyBlock <= readable && n <= 16 * kCopyBlock)
+        if (n + kCopyAhead <= readable && n <= 16 * kCopyBlock)
             CopyBlocks(out_ + written_, bytes.data(), n);
         else
             std::memcpy(out_ + written_, bytes.data(), n);
@@ -486,8 +489,8 @@ private:
 
     // Makes room for n more bytes and a block past them.
     void Room(std::size_t n) {
-        if (written_ + n + kCopyBlock > capacity_)
-            Reserve(std::max(capacity_ * 2, written_ + n + kCopyBlock + size_ / 2 + 64));
+        if (written_ + n + kCopyAhead > capacity_)
+            Reserve(std::max(capacity_ * 2, written_ + n + kCopyAhead + size_ / 2 + 64));
     }
 
     // realloc keeps what is written; a large block moves without a copy.

@@ -201,6 +201,26 @@ TEST_P(ScanLevels, EveryCandidateAtEveryPlaceOfLinesAroundTheVectorWidths) {
     }
 }
 
+// The marker itself: every byte value at every place of blocks of every
+// length up to two blocks and a bit, its bits against the candidate set.
+TEST_P(ScanLevels, MarkerFindsExactlyTheCandidateBytes) {
+    const CandidateMarker mark = CurrentCandidateMarker();
+    for (std::size_t n = 1; n <= 130; ++n) {
+        for (std::size_t shift = 0; shift < 256; ++shift) {
+            std::vector<unsigned char> bytes(n);
+            for (std::size_t k = 0; k < n; ++k)
+                bytes[k] = static_cast<unsigned char>((k + shift) % 256);
+            std::uint64_t masks[kScanChunk / 64];
+            mark(bytes.data(), n, masks);
+            for (std::size_t k = 0; k < (n + 63) / 64 * 64; ++k) {
+                const bool marked = (masks[k / 64] >> (k % 64)) & 1u;
+                ASSERT_EQ(marked, k < n && kCandidate[bytes[k]])
+                    << "byte " << (k < n ? int{bytes[k]} : -1) << " at " << k << " of " << n;
+            }
+        }
+    }
+}
+
 TEST_P(ScanLevels, CandidatesAtTheBordersOfTheScanChunks) {
     const auto pieces = AnchoredPieces();
     const std::string filler = Filler(2 * kScanChunk + 70);
@@ -298,17 +318,19 @@ private:
 };
 #endif
 
-// The line's bytes and the replacements are copied in 16-byte blocks where
-// there is room to read and write past the piece: text of every length
-// between two tags and after the last, up to the line's very end, with
-// nothing readable after the line where the system can show it.
+// The line's bytes and the replacements are copied in 16-byte blocks, the
+// first 128 bytes whatever the piece's length, where there is room to read
+// and write past the piece: text of every length between two tags and after
+// the last, up to the line's very end, with nothing readable after the line
+// where the system can show it; replacements short and longer than that.
 TEST(Differential, PiecesOfEveryLengthUpToTheLinesEnd) {
 #if defined(__unix__)
     LineBeforeAGuardPage guard;
 #endif
     for (std::size_t gap = 0; gap <= 300; ++gap) {
-        for (const std::size_t tail : {0, 1, 2, 15, 16, 17, 31, 32, 33}) {
-            for (const char* last : {"[/b]", ":lol:", "]"}) {
+        for (const std::size_t tail :
+             {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129}) {
+            for (const char* last : {"[/b]", ":lol:", "]", "[quote]", "[codebox]"}) {
                 const std::string line = "[b]" + Filler(gap) + last + Filler(tail);
                 const std::string expected = reference::PassByPass(line);
 #if defined(__unix__)
