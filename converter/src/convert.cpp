@@ -106,7 +106,7 @@ constexpr std::array<std::uint16_t, kPassTable.size()> ComputeReach() {
 }
 constexpr std::array<std::uint16_t, kPassTable.size()> kReach = ComputeReach();
 constexpr std::uint16_t kNoNode = 0;   // the root is nobody's child
-constexpr std::size_t kDenseFrom = 3;  // nodes with this many children get a 256-entry row
+constexpr std::size_t kDenseFrom = 2;  // nodes with this many children get a 256-entry row
 
 struct LinkedTrie {
     std::array<std::uint16_t, kMaxNodes> firstChild{};
@@ -158,14 +158,16 @@ constexpr std::size_t CountDenseNodes() {
     std::size_t dense = 0;
     for (std::size_t n = 0; n < t.count; ++n)
         dense += CountChildren(t, n) >= kDenseFrom;
-    return dense;
+    return dense + 1;  // and one row of nothing, for the leaves
 }
 
 constexpr std::size_t kDenseNodes = CountDenseNodes();
 
 // Nodes numbered breadth first, so a node's children are consecutive and
-// sorted by byte; busy nodes also get a direct 256-entry row. A node's fields
-// sit together: a walk touches one cache line per step.
+// sorted by byte; a node with more than one child gets a direct 256-entry
+// row, and the leaves share a row of nothing, so that only a node with one
+// child (which its chain passes over) is searched. A node's fields sit
+// together: a walk touches one cache line per step.
 struct TrieNode {
     std::uint16_t childBegin = 0;
     std::uint8_t childCount = 0;
@@ -182,7 +184,7 @@ constexpr std::size_t kLongestChain = 8;
 struct Trie {
     std::array<TrieNode, kMaxNodes> nodes{};
     std::array<std::array<std::uint16_t, 256>, kDenseNodes> dense{};
-    // For a node with chainLength >= 2: the next chainLength bytes (the
+    // For a node with chainLength >= 1: the next chainLength bytes (the
     // first in the lowest byte), along nodes with one child each and no
     // pattern ending before the last, and the node they lead to.
     std::array<std::uint64_t, kMaxNodes> chainBytes{};
@@ -207,6 +209,10 @@ constexpr Trie BuildTrie() {
     }
     for (std::size_t id = 0; id < linked.count; ++id) {
         TrieNode& node = t.nodes[id];
+        if (node.childCount == 0) {
+            node.denseRow = static_cast<std::int16_t>(kDenseNodes - 1);
+            continue;
+        }
         if (node.childCount < kDenseFrom)
             continue;
         node.denseRow = static_cast<std::int16_t>(rows);
@@ -225,7 +231,7 @@ constexpr Trie BuildTrie() {
             if (t.nodes[at].pass >= 0)
                 break;
         }
-        if (length < 2)
+        if (length < 1)
             continue;
         t.nodes[id].chainLength = static_cast<std::uint8_t>(length);
         t.chainBytes[id] = bytes;
@@ -650,7 +656,7 @@ private:
     __attribute__((always_inline)) bool Step(std::size_t start, std::uint16_t& node,
                                              std::size_t& i) {
         const std::size_t chain = kTrie.nodes[node].chainLength;
-        if (std::endian::native == std::endian::little && chain >= 2 &&
+        if (std::endian::native == std::endian::little && chain >= 1 &&
             i + sizeof(std::uint64_t) <= size_) {
             std::uint64_t word;
             std::memcpy(&word, in_ + i, sizeof word);
