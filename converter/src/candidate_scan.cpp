@@ -143,6 +143,7 @@ __attribute__((target("avx2,bmi,popcnt"))) inline std::size_t ListBitsAvx2(std::
                                                                            std::size_t base,
                                                                            std::uint16_t* places) {
     const auto count = static_cast<std::size_t>(_mm_popcnt_u64(mask));
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < 4; ++k) {
         places[k] = static_cast<std::uint16_t>(base + _tzcnt_u64(mask));
         mask = _blsr_u64(mask);

@@ -274,6 +274,34 @@ constexpr std::array<std::int16_t, 256> MakeFirstClosingAfter() {
 }
 constexpr std::array<std::int16_t, 256> kFirstClosingAfter = MakeFirstClosingAfter();
 
+// Whether an occurrence of pass p is taken wherever it stands: no earlier
+// pass's pattern, and no occurrence of its own further left, can overlap
+// it. Worked out for the patterns anchored at their second byte, the ones
+// found by a walk from the byte before a candidate ("\xA0[/list]", "8)").
+constexpr bool AlwaysTaken(std::size_t p) {
+    const std::string_view x = kPassTable[p].pattern;
+    for (std::size_t q = 0; q <= p; ++q) {
+        const std::string_view y = kPassTable[q].pattern;
+        for (long offset = 1 - static_cast<long>(y.size()); offset < static_cast<long>(x.size());
+             ++offset) {
+            if (q == p && offset >= 0)
+                continue;  // itself, or itself further right, which comes after
+            if (CanOverlap(x, y, offset))
+                return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::array<bool, kPassTable.size()> MakeAlwaysTaken() {
+    std::array<bool, kPassTable.size()> taken{};
+    for (std::size_t p = 0; p < kPassTable.size(); ++p)
+        taken[p] = AnchorOffset(kPassTable[p].pattern) == 1 && AlwaysTaken(p);
+    return taken;
+}
+constexpr std::array<bool, kPassTable.size()> kAlwaysTaken = MakeAlwaysTaken();
+static_assert(kAlwaysTaken[static_cast<std::size_t>(FindPass("\xA0[/list]"))]);
+
 // No pattern other than "]" begins with "]", and none but "C]" has "]" second,
 // so the two lookups above find everything a "]" can start.
 constexpr bool OnlyClosingPatternsAroundABracket() {
@@ -616,11 +644,22 @@ private:
             }
             Add(i, i + 1, kBracketPass);
         } else {
-            if constexpr (kHasLeads[kAnchor])
-                if (i > 0 && LeadsTo(in_[i - 1], kAnchor))
+            bool covered = false;
+            if constexpr (kHasLeads[kAnchor]) {
+                if (i > 0 && LeadsTo(in_[i - 1], kAnchor)) {
                     Walk(i - 1, Child(0, in_[i - 1]));
+                    // What starts here lies inside an occurrence found from
+                    // the byte before that is taken whatever else is there:
+                    // all of it would lose to that one ("[/list]" inside
+                    // "\xA0[/list]"), so none of it is recorded.
+                    covered = cluster_.empty() && hasPending_ && pending_.start + 1 == i &&
+                              pending_.end > i + 1 &&
+                              kAlwaysTaken[static_cast<std::size_t>(pending_.pass)];
+                }
+            }
             if constexpr (constexpr std::uint16_t first = Child(0, kAnchor); first != kNoNode)
-                Walk(i, first);
+                if (!covered)
+                    Walk(i, first);
             if constexpr (kAnchor == '[') {
                 // A tag found here that takes its "]" spares the visit to
                 // that "]", the next candidate: the tag holds no candidate

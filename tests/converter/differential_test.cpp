@@ -293,6 +293,38 @@ TEST(Differential, TagsEndingInABracketAgainstTheClosingsBeforeIt) {
     }
 }
 
+// A pattern found from the byte before a candidate that no earlier pass can
+// overlap ("\xA0[/list]", "8)") is taken wherever it stands, and nothing is
+// recorded from inside it; next to it, its own prefixes and the patterns
+// that would start inside it or overlap its ends.
+TEST(Differential, OccurrencesFoundFromTheByteBeforeAndWhatLiesInside) {
+    for (const char* line : {"\xA0[/list]",
+                             "\xA0\xA0[/list]",
+                             "\xA0[/list]]",
+                             "\xA0[/list][/list]",
+                             "[\xA0[/list]",
+                             "\xA0[/list",
+                             "\xA0[/lis]",
+                             "\xA0[]",
+                             "\xA0[/list]:)",
+                             "a\xA0[/list]b]",
+                             "\xA0[/list]\xA0[/list]",
+                             "8)",
+                             "88)",
+                             "8):)",
+                             ":8)",
+                             "8)]",
+                             ";8)",
+                             "8;)",
+                             "8;-)",
+                             ":8:)",
+                             "[/list]\xA0[/list]"}) {
+        ExpectSameAsReference(line);
+        ExpectSameAsReference(Filler(61) + line);
+        ExpectSameAsReference(std::string(line) + Filler(70));
+    }
+}
+
 #if defined(__unix__)
 // A line whose last byte is the last of a readable page, the next page
 // unreadable: a read past the line's end stops the test.
