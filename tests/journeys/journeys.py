@@ -285,6 +285,45 @@ def replace_all_undone_at_once(desktop):
              "one Ctrl+Z to restore the text")
 
 
+def find_bar_closed_at_the_caret(desktop):
+    """The preview window beside a long text with a long quote: the caret
+    put inside the quote, Ctrl+F, a word typed that is found further down
+    in the quote, Esc. The preview shows the caret's line, where the search
+    left it, and not the top of the page."""
+    lines = ["line %04d of a long post, with words enough to wrap nowhere" % i
+             for i in range(3000)]
+    lines[500] = "[quote]" + lines[500]
+    lines[800] += "[/quote]"
+    lines[630] += " zebra"
+    text = "\n".join(lines)
+    desktop.write_autosave(text)
+    desktop.launch()
+    wait_for(editor_has(desktop, lines[-1]), 15, "the autosave's text in the editor")
+    open_preview_window(desktop)
+    view = wait_for(lambda: desktop.find("Предварительный просмотр"), 30,
+                    "the preview window's page")
+    wait_for(lambda: lines[0] in desktop.shown_in(view), 30, "the page's first lines in view")
+    desktop.activate(desktop.main_window())
+    focus_editor(desktop)
+    # The caret to line 621, as a click there would put it.
+    desktop.atspi.Text.set_caret_offset(desktop.editor, len("\n".join(lines[:621])) + 3)
+    wait_for(lambda: lines[621] in desktop.shown_in(view), PAGE_FOLLOWS,
+             "the preview at the caret's line 621")
+    desktop.key("ctrl+f")
+    find = wait_for(lambda: desktop.find("Найти", role="text"), 10, "the find field")
+    desktop.type("zebra")
+    wait_for(lambda: desktop.text_of(find) == "zebra", 10, "the word in the find field")
+    desktop.key("Escape")
+    wait_for(lambda: desktop.find("Найти", role="text") is None, 10, "Esc to close the bar")
+    caret = desktop.atspi.Text.get_caret_offset(desktop.editor)
+    line = text[:caret].count("\n")
+    if line != 630:
+        fail("the search left the caret on line %d, not on the match's line 630" % line)
+    wait_for(lambda: lines[630] in desktop.shown_in(view), PAGE_FOLLOWS,
+             lambda: "the preview at the caret's line 630 (it shows %s to %s)" %
+             (desktop.shown_in(view)[1:2], desktop.shown_in(view)[-1:]))
+
+
 def encodings_kept(desktop):
     """Files opened through the open dialog, edited and saved under new
     names keep their encoding on disk: UTF-8 as UTF-8, Windows-1251 as
@@ -520,6 +559,7 @@ JOURNEYS = {
     "places_survive_restarts": places_survive_restarts,
     "killed_while_typing": killed_while_typing,
     "replace_all_undone_at_once": replace_all_undone_at_once,
+    "find_bar_closed_at_the_caret": find_bar_closed_at_the_caret,
     "encodings_kept": encodings_kept,
     "paste_rich_html": paste_rich_html,
     "keyboard_only": keyboard_only,
