@@ -1066,6 +1066,20 @@ private slots:
                                             .arg(bottom)
                                             .arg(word[2].toDouble())
                                             .arg(word[3].toDouble())));
+                    // and not over the next line's words, where they lie below.
+                    for (int after = i + 1; after < lines.size(); ++after) {
+                        if (!lines[after].contains(Marker(after)))
+                            continue;
+                        const double next = wordBox(after)[2].toDouble();
+                        if (next >= word[3].toDouble() - 0.5)
+                            QVERIFY2(bottom <= next + 0.5,
+                                     qPrintable(QStringLiteral("line %1: band to %2, line %3 at %4")
+                                                    .arg(i)
+                                                    .arg(bottom)
+                                                    .arg(after)
+                                                    .arg(next)));
+                        break;
+                    }
                     continue;
                 }
                 // Nothing of its own shown: the band stays between the lines
