@@ -433,7 +433,7 @@ void PreviewPane::createView() {
         emit caretPlacedFromPreview(line);
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        QMenu* menu = toText_->makeMenu(view_);
+        QMenu* menu = toText_->makeMenu(view_, at);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(view_->mapToGlobal(at));
     });
@@ -441,11 +441,13 @@ void PreviewPane::createView() {
     // The viewer's own look over whatever the page asks for. It runs in the
     // application's world, where the page's own scripts (which stay off)
     // cannot reach it.
+    QString look = PreviewWebFile(QStringLiteral("viewer-look.css"));
+    if (!textSelectable_)
+        look += QStringLiteral("body { -webkit-user-select: none; user-select: none; }\n");
     page_->scripts().insert(ApplicationScript(
         QStringLiteral("viewer-look"), QWebEngineScript::DocumentReady,
         PreviewWebFile(QStringLiteral("viewer-look.js"))
-            .replace(QStringLiteral("VIEWER_LOOK"),
-                     JsonArgument(QJsonArray{PreviewWebFile(QStringLiteral("viewer-look.css"))})),
+            .replace(QStringLiteral("VIEWER_LOOK"), JsonArgument(QJsonArray{look})),
         /*inSubFrames=*/true));
 
     // The view takes drops and mouse moves in a child widget of its own.

@@ -236,7 +236,12 @@ private:
                              .arg(script));
         if (!QTest::qWaitFor([this] { return pane_->view()->hasSelection(); }, kTimeoutMs))
             return false;
-        emit pane_->view()->customContextMenuRequested(QPoint(5, 5));
+        return FindAt(QPoint(5, 5));
+    }
+
+    // "Найти в тексте" from the context menu opened at `at` of the view.
+    bool FindAt(QPoint at) {
+        emit pane_->view()->customContextMenuRequested(at);
         auto* menu = pane_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
         if (menu == nullptr)
             return false;
@@ -1028,6 +1033,17 @@ private slots:
                                          "b[1] + 5);")));
         QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("words[/b] here"));
         QCOMPARE(editor_->textCursor().blockNumber(), 1);
+
+        // Nothing selected: the word the menu was opened on, in its own line.
+        Evaluate(Page(), QStringLiteral("getSelection().removeAllRanges()"));
+        QTRY_VERIFY(!pane_->view()->hasSelection());
+        const QVariantList word = Evaluate(Page(), WordPoint(QStringLiteral("words"))).toList();
+        QVERIFY(word.size() == 4);
+        editor_->moveCursor(QTextCursor::Start);
+        QVERIFY(FindAt(QPoint(word[0].toInt(), word[1].toInt())));
+        QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("words"));
+        QCOMPARE(editor_->textCursor().selectionStart(),
+                 lines[0].size() + 1 + lines[1].indexOf(QStringLiteral("words")));
     }
 
     // The caret's line is marked with a band over what it made, for every

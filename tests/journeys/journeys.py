@@ -529,7 +529,12 @@ def preview_click_goes_to_text(desktop):
         wait_for(lambda: caret_of(desktop) == expected, 15,
                  lambda: "the caret at %s after a click in %s (it is at %s)" %
                  (expected, what, caret_of(desktop)))
-        # The writer types once the text has the keyboard again.
+        # The writer types once the text has the keyboard again: the main
+        # window is the one the window manager gives the keys to (the click
+        # in the preview window asks it to activate the main one, which it
+        # does a moment later) and the editor has the focus in it.
+        wait_for(lambda: desktop.active_window() == desktop.main_window(), 10,
+                 "the main window active after a click in %s" % what)
         wait_for(lambda: focused(desktop, desktop.editor), 10,
                  "the keyboard in the text after a click in %s" % what)
         desktop.type("Ж")
