@@ -43,6 +43,8 @@ namespace {
 
 const QString kKeepPlace = QStringLiteral("keep-place");
 const QString kLineBlocks = QStringLiteral("line-blocks");
+// Where in the view the context menu opens from the keyboard.
+constexpr int kKeyMenuAt = 8;
 
 QString JsonArgument(const QJsonArray& values) {
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
@@ -534,6 +536,14 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
                 (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == 0) {
                 toText_->goToText(key->modifiers());
+                return true;
+            }
+            // The context menu from the keyboard, where the engine opens none.
+            if (auto* key = static_cast<QKeyEvent*>(event);
+                watched != view_ &&
+                (key->key() == Qt::Key_Menu ||
+                 (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+                emit view_->customContextMenuRequested(QPoint(kKeyMenuAt, kKeyMenuAt));
                 return true;
             }
             break;

@@ -1010,6 +1010,27 @@ private slots:
         }
     }
 
+    // The context menu opens from the keyboard too (the Menu key,
+    // Shift+F10), and its "Перейти к тексту" goes where Enter does.
+    void theMenuOpensFromTheKeyboard() {
+        QVERIFY(Show(QStringLiteral("first line\nsecond line")));
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+            editor_->moveCursor(QTextCursor::End);
+            QTest::keyClick(Surface(), key, modifiers);
+            auto* menu = pane_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
+            QVERIFY(menu != nullptr);
+            QTRY_VERIFY(menu->isVisible());
+            QAction* go = menu->findChild<QAction*>(QStringLiteral("GoToText"));
+            QVERIFY(go != nullptr && go->isEnabled());
+            QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+            go->trigger();
+            delete menu;
+            QVERIFY(placed.wait(kTimeoutMs) || !placed.isEmpty());
+            QCOMPARE(Caret(), std::pair(0, 0));
+        }
+    }
+
     // "Найти в тексте" selects in the editor what is selected in the page:
     // the text itself where its line holds it, else what made the selection.
     void findInTextSelectsTheSelection() {
