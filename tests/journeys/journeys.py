@@ -472,30 +472,16 @@ def word_on_screen(desktop, root, word):
     """Where the page under root shows word, a word in a text piece of its
     own: the screen point a fifth into its second letter, from the page's
     accessible tree (a piece of text is a label named by its text)."""
-    atspi = desktop.atspi
-
-    def walk(node, depth):
-        if node is None or depth > 60:
-            return None
+    for leaf in desktop.leaves(root, 2000):
         try:
-            count = node.get_child_count()
-            name = node.get_name() or ""
-            if count == 0 and name == word:
-                box = node.get_extents(atspi.CoordType.SCREEN)
-                if box.width > 0 and box.height > 0:
-                    return box.x + int(box.width * 1.2 / len(word)), box.y + box.height // 2
+            if (leaf.get_name() or "") != word:
+                continue
+            box = leaf.get_extents(desktop.atspi.CoordType.SCREEN)
         except Exception:
-            return None
-        for i in range(min(count, 2000)):
-            try:
-                found = walk(node.get_child_at_index(i), depth + 1)
-            except Exception:
-                found = None
-            if found:
-                return found
-        return None
-
-    return walk(root, 0)
+            continue
+        if box.width > 0 and box.height > 0:
+            return box.x + int(box.width * 1.2 / len(word)), box.y + box.height // 2
+    return None
 
 
 def caret_of(desktop):
