@@ -13,6 +13,7 @@
 namespace {
 // Texts up to this size are counted at every change; longer ones after a pause.
 constexpr int kCountAtOnce = 2'000'000;
+constexpr int kPause = 300;  // milliseconds
 }  // namespace
 
 CountsStatus::CountsStatus(MemoEdit* editor, QWidget* parent)
@@ -46,7 +47,6 @@ CountsStatus::CountsStatus(MemoEdit* editor, QWidget* parent)
     overLimit_->hide();
 
     pause_->setSingleShot(true);
-    pause_->setInterval(300);
     connect(pause_, &QTimer::timeout, this, &CountsStatus::recount);
     connect(scan_, &BlockScan::finished, this, [this] {
         total_ = counting_;
@@ -54,10 +54,9 @@ CountsStatus::CountsStatus(MemoEdit* editor, QWidget* parent)
         showSelection();
     });
     connect(editor_, &MemoEdit::textEdited, this, [this] {
-        if (editor_->document()->characterCount() <= kCountAtOnce)
-            recount();
-        else
-            pause_->start();
+        // Counted once the edit is over, never from inside it: the change
+        // still being told would stop the count it started.
+        pause_->start(editor_->document()->characterCount() <= kCountAtOnce ? 0 : kPause);
     });
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &CountsStatus::showSelection);
     recount();

@@ -285,18 +285,19 @@ bool SideBySide::eventFilter(QObject* watched, QEvent* event) {
         window_->windowState() == Qt::WindowNoState && window_->screen() != nullptr &&
         !window_->screen()->availableGeometry().contains(window_->frameGeometry()))
         fitOntoScreen(window_->size());
-    // The classic window is fitted when shown, and again once the window
-    // manager has framed it and made it active: only then is the frame's
-    // height known.
+    // The classic window is fitted when shown, and again as the window
+    // manager frames it: only then is the frame's height known, which may be
+    // after the window is made active. Done once it fits in its frame.
     if (!on_ && watched == window_ && window_->screen() != nullptr) {
-        const bool fits = window_->screen()->availableGeometry().contains(window_->frameGeometry());
+        const QRect available = window_->screen()->availableGeometry();
         if (event->type() == QEvent::Show)
-            classicFitDue_ = !fits;
-        if (classicFitDue_ && !fits &&
+            classicFitDue_ = !available.contains(window_->frameGeometry());
+        if (classicFitDue_ && !available.contains(window_->frameGeometry()) &&
             (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-             event->type() == QEvent::WindowActivate))
+             event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate))
             fitClassicOntoScreen();
-        if (event->type() == QEvent::WindowActivate)
+        if (classicFitDue_ && window_->frameGeometry().height() > window_->height() &&
+            available.contains(window_->frameGeometry()))
             classicFitDue_ = false;
     }
     return QObject::eventFilter(watched, event);

@@ -43,6 +43,8 @@ namespace {
 
 const QString kKeepPlace = QStringLiteral("keep-place");
 const QString kLineBlocks = QStringLiteral("line-blocks");
+// Where in the view the context menu opens from the keyboard.
+constexpr int kKeyMenuAt = 8;
 
 QString JsonArgument(const QJsonArray& values) {
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
@@ -433,7 +435,7 @@ void PreviewPane::createView() {
         emit caretPlacedFromPreview(line);
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        QMenu* menu = toText_->makeMenu(view_);
+        QMenu* menu = toText_->makeMenu(view_, at);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(view_->mapToGlobal(at));
     });
@@ -441,11 +443,13 @@ void PreviewPane::createView() {
     // The viewer's own look over whatever the page asks for. It runs in the
     // application's world, where the page's own scripts (which stay off)
     // cannot reach it.
+    QString look = PreviewWebFile(QStringLiteral("viewer-look.css"));
+    if (!textSelectable_)
+        look += QStringLiteral("body { -webkit-user-select: none; user-select: none; }\n");
     page_->scripts().insert(ApplicationScript(
         QStringLiteral("viewer-look"), QWebEngineScript::DocumentReady,
         PreviewWebFile(QStringLiteral("viewer-look.js"))
-            .replace(QStringLiteral("VIEWER_LOOK"),
-                     JsonArgument(QJsonArray{PreviewWebFile(QStringLiteral("viewer-look.css"))})),
+            .replace(QStringLiteral("VIEWER_LOOK"), JsonArgument(QJsonArray{look})),
         /*inSubFrames=*/true));
 
     // The view takes drops and mouse moves in a child widget of its own.
@@ -532,6 +536,14 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
                 (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == 0) {
                 toText_->goToText(key->modifiers());
+                return true;
+            }
+            // The context menu from the keyboard, where the engine opens none.
+            if (auto* key = static_cast<QKeyEvent*>(event);
+                watched != view_ &&
+                (key->key() == Qt::Key_Menu ||
+                 (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+                emit view_->customContextMenuRequested(QPoint(kKeyMenuAt, kKeyMenuAt));
                 return true;
             }
             break;

@@ -59,6 +59,10 @@ public:
     void setCommandWindow(QWidget* window) { commandWindow_ = window; }
     // Whether changes of the text are refreshed after the quiet spell.
     void setRefreshing(bool on);
+    // Whether the page's text can be selected; set before the pane first
+    // loads. The preview window's cannot, as ever; the pane beside the
+    // text's can, for "Найти в тексте" and copying.
+    void setTextSelectable(bool on) { textSelectable_ = on; }
 
     // Writes the page from the editor's text now; the reason when it cannot.
     std::optional<QString> writePage();
@@ -158,6 +162,7 @@ private:
     // the page for the reader's place.
     bool rendererGone_ = false;
     bool followCaret_ = true;
+    bool textSelectable_ = true;
     bool wholeWanted_ = false;
     // Navigations the page asked for and was refused, whose failed load is
     // still to come.

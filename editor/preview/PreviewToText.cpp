@@ -52,7 +52,7 @@ PreviewToText::PreviewToText(QWebEnginePage* page, std::function<int()> pageLine
 
 QString PreviewToText::toolTip() {
     return u"Щелчок — курсор в это место текста (на ссылке — Ctrl+щелчок).\n"
-           u"Enter — к строке вверху. Выделенное — «Найти в тексте» в меню."_qs;
+           u"Enter — к строке вверху. «Найти в тексте» в меню — выделенное или слово."_qs;
 }
 
 void PreviewToText::ask(const QString& method, QStringList arguments,
@@ -66,18 +66,22 @@ void PreviewToText::ask(const QString& method, QStringList arguments,
                          });
 }
 
+void PreviewToText::askPlace(const QString& question, QPointF at,
+                             const std::function<void(const QVariant&)>& answer) {
+    const double zoom = page_->zoomFactor() > 0 ? page_->zoomFactor() : 1.0;
+    ask(question, {QString::number(at.x() / zoom), QString::number(at.y() / zoom)}, answer);
+}
+
 void PreviewToText::clicked(QPointF at, Qt::KeyboardModifiers modifiers) {
     if (!active())
         return;
-    const double zoom = page_->zoomFactor() > 0 ? page_->zoomFactor() : 1.0;
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    ask(QStringLiteral("place"), {QString::number(at.x() / zoom), QString::number(at.y() / zoom)},
-        [this, ctrl](const QVariant& place) {
-            // A plain click on a link is the link's.
-            if (place.toMap().value(QStringLiteral("link")).toBool() && !ctrl)
-                return;
-            placeCaret(place);
-        });
+    askPlace(QStringLiteral("place"), at, [this, ctrl](const QVariant& place) {
+        // A plain click on a link is the link's.
+        if (place.toMap().value(QStringLiteral("link")).toBool() && !ctrl)
+            return;
+        placeCaret(place);
+    });
 }
 
 void PreviewToText::goToText(Qt::KeyboardModifiers modifiers) {
@@ -102,40 +106,60 @@ void PreviewToText::placeCaret(const QVariant& answer) {
     select(at, at, block.blockNumber());
 }
 
-void PreviewToText::findInText() {
+void PreviewToText::findInText(QPointF at) {
     if (!active())
         return;
-    ask(QStringLiteral("selection"), {}, [this](const QVariant& selection) {
+    ask(QStringLiteral("selection"), {}, [this, at](const QVariant& selection) {
         const QVariantMap answer = selection.toMap();
-        const std::optional<Place> from = ReadPlace(answer.value(QStringLiteral("from")));
-        const std::optional<Place> to = ReadPlace(answer.value(QStringLiteral("to")));
-        if (!from || !to || to->line < from->line)
+        if (!answer.isEmpty()) {
+            selectMade(answer.value(QStringLiteral("from")), answer.value(QStringLiteral("to")),
+                       answer.value(QStringLiteral("text")).toString());
             return;
-        const QTextBlock first = blockOf(from->line);
-        const QTextBlock last = blockOf(to->line);
-        // Where the ends were made in the text: the rule of TextPlace.h.
-        int start = PositionIn(first, textplace::CaretColumn(first.text(), from->runs, from->at));
-        int end = PositionIn(last, textplace::EndColumn(last.text(), to->runs, to->at));
-        // The selected text itself where the lines it came from hold it: of
-        // its occurrences there, the one nearest to where its start was made.
-        const QString selected = answer.value(QStringLiteral("text")).toString();
-        QString lines;
-        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber();
-             b = b.next())
-            lines += b.text() + QLatin1Char('\n');
-        int nearest = -1;
-        for (qsizetype at = selected.isEmpty() ? -1 : lines.indexOf(selected); at >= 0;
-             at = lines.indexOf(selected, at + 1)) {
-            const int here = first.position() + int(at);
-            if (nearest < 0 || std::abs(here - start) < std::abs(nearest - start))
-                nearest = here;
         }
-        if (nearest >= 0) {
-            start = nearest;
-            end = std::min(nearest + int(selected.size()), last.position() + last.length() - 1);
-        }
-        select(start, std::max(start, end), last.blockNumber());
+        // Nothing selected: the word under the pointer, as the page shows it.
+        askPlace(QStringLiteral("place"), at, [this](const QVariant& answer) {
+            const std::optional<Place> place = ReadPlace(answer);
+            if (!place)
+                return;
+            const QString shown = place->runs.join(QString());
+            const auto [start, end] = textplace::WordAt(shown, place->at);
+            QVariantMap from = answer.toMap();
+            QVariantMap to = from;
+            from.insert(QStringLiteral("at"), start);
+            to.insert(QStringLiteral("at"), end);
+            selectMade(from, to, shown.mid(start, end - start));
+        });
     });
+}
+
+void PreviewToText::selectMade(const QVariant& fromPlace, const QVariant& toPlace,
+                               const QString& selected) {
+    const std::optional<Place> from = ReadPlace(fromPlace);
+    const std::optional<Place> to = ReadPlace(toPlace);
+    if (!from || !to || to->line < from->line)
+        return;
+    const QTextBlock first = blockOf(from->line);
+    const QTextBlock last = blockOf(to->line);
+    // Where the ends were made in the text: the rule of TextPlace.h.
+    int start = PositionIn(first, textplace::CaretColumn(first.text(), from->runs, from->at));
+    int end = PositionIn(last, textplace::EndColumn(last.text(), to->runs, to->at));
+    // The selected text itself where the lines it came from hold it: of its
+    // occurrences there, the one nearest to where its start was made.
+    QString lines;
+    for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
+        lines += b.text() + QLatin1Char('\n');
+    int nearest = -1;
+    for (qsizetype at = selected.isEmpty() ? -1 : lines.indexOf(selected); at >= 0;
+         at = lines.indexOf(selected, at + 1)) {
+        const int here = first.position() + int(at);
+        if (nearest < 0 || std::abs(here - start) < std::abs(nearest - start))
+            nearest = here;
+    }
+    if (nearest >= 0) {
+        start = nearest;
+        end = std::min(nearest + int(selected.size()), last.position() + last.length() - 1);
+    }
+    select(start, std::max(start, end), last.blockNumber());
 }
 
 void PreviewToText::select(int anchor, int position, int line) {
@@ -154,12 +178,12 @@ void PreviewToText::giveFocus(int line) {
     emit caretPlaced(line);
 }
 
-QMenu* PreviewToText::makeMenu(QWidget* parent) {
+QMenu* PreviewToText::makeMenu(QWidget* parent, QPointF at) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PreviewMenu"));
-    QAction* find = menu->addAction(u"&Найти в тексте"_qs, this, &PreviewToText::findInText);
+    QAction* find = menu->addAction(u"&Найти в тексте"_qs, this, [this, at] { findInText(at); });
     find->setObjectName(QStringLiteral("FindInText"));
-    find->setEnabled(active() && page_->hasSelection());
+    find->setEnabled(active());
     QAction* go =
         menu->addAction(u"&Перейти к тексту\tEnter"_qs, this, [this] { goToText(Qt::NoModifier); });
     go->setObjectName(QStringLiteral("GoToText"));

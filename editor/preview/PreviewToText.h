@@ -5,8 +5,10 @@
 // (Enter, or the pane's context menu) puts it at the line at the top of the
 // view, or at the link that has the keyboard (Ctrl+Enter; Enter follows the
 // link). "Найти в тексте" in the context menu selects in the editor the
-// text selected in the page. The editor takes the focus, its window is
-// made the active one and the caret's line is in view.
+// text selected in the page, or where nothing is selected (the preview
+// window's text cannot be) the word the menu was opened on. The editor
+// takes the focus, its window is made the active one and the caret's line
+// is in view.
 //
 // The page tells nothing of its own accord: the pane asks it, in the
 // application's world where the page's own scripts (which stay off) cannot
@@ -41,10 +43,12 @@ public:
     void clicked(QPointF at, Qt::KeyboardModifiers modifiers);
     // "Перейти к тексту" (Enter; Ctrl+Enter for the focused link's place).
     void goToText(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // "Найти в тексте": the page's selection selected in the editor.
-    void findInText();
-    // The pane's context menu, for the page on view; the caller shows it.
-    QMenu* makeMenu(QWidget* parent);
+    // "Найти в тексте": the page's selection selected in the editor; without
+    // one, the word at `at` (the view's pixels).
+    void findInText(QPointF at);
+    // The pane's context menu, opened at `at` of the view, for the page on
+    // view; the caller shows it.
+    QMenu* makeMenu(QWidget* parent, QPointF at);
 
     // What a click, Enter and the menu do, as the preview's tip says it.
     static QString toolTip();
@@ -68,6 +72,12 @@ private:
     // The caret put at the place the page answered; nothing when the answer
     // is not a place.
     void placeCaret(const QVariant& place);
+    // The text from place `from` to place `to` selected in the editor: the
+    // selected text itself where those lines hold it, else what made it.
+    void selectMade(const QVariant& from, const QVariant& to, const QString& selected);
+    // The page's place at `at` of the view, asked with question.
+    void askPlace(const QString& question, QPointF at,
+                  const std::function<void(const QVariant&)>& answer);
     // The editor's selection from anchor to position (the caret when they
     // are one), line in view, and the editor given the keys.
     void select(int anchor, int position, int line);

@@ -91,6 +91,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, PageFile* file)
 
     // The viewer goes in here when the window is first shown.
     pane_ = new PreviewPane(this, file);
+    pane_->setTextSelectable(false);
     connect(pane_, &PreviewPane::documentLoaded, this, [this](bool ok) {
         emit documentLoaded(ok);
         showWhenLoaded();

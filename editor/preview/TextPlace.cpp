@@ -137,4 +137,22 @@ int EndColumn(QStringView line, const QStringList& runs, int at) {
     return CaretColumn(line, runs, at);
 }
 
+std::pair<int, int> WordAt(QStringView text, int at) {
+    const auto inWord = [text](int k) {
+        return k >= 0 && k < text.size() && (text[k].isLetterOrNumber() || text[k] == u'_');
+    };
+    at = std::clamp(at, 0, int(text.size()));
+    if (!inWord(at) && inWord(at - 1))
+        --at;
+    if (!inWord(at))
+        return {at, at};
+    int start = at;
+    int end = at;
+    while (inWord(start - 1))
+        --start;
+    while (inWord(end))
+        ++end;
+    return {start, end};
+}
+
 }  // namespace textplace

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 namespace textplace {
@@ -42,5 +43,9 @@ int CaretColumn(QStringView line, const QStringList& runs, int at);
 // after the last character shown before it that was found (the caret's
 // column when there is none).
 int EndColumn(QStringView line, const QStringList& runs, int at);
+
+// The word of text (letters, digits, '_') at `at`, or the one ending right
+// before it: its start and end in text; {at, at} where there is none.
+std::pair<int, int> WordAt(QStringView text, int at);
 
 }  // namespace textplace

@@ -21,7 +21,9 @@ public:
 
     BlockScan(QTextDocument* document, Visit visit, QObject* parent = nullptr);
 
-    // From the first block again; `finished` is emitted after the last.
+    // From the first block again; `finished` is emitted after the last. Not
+    // from inside the document's telling of a change: that change would stop
+    // the scan again as soon as the first slice is done.
     void restart();
     void stop();
     bool running() const { return next_.isValid(); }

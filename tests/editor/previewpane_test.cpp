@@ -236,7 +236,12 @@ private:
                              .arg(script));
         if (!QTest::qWaitFor([this] { return pane_->view()->hasSelection(); }, kTimeoutMs))
             return false;
-        emit pane_->view()->customContextMenuRequested(QPoint(5, 5));
+        return FindAt(QPoint(5, 5));
+    }
+
+    // "Найти в тексте" from the context menu opened at `at` of the view.
+    bool FindAt(QPoint at) {
+        emit pane_->view()->customContextMenuRequested(at);
         auto* menu = pane_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
         if (menu == nullptr)
             return false;
@@ -1005,6 +1010,27 @@ private slots:
         }
     }
 
+    // The context menu opens from the keyboard too (the Menu key,
+    // Shift+F10), and its "Перейти к тексту" goes where Enter does.
+    void theMenuOpensFromTheKeyboard() {
+        QVERIFY(Show(QStringLiteral("first line\nsecond line")));
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+            editor_->moveCursor(QTextCursor::End);
+            QTest::keyClick(Surface(), key, modifiers);
+            auto* menu = pane_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
+            QVERIFY(menu != nullptr);
+            QTRY_VERIFY(menu->isVisible());
+            QAction* go = menu->findChild<QAction*>(QStringLiteral("GoToText"));
+            QVERIFY(go != nullptr && go->isEnabled());
+            QSignalSpy placed(pane_, &PreviewPane::caretPlacedFromPreview);
+            go->trigger();
+            delete menu;
+            QVERIFY(placed.wait(kTimeoutMs) || !placed.isEmpty());
+            QCOMPARE(Caret(), std::pair(0, 0));
+        }
+    }
+
     // "Найти в тексте" selects in the editor what is selected in the page:
     // the text itself where its line holds it, else what made the selection.
     void findInTextSelectsTheSelection() {
@@ -1028,6 +1054,17 @@ private slots:
                                          "b[1] + 5);")));
         QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("words[/b] here"));
         QCOMPARE(editor_->textCursor().blockNumber(), 1);
+
+        // Nothing selected: the word the menu was opened on, in its own line.
+        Evaluate(Page(), QStringLiteral("getSelection().removeAllRanges()"));
+        QTRY_VERIFY(!pane_->view()->hasSelection());
+        const QVariantList word = Evaluate(Page(), WordPoint(QStringLiteral("words"))).toList();
+        QVERIFY(word.size() == 4);
+        editor_->moveCursor(QTextCursor::Start);
+        QVERIFY(FindAt(QPoint(word[0].toInt(), word[1].toInt())));
+        QCOMPARE(editor_->textCursor().selectedText(), QStringLiteral("words"));
+        QCOMPARE(editor_->textCursor().selectionStart(),
+                 lines[0].size() + 1 + lines[1].indexOf(QStringLiteral("words")));
     }
 
     // The caret's line is marked with a band over what it made, for every
@@ -1066,6 +1103,20 @@ private slots:
                                             .arg(bottom)
                                             .arg(word[2].toDouble())
                                             .arg(word[3].toDouble())));
+                    // and not over the next line's words, where they lie below.
+                    for (int after = i + 1; after < lines.size(); ++after) {
+                        if (!lines[after].contains(Marker(after)))
+                            continue;
+                        const double next = wordBox(after)[2].toDouble();
+                        if (next >= word[3].toDouble() - 0.5)
+                            QVERIFY2(bottom <= next + 0.5,
+                                     qPrintable(QStringLiteral("line %1: band to %2, line %3 at %4")
+                                                    .arg(i)
+                                                    .arg(bottom)
+                                                    .arg(after)
+                                                    .arg(next)));
+                        break;
+                    }
                     continue;
                 }
                 // Nothing of its own shown: the band stays between the lines

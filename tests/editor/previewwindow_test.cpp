@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -410,10 +411,10 @@ private slots:
             Evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).overflowY"))
                 .toString(),
             QStringLiteral("scroll"), kLoadTimeoutMs);
-        // Text can be selected, for "Найти в тексте".
+        // No text selection in the window.
         QCOMPARE(Evaluate(page, QStringLiteral("getComputedStyle(document.body).webkitUserSelect"))
                      .toString(),
-                 QStringLiteral("auto"));
+                 QStringLiteral("none"));
     }
 
     // A click in the window's page puts the caret in the text where the
@@ -471,6 +472,21 @@ private slots:
         QCoreApplication::sendEvent(surface, &leave);
         move(QPointF(20, 20));
         QTRY_VERIFY(form_->view()->hasFocus());
+
+        // Its text cannot be selected: "Найти в тексте" in its menu takes the
+        // word the menu was opened on.
+        editor_->moveCursor(QTextCursor::Start);
+        emit form_->view()->customContextMenuRequested(QPoint(at[0].toInt(), at[1].toInt()));
+        auto* menu = form_->view()->findChild<QMenu*>(QStringLiteral("PreviewMenu"));
+        QVERIFY(menu != nullptr);
+        QAction* find = menu->findChild<QAction*>(QStringLiteral("FindInText"));
+        QVERIFY(find != nullptr && find->isEnabled());
+        find->trigger();
+        delete menu;
+        QTRY_COMPARE_WITH_TIMEOUT(editor_->textCursor().selectedText(), QStringLiteral("line"),
+                                  kLoadTimeoutMs);
+        QCOMPARE(editor_->textCursor().selectionStart(),
+                 int(QStringLiteral("first line\nsecond [b]").size()));
     }
 
     void pageScriptsDoNotRun() {

@@ -90,6 +90,20 @@ private slots:
         // Counted in slices: not finished when the constructor returns.
         QVERIFY(counts->textCounts().characters == 0);
         QTRY_COMPARE_WITH_TIMEOUT(counts->textCounts(), CountText(text), 30000);
+
+        // A long text put into an empty editor, as a restored session is,
+        // then typed into: each counted to its end (the edit that starts a
+        // count must not be the one that stops it).
+        // About a megabyte: counted at every change, in more than one slice.
+        text = text.left(line.size() * 50'000);
+        MemoEdit restored;
+        auto* restoredCounts = new CountsStatus(&restored, &bar);
+        restored.setText(text);
+        QTRY_COMPARE_WITH_TIMEOUT(restoredCounts->textCounts(), CountText(text), 30000);
+        QTextCursor typing(restored.document());
+        typing.insertText(u"Ж "_qs);
+        text.prepend(u"Ж "_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(restoredCounts->textCounts(), CountText(text), 30000);
     }
 };
 

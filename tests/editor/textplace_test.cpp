@@ -99,6 +99,30 @@ private slots:
     }
 
     // A line of two megabytes is found in time (the look-ahead is bounded).
+    // The word "Найти в тексте" takes where nothing is selected.
+    void theWordAtAPlace_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("word");
+
+        QTest::newRow("inside") << u"some bold words"_qs << 7 << u"bold"_qs;
+        QTest::newRow("at its start") << u"some bold words"_qs << 5 << u"bold"_qs;
+        QTest::newRow("right after it") << u"some bold words"_qs << 9 << u"bold"_qs;
+        QTest::newRow("Cyrillic and digits") << u"в строке_2 тут"_qs << 4 << u"строке_2"_qs;
+        QTest::newRow("between spaces") << u"a  b"_qs << 2 << QString();
+        QTest::newRow("punctuation") << u"(x), y"_qs << 0 << QString();
+        QTest::newRow("past the end") << u"end"_qs << 10 << u"end"_qs;
+        QTest::newRow("empty") << QString() << 0 << QString();
+    }
+    void theWordAtAPlace() {
+        QFETCH(QString, text);
+        QFETCH(int, at);
+        QFETCH(QString, word);
+        const auto [start, end] = textplace::WordAt(text, at);
+        QVERIFY(0 <= start && start <= end && end <= text.size());
+        QCOMPARE(text.mid(start, end - start), word);
+    }
+
     void aLongLineIsQuick() {
         const QString line = u"[b]word[/b] "_qs.repeated(200000);
         const QStringList runs = {u"word "_qs.repeated(200000)};

@@ -340,27 +340,37 @@ class Desktop:
 
         return walk(root or self.app, 0)
 
+    def nodes(self, root, most=5000, deepest=60):
+        """root's tree, each node before its children (at most `most`
+        children a node, `deepest` levels); a node that goes away meanwhile
+        ends its branch."""
+        stack = [(root, 0)]
+        while stack:
+            node, depth = stack.pop()
+            if node is None or depth > deepest:
+                continue
+            try:
+                count = min(node.get_child_count(), most)
+                children = [node.get_child_at_index(i) for i in range(count)]
+            except Exception:
+                continue
+            yield node, count
+            stack.extend((child, depth + 1) for child in reversed(children))
+
+    def leaves(self, root, most=5000):
+        """The nodes of root's tree without children, in reading order."""
+        return (node for node, count in self.nodes(root, most) if count == 0)
+
     def document_text(self, root):
         """The words of the first web document under root, as a screen
         reader reads them (None while there is none)."""
-        words = []
-
-        def walk(node, inside, depth):
-            if node is None or depth > 60:
-                return False
-            try:
-                role = node.get_role_name()
-                if inside and node.get_child_count() == 0:
-                    words.append(node.get_name() or self.text_of(node) or "")
-                found = inside or role == "document web"
-                for i in range(min(node.get_child_count(), 2000)):
-                    if walk(node.get_child_at_index(i), found, depth + 1) and not inside:
-                        return True
-                return found
-            except Exception:
-                return inside
-
-        return " ".join(" ".join(words).split()) if walk(root, False, 0) else None
+        document = next((node for node, _ in self.nodes(root, 2000)
+                         if self._role(node) == "document web"), None)
+        if document is None:
+            return None
+        words = [leaf.get_name() or self.text_of(leaf) or ""
+                 for leaf in self.leaves(document, 2000) if leaf is not document]
+        return " ".join(" ".join(words).split())
 
     def shown_in(self, root):
         """The texts of the leaves of root's tree that stand in root's own
@@ -371,22 +381,21 @@ class Desktop:
         except Exception:
             return []
         shown = []
-
-        def walk(node, depth):
-            if node is None or depth > 60:
-                return
+        for leaf in self.leaves(root):
             try:
-                if node.get_child_count() == 0:
-                    box = node.get_extents(screen)
-                    if box.height > 0 and view.y <= box.y < view.y + view.height:
-                        shown.append(node.get_name() or "")
-                for i in range(min(node.get_child_count(), 5000)):
-                    walk(node.get_child_at_index(i), depth + 1)
+                box = leaf.get_extents(screen)
+                if box.height > 0 and view.y <= box.y < view.y + view.height:
+                    shown.append(leaf.get_name() or "")
             except Exception:
-                return
-
-        walk(root, 0)
+                continue
         return shown
+
+    @staticmethod
+    def _role(node):
+        try:
+            return node.get_role_name()
+        except Exception:
+            return None
 
     def text_of(self, node):
         try:

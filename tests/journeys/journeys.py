@@ -285,6 +285,45 @@ def replace_all_undone_at_once(desktop):
              "one Ctrl+Z to restore the text")
 
 
+def find_bar_closed_at_the_caret(desktop):
+    """The preview window beside a long text with a long quote: the caret
+    put inside the quote, Ctrl+F, a word typed that is found further down
+    in the quote, Esc. The preview shows the caret's line, where the search
+    left it, and not the top of the page."""
+    lines = ["line %04d of a long post, with words enough to wrap nowhere" % i
+             for i in range(3000)]
+    lines[500] = "[quote]" + lines[500]
+    lines[800] += "[/quote]"
+    lines[630] += " zebra"
+    text = "\n".join(lines)
+    desktop.write_autosave(text)
+    desktop.launch()
+    wait_for(editor_has(desktop, lines[-1]), 15, "the autosave's text in the editor")
+    open_preview_window(desktop)
+    view = wait_for(lambda: desktop.find("Предварительный просмотр"), 30,
+                    "the preview window's page")
+    wait_for(lambda: lines[0] in desktop.shown_in(view), 30, "the page's first lines in view")
+    desktop.activate(desktop.main_window())
+    focus_editor(desktop)
+    # The caret to line 621, as a click there would put it.
+    desktop.atspi.Text.set_caret_offset(desktop.editor, len("\n".join(lines[:621])) + 3)
+    wait_for(lambda: lines[621] in desktop.shown_in(view), PAGE_FOLLOWS,
+             "the preview at the caret's line 621")
+    desktop.key("ctrl+f")
+    find = wait_for(lambda: desktop.find("Найти", role="text"), 10, "the find field")
+    desktop.type("zebra")
+    wait_for(lambda: desktop.text_of(find) == "zebra", 10, "the word in the find field")
+    desktop.key("Escape")
+    wait_for(lambda: desktop.find("Найти", role="text") is None, 10, "Esc to close the bar")
+    caret = desktop.atspi.Text.get_caret_offset(desktop.editor)
+    line = text[:caret].count("\n")
+    if line != 630:
+        fail("the search left the caret on line %d, not on the match's line 630" % line)
+    wait_for(lambda: lines[630] in desktop.shown_in(view), PAGE_FOLLOWS,
+             lambda: "the preview at the caret's line 630 (it shows %s to %s)" %
+             (desktop.shown_in(view)[1:2], desktop.shown_in(view)[-1:]))
+
+
 def encodings_kept(desktop):
     """Files opened through the open dialog, edited and saved under new
     names keep their encoding on disk: UTF-8 as UTF-8, Windows-1251 as
@@ -433,30 +472,16 @@ def word_on_screen(desktop, root, word):
     """Where the page under root shows word, a word in a text piece of its
     own: the screen point a fifth into its second letter, from the page's
     accessible tree (a piece of text is a label named by its text)."""
-    atspi = desktop.atspi
-
-    def walk(node, depth):
-        if node is None or depth > 60:
-            return None
+    for leaf in desktop.leaves(root, 2000):
         try:
-            count = node.get_child_count()
-            name = node.get_name() or ""
-            if count == 0 and name == word:
-                box = node.get_extents(atspi.CoordType.SCREEN)
-                if box.width > 0 and box.height > 0:
-                    return box.x + int(box.width * 1.2 / len(word)), box.y + box.height // 2
+            if (leaf.get_name() or "") != word:
+                continue
+            box = leaf.get_extents(desktop.atspi.CoordType.SCREEN)
         except Exception:
-            return None
-        for i in range(min(count, 2000)):
-            try:
-                found = walk(node.get_child_at_index(i), depth + 1)
-            except Exception:
-                found = None
-            if found:
-                return found
-        return None
-
-    return walk(root, 0)
+            continue
+        if box.width > 0 and box.height > 0:
+            return box.x + int(box.width * 1.2 / len(word)), box.y + box.height // 2
+    return None
 
 
 def caret_of(desktop):
@@ -490,7 +515,12 @@ def preview_click_goes_to_text(desktop):
         wait_for(lambda: caret_of(desktop) == expected, 15,
                  lambda: "the caret at %s after a click in %s (it is at %s)" %
                  (expected, what, caret_of(desktop)))
-        # The writer types once the text has the keyboard again.
+        # The writer types once the text has the keyboard again: the main
+        # window is the one the window manager gives the keys to (the click
+        # in the preview window asks it to activate the main one, which it
+        # does a moment later) and the editor has the focus in it.
+        wait_for(lambda: desktop.active_window() == desktop.main_window(), 10,
+                 "the main window active after a click in %s" % what)
         wait_for(lambda: focused(desktop, desktop.editor), 10,
                  "the keyboard in the text after a click in %s" % what)
         desktop.type("Ж")
@@ -520,6 +550,7 @@ JOURNEYS = {
     "places_survive_restarts": places_survive_restarts,
     "killed_while_typing": killed_while_typing,
     "replace_all_undone_at_once": replace_all_undone_at_once,
+    "find_bar_closed_at_the_caret": find_bar_closed_at_the_caret,
     "encodings_kept": encodings_kept,
     "paste_rich_html": paste_rich_html,
     "keyboard_only": keyboard_only,

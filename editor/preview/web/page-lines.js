@@ -484,15 +484,21 @@ if (!window[Symbol.for('quillmark.lines')]) {
     // The top and bottom of what line n shows, in the view; null when it
     // shows nothing (its text hidden, its break too).
     function lineBox(n) {
-      var top = Infinity;
-      var bottom = -Infinity;
       var rects = lineRange(n).getClientRects();
-      for (var i = 0; i < rects.length; ++i) {
-        if (rects[i].height <= 0) continue;
-        top = Math.min(top, rects[i].top);
-        bottom = Math.max(bottom, rects[i].bottom);
+      // The line's end gives an empty box at the start of the next line,
+      // where the white space after its break lies: boxes of no width count
+      // only for a line that has nothing wider.
+      function span(wide) {
+        var top = Infinity;
+        var bottom = -Infinity;
+        for (var i = 0; i < rects.length; ++i) {
+          if (rects[i].height <= 0 || (wide && rects[i].width <= 0)) continue;
+          top = Math.min(top, rects[i].top);
+          bottom = Math.max(bottom, rects[i].bottom);
+        }
+        return top === Infinity ? null : {top: top, bottom: bottom};
       }
-      return top === Infinity ? null : {top: top, bottom: bottom};
+      return span(true) || span(false);
     }
     // Puts the band on the marked line, or on the nearest line that shows
     // something (the one before it when two are as near). The line it is
