@@ -20,22 +20,14 @@ namespace tagforge {
 
 namespace {
 
-// The places of the set bits of a 64-byte block's mask, from `base` on.
-inline std::size_t ListBits(std::uint64_t mask, std::size_t base, std::uint16_t* places) {
-    std::size_t count = 0;
-    for (; mask != 0; mask &= mask - 1)
-        places[count++] =
-            static_cast<std::uint16_t>(base + static_cast<std::size_t>(__builtin_ctzll(mask)));
-    return count;
-}
-
-std::size_t MarkPlain(const unsigned char* s, std::size_t n, std::uint16_t* places) {
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        places[count] = static_cast<std::uint16_t>(k);
-        count += kCandidate[s[k]];
+void MarkPlain(const unsigned char* s, std::size_t n, std::uint64_t* masks) {
+    for (std::size_t w = 0; w * 64 < n; ++w) {
+        const std::size_t count = std::min<std::size_t>(64, n - w * 64);
+        std::uint64_t mask = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            mask |= std::uint64_t{kCandidate[s[w * 64 + k]]} << k;
+        masks[w] = mask;
     }
-    return count;
 }
 
 #if defined(__SSE2__)
@@ -60,18 +52,16 @@ inline std::uint64_t Mark64Sse2(const unsigned char* s) {
     return mask;
 }
 
-std::size_t MarkSse2(const unsigned char* s, std::size_t n, std::uint16_t* places) {
+void MarkSse2(const unsigned char* s, std::size_t n, std::uint64_t* masks) {
     std::size_t w = 0;
-    std::size_t count = 0;
     for (; (w + 1) * 64 <= n; ++w)
-        count += ListBits(Mark64Sse2(s + w * 64), w * 64, places + count);
+        masks[w] = Mark64Sse2(s + w * 64);
     if (w * 64 < n) {
         // The line may end anywhere: its last bytes are read from a copy.
         alignas(64) unsigned char last[64] = {};
         std::memcpy(last, s + w * 64, n - w * 64);
-        count += ListBits(Mark64Sse2(last), w * 64, places + count);
+        masks[w] = Mark64Sse2(last);
     }
-    return count;
 }
 #endif
 
@@ -135,47 +125,21 @@ __attribute__((target("avx2"))) inline std::uint64_t Mark64Avx2(const unsigned c
     return mask;
 }
 
-// The same without a branch on how many bits are set, but for the rare
-// block of more than four: the first four places are written whatever the
-// count (tzcnt of nothing left gives 64, a place past the count), so that
-// the loop over a chunk's places is the only one whose end is guessed.
-__attribute__((target("avx2,bmi,popcnt"))) inline std::size_t ListBitsAvx2(std::uint64_t mask,
-                                                                           std::size_t base,
-                                                                           std::uint16_t* places) {
-    const auto count = static_cast<std::size_t>(_mm_popcnt_u64(mask));
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-        places[k] = static_cast<std::uint16_t>(base + _tzcnt_u64(mask));
-        mask = _blsr_u64(mask);
-    }
-    if (count > 4) [[unlikely]] {
-        for (std::size_t k = 4; k < count; ++k) {
-            places[k] = static_cast<std::uint16_t>(base + _tzcnt_u64(mask));
-            mask = _blsr_u64(mask);
-        }
-    }
-    return count;
-}
-
-__attribute__((target("avx2,bmi,popcnt"))) std::size_t MarkAvx2(const unsigned char* s,
-                                                                std::size_t n,
-                                                                std::uint16_t* places) {
+__attribute__((target("avx2"))) void MarkAvx2(const unsigned char* s, std::size_t n,
+                                              std::uint64_t* masks) {
     std::size_t w = 0;
-    std::size_t count = 0;
     for (; (w + 1) * 64 <= n; ++w)
-        count += ListBitsAvx2(Mark64Avx2(s + w * 64), w * 64, places + count);
+        masks[w] = Mark64Avx2(s + w * 64);
     if (w * 64 < n) {
         alignas(64) unsigned char last[64] = {};
         std::memcpy(last, s + w * 64, n - w * 64);
-        count += ListBitsAvx2(Mark64Avx2(last), w * 64, places + count);
+        masks[w] = Mark64Avx2(last);
     }
-    return count;
 }
 
 bool HasAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("popcnt");
+    return __builtin_cpu_supports("avx2");
 }
 #endif
 

@@ -118,15 +118,9 @@ constexpr bool LeadsTo(unsigned char before, unsigned char anchor) {
 // The converter scans a line in chunks of this many bytes.
 inline constexpr std::size_t kScanChunk = 512;
 
-// Room for the places of a chunk's candidates: a lister may write a few
-// entries past the last one.
-inline constexpr std::size_t kListRoom = kScanChunk + 8;
-
-// Writes to places[0, count) the k < n <= kScanChunk where s[k] is a
-// candidate, in ascending order, and returns count; places has kListRoom
-// entries, those from count on are left undefined.
-using CandidateMarker = std::size_t (*)(const unsigned char* s, std::size_t n,
-                                        std::uint16_t* places);
+// Sets bit k % 64 of masks[k / 64] where s[k] is a candidate, clears the
+// others, for k < n <= kScanChunk (bits from n on stay clear).
+using CandidateMarker = void (*)(const unsigned char* s, std::size_t n, std::uint64_t* masks);
 
 // How wide the scan's vectors are.
 enum class ScanLevel { Plain, Sse2, Avx2 };

@@ -578,15 +578,17 @@ public:
 
     void Run() {
         const CandidateMarker mark = CurrentCandidateMarker();
-        std::uint16_t places[kListRoom];
+        std::uint64_t masks[kScanChunk / 64];
         for (std::size_t base = 0; base < size_; base += kScanChunk) {
             const std::size_t n = std::min(kScanChunk, size_ - base);
-            const std::size_t count = mark(in_ + base, n, places);
-            places[count] = static_cast<std::uint16_t>(kScanChunk);  // no place of this chunk
-            for (std::size_t k = 0; k < count; ++k) {
-                // A candidate whose work is done is passed over.
-                const std::size_t settled = AtCandidate(base + places[k]);
-                k += base + places[k + 1] == settled;
+            mark(in_ + base, n, masks);
+            for (std::size_t w = 0; w * 64 < n; ++w) {
+                const std::size_t wordBase = base + w * 64;
+                for (std::uint64_t m = masks[w]; m != 0;) {
+                    const auto bit = static_cast<std::size_t>(__builtin_ctzll(m));
+                    m &= m - 1;
+                    AtCandidate(wordBase + bit, wordBase, m);
+                }
             }
         }
         Finish();
@@ -596,21 +598,19 @@ public:
 private:
     // Records the occurrences anchored at i, in the order of their starts.
     // Each candidate byte gets its own code, with its first trie step and
-    // whether anything can start before it known at compile time. Returns
-    // the place of a later candidate whose work is already done, if the
-    // next one is that (else kNothingSettled).
-    std::size_t AtCandidate(std::size_t i) {
-        std::size_t settled = kNothingSettled;
-        AtAnchorOf(i, in_[i], settled, std::make_index_sequence<kCandidateCount>{});
-        return settled;
+    // whether anything can start before it known at compile time. `later`
+    // holds the candidates after i among the 64 bytes from `wordBase`; one
+    // whose work is already done may be cleared from it.
+    void AtCandidate(std::size_t i, std::size_t wordBase, std::uint64_t& later) {
+        AtAnchorOf(i, in_[i], wordBase, later, std::make_index_sequence<kCandidateCount>{});
     }
 
-    static constexpr std::size_t kNothingSettled = SIZE_MAX;
-
     template <std::size_t... K>
-    void AtAnchorOf(std::size_t i, unsigned char anchor, std::size_t& settled,
+    void AtAnchorOf(std::size_t i, unsigned char anchor, std::size_t wordBase, std::uint64_t& later,
                     std::index_sequence<K...>) {
-        (void)((anchor == kByFrequency[K] && (AtAnchor<kByFrequency[K]>(i, settled), true)) || ...);
+        (void)((anchor == kByFrequency[K] &&
+                (AtAnchor<kByFrequency[K]>(i, wordBase, later), true)) ||
+               ...);
     }
 
     // Whether the pending occurrence, a tag ending with the "]" at `bracket`,
@@ -624,7 +624,7 @@ private:
     }
 
     template <unsigned char kAnchor>
-    void AtAnchor(std::size_t i, std::size_t& settled) {
+    void AtAnchor(std::size_t i, std::size_t wordBase, std::uint64_t& later) {
         if constexpr (kAnchor == ']') {
             // The usual case, settled without the bracket passes.
             if (PendingTagTakesBracket(i))
@@ -662,12 +662,13 @@ private:
                     Walk(i, first);
             if constexpr (kAnchor == '[') {
                 // A tag found here that takes its "]" spares the visit to
-                // that "]", the next candidate: the tag holds no candidate
-                // before it, so nothing can change the pending tag in between.
+                // that "]": the tag holds no candidate before it, so
+                // nothing can change the pending tag in between.
                 if (hasPending_ && pending_.end > i + 1) {
                     const std::size_t bracket = pending_.end - 1;
-                    if (in_[bracket] == ']' && PendingTagTakesBracket(bracket))
-                        settled = bracket;
+                    const std::size_t bit = bracket - wordBase;
+                    if (bit < 64 && in_[bracket] == ']' && PendingTagTakesBracket(bracket))
+                        later &= ~(std::uint64_t{1} << bit);
                 }
             }
         }

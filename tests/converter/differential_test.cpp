@@ -202,8 +202,7 @@ TEST_P(ScanLevels, EveryCandidateAtEveryPlaceOfLinesAroundTheVectorWidths) {
 }
 
 // The marker itself: every byte value at every place of blocks of every
-// length up to two blocks and a bit, the places it lists against the
-// candidate set.
+// length up to two blocks and a bit, its bits against the candidate set.
 TEST_P(ScanLevels, MarkerFindsExactlyTheCandidateBytes) {
     const CandidateMarker mark = CurrentCandidateMarker();
     for (std::size_t n = 1; n <= 130; ++n) {
@@ -211,14 +210,13 @@ TEST_P(ScanLevels, MarkerFindsExactlyTheCandidateBytes) {
             std::vector<unsigned char> bytes(n);
             for (std::size_t k = 0; k < n; ++k)
                 bytes[k] = static_cast<unsigned char>((k + shift) % 256);
-            std::uint16_t places[kListRoom];
-            const std::size_t count = mark(bytes.data(), n, places);
-            std::vector<std::uint16_t> expected;
-            for (std::size_t k = 0; k < n; ++k)
-                if (kCandidate[bytes[k]])
-                    expected.push_back(static_cast<std::uint16_t>(k));
-            ASSERT_EQ(std::vector<std::uint16_t>(places, places + count), expected)
-                << "length " << n << ", first byte " << shift;
+            std::uint64_t masks[kScanChunk / 64];
+            mark(bytes.data(), n, masks);
+            for (std::size_t k = 0; k < (n + 63) / 64 * 64; ++k) {
+                const bool marked = (masks[k / 64] >> (k % 64)) & 1u;
+                ASSERT_EQ(marked, k < n && kCandidate[bytes[k]])
+                    << "byte " << (k < n ? int{bytes[k]} : -1) << " at " << k << " of " << n;
+            }
         }
     }
 }
