@@ -1092,6 +1092,14 @@ private slots:
                 const auto wordBox = [&](int n) {
                     return Evaluate(Page(), WordPoint(Marker(n), /*scroll=*/false)).toList();
                 };
+                // The nearest line from i in direction step (+1 or -1) that
+                // shows its words; -1 when there is none.
+                const auto shownNear = [&](int step) {
+                    for (int n = i + step; n >= 0 && n < lines.size(); n += step)
+                        if (lines[n].contains(Marker(n)))
+                            return n;
+                    return -1;
+                };
                 if (lines[i].contains(Marker(i))) {
                     QCOMPARE(line, i);
                     const QVariantList word = wordBox(i);
@@ -1104,9 +1112,7 @@ private slots:
                                             .arg(word[2].toDouble())
                                             .arg(word[3].toDouble())));
                     // and not over the next line's words, where they lie below.
-                    for (int after = i + 1; after < lines.size(); ++after) {
-                        if (!lines[after].contains(Marker(after)))
-                            continue;
+                    if (const int after = shownNear(+1); after >= 0) {
                         const double next = wordBox(after)[2].toDouble();
                         if (next >= word[3].toDouble() - 0.5)
                             QVERIFY2(bottom <= next + 0.5,
@@ -1115,25 +1121,16 @@ private slots:
                                                     .arg(bottom)
                                                     .arg(after)
                                                     .arg(next)));
-                        break;
                     }
                     continue;
                 }
                 // Nothing of its own shown: the band stays between the lines
                 // with words on either side.
                 QVERIFY2(line >= 0 && std::abs(line - i) <= 2, qPrintable(QString::number(line)));
-                for (int before = i - 1; before >= 0; --before) {
-                    if (!lines[before].contains(Marker(before)))
-                        continue;
+                if (const int before = shownNear(-1); before >= 0)
                     QVERIFY(top >= wordBox(before)[2].toDouble() - 0.5);
-                    break;
-                }
-                for (int after = i + 1; after < lines.size(); ++after) {
-                    if (!lines[after].contains(Marker(after)))
-                        continue;
+                if (const int after = shownNear(+1); after >= 0)
                     QVERIFY(bottom <= wordBox(after)[3].toDouble() + 0.5);
-                    break;
-                }
             }
         }
 
